@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "scenes/BuiltInScenes.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lanesplit <command> [options]\n"
+    "\n"
+    "Lanesplit runs the game's scenes headless.\n"
+    "\n"
+    "commands:\n"
+    "  scenes        list the registered scenes, one a line (build index and name)\n"
+    "  --help, -h    show this help\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lanesplit;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "scenes") {
+        if (argc > 2) {
+            std::fprintf(stderr, "lanesplit scenes: unexpected argument '%s'\n", argv[2]);
+            return 2;
+        }
+        Engine engine;
+        registerBuiltInScenes(engine.scenes());
+        for (const SceneRegistry::Entry* entry : engine.scenes().entries()) {
+            std::printf("%d %s\n", entry->buildIndex, entry->name.c_str());
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "lanesplit: unknown command '%s' (try 'lanesplit --help')\n", command.c_str());
+    return 2;
+}

@@ -1,0 +1,63 @@
+#include "platform/scene/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+Engine& Component::engine() const { return owner_->scene().engine(); }
+Time& Component::time() const { return engine().time(); }
+Random& Component::random() const { return engine().random(); }
+Log& Component::log() const { return engine().log(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
+    if (enabled && !enableNotified_) {
+        enableNotified_ = true;
+        onEnable();
+    } else if (!enabled && enableNotified_) {
+        enableNotified_ = false;
+        onDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
+
+void Component::stopRoutine(const RoutineHandle& handle) {
+    if (auto state = handle.state()) state->stopped = true;
+}
+
+void Component::stopAllRoutines() { engine().stopRoutinesOf(*this); }
+
+void Component::invokeRepeating(std::function<void()> operation, float delay, float interval) {
+    engine().invokeRepeating(*this, std::move(operation), delay, interval);
+}
+
+void Component::cancelInvokes() { engine().cancelInvokesOf(*this); }
+
+std::string Component::typeName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const std::string prefix = "lanesplit::";
+    if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+    return name;
+}
+
+}  // namespace lanesplit

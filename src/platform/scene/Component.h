@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/FieldVisitor.h"
+#include "platform/scene/Object.h"
+#include "platform/time/Routine.h"
+
+namespace lanesplit {
+
+class Collider;
+class Engine;
+class GameObject;
+class Log;
+class Random;
+class Scene;
+class Time;
+class Transform;
+struct Collision;
+
+// Base of every behaviour. Override only the handlers a component needs; the engine calls them at
+// fixed points of the frame (see Engine::runFrame) and never on inactive objects or disabled
+// components.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+    Time& time() const;
+    Random& random() const;
+    Log& log() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    // Timed sequences: run at once to the first wait, then resumed by the frame loop; they stop
+    // when this component's object is deactivated or the component is destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopAllRoutines();
+    // Calls `operation` every `interval` scaled seconds after a first `delay`.
+    void invokeRepeating(std::function<void()> operation, float delay, float interval);
+    void cancelInvokes();
+
+    // Handlers.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGui() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void onCollisionStay(const Collision& collision) { (void)collision; }
+    virtual void onCollisionExit(const Collision& collision) { (void)collision; }
+    virtual void onTriggerEnter(Collider& other) { (void)other; }
+    virtual void onTriggerStay(Collider& other) { (void)other; }
+    virtual void onTriggerExit(Collider& other) { (void)other; }
+    virtual void onAnimatorIk(int layerIndex) { (void)layerIndex; }
+    virtual void onDrawGizmos() {}
+    virtual void onDrawGizmosSelected() {}
+
+    // Describes the component's fields, by name and in order, once.
+    virtual void visitFields(FieldVisitor& visitor) { (void)visitor; }
+    // A fresh instance of the same type with its creation values (copying then applies fields).
+    virtual std::unique_ptr<Component> newBlank() const = 0;
+    // The class name, for dumps and logs.
+    std::string typeName() const;
+
+    bool hasAwoken() const { return awoken_; }
+    bool hasStarted() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;
+    bool destroyPending_ = false;
+};
+
+// Supplies newBlank() for a concrete component: class Foo : public ComponentOf<Foo> {...}.
+template <class Self, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> newBlank() const override { return std::make_unique<Self>(); }
+};
+
+}  // namespace lanesplit
+
+#include "platform/scene/GameObject.h"
+
+namespace lanesplit {
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInChildren(bool includeInactive) const {
+    return owner_->getComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::getComponentInParent() const {
+    return owner_->getComponentInParent<T>();
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,305 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/engine/Engine.h"
+#include "platform/scene/FieldCopy.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+namespace {
+
+// The objects of a subtree in depth-first order, the root first.
+void collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.transform().children()) collectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+struct Scene::CloneMap {
+    std::unordered_map<const Object*, Object*> objects;
+    std::vector<std::pair<Component*, Component*>> components;  // original, copy
+};
+
+Scene::Scene(Engine& engine) : engine_(&engine) {}
+
+Scene::~Scene() {
+    // Tear down without handlers: the engine is going away.
+    components_.clear();
+    objects_.clear();
+}
+
+void Scene::setIdentity(std::string name, int buildIndex) {
+    name_ = std::move(name);
+    buildIndex_ = buildIndex;
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& created = *objects_.back();
+    if (parent) created.transform().setParent(parent, false);
+    return created;
+}
+
+void Scene::registerComponent(Component& component) {
+    components_.push_back(&component);
+    if (creationHold_ == 0 && component.gameObject().activeInHierarchy()) created(component);
+}
+
+void Scene::created(Component& component) {
+    if (component.awoken_) return;
+    component.awoken_ = true;
+    component.awake();
+    if (component.enabled_ && !component.enableNotified_ && component.gameObject().activeInHierarchy()) {
+        component.enableNotified_ = true;
+        component.onEnable();
+    }
+}
+
+void Scene::activateHierarchy(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    std::vector<GameObject*> activated;
+    for (GameObject* member : subtree) {
+        const GameObject* parent = member->parentObject();
+        const bool active = member->activeSelf_ && (!parent || parent->activeInHierarchy_);
+        if (active && !member->activeInHierarchy_) activated.push_back(member);
+        member->activeInHierarchy_ = active;
+    }
+    for (GameObject* member : activated) {
+        for (std::size_t i = 0; i < member->components_.size(); ++i) {
+            Component& component = *member->components_[i];
+            if (&component == member->transform_ || !member->activeInHierarchy_) continue;
+            if (!component.awoken_) {
+                created(component);
+            } else if (component.enabled_ && !component.enableNotified_) {
+                component.enableNotified_ = true;
+                component.onEnable();
+            }
+        }
+    }
+}
+
+void Scene::deactivateHierarchy(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    std::vector<GameObject*> deactivated;
+    for (GameObject* member : subtree) {
+        if (member->activeInHierarchy_) deactivated.push_back(member);
+        member->activeInHierarchy_ = false;
+    }
+    for (GameObject* member : deactivated) {
+        for (std::size_t i = 0; i < member->components_.size(); ++i) {
+            Component& component = *member->components_[i];
+            engine_->stopRoutinesOf(component);
+            if (component.enableNotified_) {
+                component.enableNotified_ = false;
+                component.onDisable();
+            }
+        }
+    }
+}
+
+GameObject& Scene::cloneStructure(const GameObject& original, Transform* parent, CloneMap& map) {
+    GameObject& copy = createObject(original.name(), parent);
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    copy.setActive(original.activeSelf_);
+    Transform& from = original.transform();
+    Transform& to = copy.transform();
+    to.localPosition_ = from.localPosition_;
+    to.localRotation_ = from.localRotation_;
+    to.localScale_ = from.localScale_;
+    map.objects[&original] = &copy;
+    map.objects[&from] = &to;
+    for (const auto& component : original.components_) {
+        if (component.get() == original.transform_) continue;
+        std::unique_ptr<Component> blank = component->newBlank();
+        blank->enabled_ = component->enabled_;
+        Component& added = copy.addComponent(std::move(blank));
+        map.objects[component.get()] = &added;
+        map.components.emplace_back(component.get(), &added);
+    }
+    for (Transform* child : from.children()) cloneStructure(child->gameObject(), &to, map);
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+    return copyOf(original, parent, nullptr);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    const Pose pose{position, rotation};
+    return copyOf(original, parent, &pose);
+}
+
+GameObject& Scene::copyOf(const GameObject& original, Transform* parent, const Pose* worldPose) {
+    CloneMap map;
+    ++creationHold_;
+    GameObject& copy = cloneStructure(original, parent, map);
+    copy.setName(original.name() + "(Clone)");
+    if (worldPose) copy.transform().setPositionAndRotation(worldPose->position, worldPose->rotation);
+    const std::function<Object*(Object*)> remap = [&map](Object* target) -> Object* {
+        auto found = map.objects.find(target);
+        return found != map.objects.end() ? found->second : target;
+    };
+    for (auto& [from, to] : map.components) copyFields(*from, *to, remap);
+    --creationHold_;
+    // Created handlers run once every copied field is in place.
+    for (auto& pair : map.components) {
+        if (creationHold_ == 0 && pair.second->gameObject().activeInHierarchy()) created(*pair.second);
+    }
+    return copy;
+}
+
+void Scene::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        timedDestroys_.push_back({RefBase(&object), engine_->time().frameTime() + double(delaySeconds)});
+        return;
+    }
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    pendingDestroys_.emplace_back(&object);
+}
+
+void Scene::destroy(Component& component, float delaySeconds) {
+    if (&component == &component.gameObject().transform()) return;  // a transform goes with its object
+    if (delaySeconds > 0.0f) {
+        timedDestroys_.push_back({RefBase(&component), engine_->time().frameTime() + double(delaySeconds)});
+        return;
+    }
+    if (component.destroyPending_) return;
+    component.destroyPending_ = true;
+    pendingDestroys_.emplace_back(&component);
+}
+
+void Scene::dontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
+
+void Scene::processDestroys() {
+    const double now = engine_->time().frameTime();
+    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
+        if (!it->target.alive()) {
+            it = timedDestroys_.erase(it);
+        } else if (it->dueTime <= now + 1e-9) {
+            pendingDestroys_.push_back(it->target);
+            it = timedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // onDestroy handlers may destroy more; keep going until nothing is pending.
+    while (!pendingDestroys_.empty()) {
+        std::vector<RefBase> batch;
+        batch.swap(pendingDestroys_);
+        for (RefBase& target : batch) {
+            Object* object = target.object();
+            if (!object) continue;
+            if (auto* gameObject = dynamic_cast<GameObject*>(object)) destroyNow(*gameObject);
+            else if (auto* component = dynamic_cast<Component*>(object)) destroyNow(*component);
+        }
+        compact();
+    }
+}
+
+void Scene::destroyNow(Component& component) {
+    GameObject& owner = component.gameObject();
+    engine_->stopRoutinesOf(component);
+    if (component.enableNotified_) {
+        component.enableNotified_ = false;
+        component.onDisable();
+    }
+    if (component.awoken_) component.onDestroy();
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    componentsRemoved_ = true;
+    auto& own = owner.components_;
+    own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.get() == &component; }),
+              own.end());
+}
+
+void Scene::destroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    if (object.activeSelf_) {
+        object.activeSelf_ = false;
+        if (object.activeInHierarchy_) deactivateHierarchy(object);
+    }
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    for (GameObject* member : subtree) {
+        member->destroyed_ = true;
+        for (std::size_t i = 0; i < member->components_.size(); ++i) {
+            Component& component = *member->components_[i];
+            engine_->stopRoutinesOf(component);
+            if (component.awoken_ && &component != member->transform_) component.onDestroy();
+        }
+    }
+    object.transform().detachFromParent();
+    for (GameObject* member : subtree) {
+        for (const auto& component : member->components_) {
+            std::replace(components_.begin(), components_.end(), component.get(), static_cast<Component*>(nullptr));
+        }
+    }
+    componentsRemoved_ = true;
+}
+
+void Scene::compact() {
+    if (!componentsRemoved_) return;
+    componentsRemoved_ = false;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+void Scene::unloadAllBut(bool keepPersistent) {
+    for (GameObject* root : rootObjects()) {
+        if (!(keepPersistent && root->persistent_)) destroyNow(*root);
+    }
+    compact();
+    pendingDestroys_.clear();
+    timedDestroys_.clear();
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->activeInHierarchy_ && object->name() == name) return object.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag() == tag) return object.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && object->activeInHierarchy_ && object->tag() == tag) found.push_back(object.get());
+    }
+    return found;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects_) {
+        if (!object->destroyed_ && !object->transform().parent()) roots.push_back(object.get());
+    }
+    return roots;
+}
+
+void Scene::runStarts() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
+        component->started_ = true;
+        component->start();
+    }
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace lanesplit {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a scene object, relative to its parent.
+class Transform : public ComponentOf<Transform> {
+public:
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vector3 position) { localPosition_ = position; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(Quaternion rotation) { localRotation_ = rotation.normalized(); }
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(Vector3 scale) { localScale_ = scale; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
+
+    Vector3 position() const;
+    void setPosition(Vector3 position);
+    Quaternion rotation() const;
+    void setRotation(Quaternion rotation);
+    void setPositionAndRotation(Vector3 position, Quaternion rotation);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::euler(degrees)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    // Local to world and back: points take position, rotation and scale; directions rotation only;
+    // vectors rotation and scale.
+    Vector3 transformPoint(Vector3 point) const;
+    Vector3 inverseTransformPoint(Vector3 point) const;
+    Vector3 transformDirection(Vector3 direction) const { return rotation() * direction; }
+    Vector3 inverseTransformDirection(Vector3 direction) const;
+    Vector3 transformVector(Vector3 vector) const;
+    Vector3 inverseTransformVector(Vector3 vector) const;
+
+    void translate(Vector3 offset, Space relativeTo = Space::Self);
+    void rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
+    void rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+    void rotateAround(Vector3 point, Vector3 axis, float degrees);
+    void lookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+    void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* getChild(int index) const;
+    // Direct child by name.
+    Transform* find(std::string_view name) const;
+    bool isChildOf(const Transform& ancestor) const;
+    int siblingIndex() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void detachFromParent();
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace lanesplit
