@@ -1,6 +1,7 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 namespace lanesplit {
@@ -26,8 +27,9 @@ bool Time::takePhysicsStep() {
     const double step = fixedDeltaTime_;
     if (accumulator_ + 1e-9 < step) return false;
     if (stepsThisFrame_ >= maxStepsPerFrame_) {
-        // Falling behind: drop the backlog rather than spiral into ever longer frames.
-        accumulator_ = std::min(accumulator_, step - 1e-9);
+        // Falling behind: drop the whole steps of backlog (keeping the phase) rather than spiral
+        // into ever longer frames.
+        accumulator_ = std::fmod(accumulator_, step);
         return false;
     }
     accumulator_ -= step;

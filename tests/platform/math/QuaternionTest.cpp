@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "platform/math/Quaternion.h"
+
+namespace lanesplit {
+namespace {
+
+void expectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+struct EulerCase {
+    Vector3 in;
+    Vector3 readBack;
+};
+
+TEST(QuaternionEuler, ReadsBackEachAngleInZeroTo360) {
+    const EulerCase cases[] = {
+        {{10, 0, 0}, {10, 0, 0}},         // nose down
+        {{-10, 0, 0}, {350, 0, 0}},       // negative pitch wraps
+        {{0, -90, 0}, {0, 270, 0}},       // negative yaw wraps
+        {{0, 0, -45}, {0, 0, 315}},       // negative roll wraps
+        {{30, 45, 60}, {30, 45, 60}},     // all three compose and come back apart
+        {{-80, 200, 10}, {280, 200, 10}}, // pitch near the limit
+        {{0, 360, 0}, {0, 0, 0}},         // a full turn reads 0
+    };
+    for (const EulerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "euler " << c.in.x << "," << c.in.y << "," << c.in.z);
+        expectNear(Quaternion::euler(c.in).eulerAngles(), c.readBack);
+    }
+}
+
+TEST(QuaternionEuler, AxesTurnTheWayTheConventionSays) {
+    // Yaw 90 turns forward into right.
+    expectNear(Quaternion::euler(0, 90, 0) * Vector3::forward(), Vector3::right(), 1e-5f);
+    // Positive pitch takes the nose down.
+    EXPECT_LT((Quaternion::euler(30, 0, 0) * Vector3::forward()).y, -0.49f);
+    // Positive roll takes up toward left.
+    EXPECT_LT((Quaternion::euler(0, 0, 30) * Vector3::up()).x, -0.49f);
+    // right x up = forward
+    expectNear(Vector3::cross(Vector3::right(), Vector3::up()), Vector3::forward(), 0.0f);
+    // Composition order: roll first, then pitch, then yaw.
+    const Quaternion composed = Quaternion::euler(20, 30, 40);
+    const Quaternion byHand = Quaternion::angleAxis(30, Vector3::up()) * Quaternion::angleAxis(20, Vector3::right()) *
+                              Quaternion::angleAxis(40, Vector3::forward());
+    EXPECT_TRUE(composed == byHand);
+}
+
+TEST(QuaternionLook, ForwardPointsAlongTheDirectionWithWorldUp) {
+    const Vector3 directions[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {-3, 0.5f, 2}, {0, 1, 0}};
+    for (Vector3 direction : directions) {
+        const Quaternion look = Quaternion::lookRotation(direction);
+        expectNear(look * Vector3::forward(), direction.normalized(), 1e-5f);
+        // The right axis stays horizontal (world up) unless looking straight up.
+        if (std::fabs(direction.normalized().y) < 0.99f) {
+            EXPECT_NEAR((look * Vector3::right()).y, 0.0f, 1e-5f);
+        }
+    }
+    EXPECT_TRUE(Quaternion::lookRotation(Vector3::zero()) == Quaternion::identity());
+}
+
+TEST(QuaternionOps, InverseSlerpAndAngle) {
+    const Quaternion q = Quaternion::euler(12, 80, -30);
+    EXPECT_TRUE(q * Quaternion::inverse(q) == Quaternion::identity());
+    EXPECT_NEAR(Quaternion::angle(Quaternion::identity(), Quaternion::euler(0, 90, 0)), 90.0f, 1e-3f);
+    const Quaternion half = Quaternion::slerp(Quaternion::identity(), Quaternion::euler(0, 90, 0), 0.5f);
+    EXPECT_NEAR(half.eulerAngles().y, 45.0f, 1e-3f);
+    // Factor clamped.
+    EXPECT_TRUE(Quaternion::slerp(Quaternion::identity(), q, 2.0f) == q);
+}
+
+}  // namespace
+}  // namespace lanesplit
