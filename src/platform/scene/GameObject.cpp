@@ -12,7 +12,10 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
     components_.push_back(std::move(transform));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Newest first, the transform last: a component may still read its object while it goes.
+    while (!components_.empty()) components_.pop_back();
+}
 
 void GameObject::setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
