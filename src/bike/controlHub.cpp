@@ -1,0 +1,17 @@
+#include "bike/controlHub.h"
+
+namespace lanesplit {
+
+void controlHub::visitFields(FieldVisitor& v) {
+    v.field("Vertical", Vertical);
+    v.field("Horizontal", Horizontal);
+    v.field("VerticalMassShift", VerticalMassShift);
+    v.field("HorizontalMassShift", HorizontalMassShift);
+    v.field("ESPMode", ESPMode);
+    v.field("rearBrakeOn", rearBrakeOn);
+    v.field("restartBike", restartBike);
+    v.field("fullRestartBike", fullRestartBike);
+    v.field("reverse", reverse);
+}
+
+}  // namespace lanesplit

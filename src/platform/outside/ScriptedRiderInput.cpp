@@ -1,0 +1,37 @@
+#include "platform/outside/ScriptedRiderInput.h"
+
+#include <utility>
+
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+
+namespace lanesplit {
+
+void ScriptedRiderInput::setScript(RiderInputScript script) {
+    script_ = std::move(script);
+    next_ = 0;
+}
+
+void ScriptedRiderInput::start() {
+    if (!record) {
+        if (GameObject* scenario = scene().find("gameScenario")) record = scenario->getComponent<controlHub>();
+    }
+    playDue();
+}
+
+void ScriptedRiderInput::update() { playDue(); }
+
+void ScriptedRiderInput::playDue() {
+    controlHub* target = record.get();
+    if (!target) return;
+    const auto& instructions = script_.instructions();
+    const double now = time().time();
+    while (next_ < instructions.size() && instructions[next_].time <= now) {
+        RiderInputScript::apply(instructions[next_], *target);
+        ++next_;
+    }
+}
+
+void ScriptedRiderInput::visitFields(FieldVisitor& v) { v.field("record", record); }
+
+}  // namespace lanesplit
