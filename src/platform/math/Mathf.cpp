@@ -17,10 +17,11 @@ float Mathf::smoothDamp(float current, float target, float& velocity, float smoo
     const float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * decay;
     float result = target + (change + temp) * decay;
-    // Never overshoot the target.
+    // Never overshoot the target. Landing on it leaves no velocity (also for a zero delta, which
+    // would otherwise divide 0 by 0).
     if ((originalTarget - current > 0.0f) == (result > originalTarget)) {
         result = originalTarget;
-        velocity = (result - originalTarget) / deltaTime;
+        velocity = 0.0f;
     }
     return result;
 }
