@@ -1,0 +1,93 @@
+#include "platform/animation/Animator.h"
+
+#include "platform/animation/AnimatorSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace lanesplit {
+
+void Animator::Parameter::visitFields(FieldVisitor& v) {
+    v.field("name", name);
+    v.field("type", type);
+    v.field("floatValue", floatValue);
+    v.field("boolValue", boolValue);
+}
+
+void Animator::IkGoal::visitFields(FieldVisitor& v) {
+    v.field("position", position);
+    v.field("rotation", rotation);
+    v.field("positionWeight", positionWeight);
+    v.field("rotationWeight", rotationWeight);
+}
+
+Animator::Parameter* Animator::find(std::string_view name) {
+    for (Parameter& p : parameters_) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+const Animator::Parameter* Animator::find(std::string_view name) const {
+    for (const Parameter& p : parameters_) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+void Animator::setFloat(std::string_view name, float value) {
+    Parameter* p = find(name);
+    if (!p) {
+        parameters_.push_back({std::string(name), ParameterType::Float, 0.0f, false});
+        p = &parameters_.back();
+    }
+    if (p->type == ParameterType::Float) p->floatValue = value;
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+    Parameter* p = find(name);
+    if (!p) {
+        parameters_.push_back({std::string(name), ParameterType::Bool, 0.0f, false});
+        p = &parameters_.back();
+    }
+    if (p->type == ParameterType::Bool) p->boolValue = value;
+}
+
+float Animator::getFloat(std::string_view name) const {
+    const Parameter* p = find(name);
+    return p && p->type == ParameterType::Float ? p->floatValue : 0.0f;
+}
+
+bool Animator::getBool(std::string_view name) const {
+    const Parameter* p = find(name);
+    return p && p->type == ParameterType::Bool && p->boolValue;
+}
+
+bool Animator::hasParameter(std::string_view name) const { return find(name) != nullptr; }
+
+void Animator::setIKPosition(AvatarIKGoal goal, Vector3 position) { goalOf(goal).position = position; }
+void Animator::setIKRotation(AvatarIKGoal goal, Quaternion rotation) { goalOf(goal).rotation = rotation; }
+
+namespace {
+float weight(float w) { return w < 0.0f ? 0.0f : (w > 1.0f ? 1.0f : w); }
+}  // namespace
+
+void Animator::setIKPositionWeight(AvatarIKGoal goal, float w) { goalOf(goal).positionWeight = weight(w); }
+void Animator::setIKRotationWeight(AvatarIKGoal goal, float w) { goalOf(goal).rotationWeight = weight(w); }
+
+void Animator::runIkPass() {
+    ++ikPasses_;
+    gameObject().sendAnimatorIk(0);
+}
+
+void Animator::awake() { engine().service<AnimatorSystem>().add(*this); }
+
+void Animator::onDestroy() { engine().service<AnimatorSystem>().remove(*this); }
+
+void Animator::visitFields(FieldVisitor& v) {
+    v.field("parameters", parameters_);
+    v.beginList("ikGoals", goals_.size());
+    for (IkGoal& g : goals_) v.field("", g);
+    v.endList();
+}
+
+}  // namespace lanesplit
