@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "platform/engine/Service.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace lanesplit {
+
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+
+// The physics world of an engine (engine.service<Physics>()), over Bullet. Each physics step it
+// pushes moved static and kinematic transforms, steps the wheel colliders, applies drag, steps the
+// bodies once by the fixed step and writes dynamic bodies back to their transforms; then it
+// delivers trigger and collision events.
+class Physics : public Service {
+public:
+    static constexpr int kAllLayers = -1;
+
+    explicit Physics(Engine& engine);
+    ~Physics() override;
+
+    Vector3 gravity() const;
+    void setGravity(Vector3 gravity);  // m/s^2, default (0, -9.81, 0)
+
+    // Nearest hit along a ray against enabled, non-trigger colliders on the layers of `layerMask`,
+    // skipping the colliders of `excluded`. The direction need not be unit length.
+    bool raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = INFINITY,
+                 int layerMask = kAllLayers, const Rigidbody* excluded = nullptr);
+    bool raycast(Vector3 origin, Vector3 direction, float maxDistance = INFINITY, int layerMask = kAllLayers);
+
+    // Stops (or restores) contacts between two colliders from the next step on.
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool getIgnoreCollision(const Collider& a, const Collider& b) const;
+
+    void physicsStep(float fixedDelta) override;
+    void physicsEvents() override;
+
+    // The Bullet side; only the physics layer's own components use it.
+    PhysicsWorld& world() { return *world_; }
+
+private:
+    std::unique_ptr<PhysicsWorld> world_;
+};
+
+}  // namespace lanesplit

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/JointSpring.h"
+#include "platform/physics/WheelFrictionCurve.h"
+#include "platform/physics/WheelHit.h"
+#include "platform/scene/Component.h"
+
+namespace lanesplit {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A ray-cast wheel on the nearest rigid body up its hierarchy, stepped by the physics world before
+// the bodies every physics step. The suspension ray runs from `center` along the object's down
+// axis, suspensionDistance + radius long; the tyre forces act at the contact point. Settings,
+// inputs and outputs are plain fields: components set them directly, and tests may set the
+// outputs by hand (rpm is also the spin state the next step starts from).
+class WheelCollider : public ComponentOf<WheelCollider> {
+public:
+    ~WheelCollider() override;
+
+    // Settings.
+    Vector3 center;                    // wheel centre at full compression, metres, object frame
+    float radius = 0.5f;               // metres
+    float suspensionDistance = 0.3f;   // suspension travel, metres
+    JointSpring suspensionSpring{35000.0f, 4500.0f, 0.5f};  // N/m, N s/m, 0..1
+    float mass = 20.0f;                // wheel mass for its spin inertia, kg
+    float wheelDampingRate = 0.25f;    // spin damping torque per rad/s, N m s
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+
+    // Inputs.
+    float motorTorque = 0.0f;  // N m, positive drives forward
+    float brakeTorque = 0.0f;  // N m, its magnitude brakes
+    float steerAngle = 0.0f;   // degrees about the object's up axis, positive turns toward +x
+
+    // Outputs, written every physics step.
+    bool isGrounded = false;
+    float rpm = 0.0f;  // revolutions per minute, positive rolling forward
+    WheelHit groundHit;
+    Vector3 worldPosition;     // wheel centre with the suspension applied
+    Quaternion worldRotation;  // object rotation, then steer, then spin
+
+    // Copies the ground hit; false (and an all-zero hit) when the wheel is in the air.
+    bool getGroundHit(WheelHit& hit) const;
+    void getWorldPose(Vector3& position, Quaternion& rotation) const;
+    Rigidbody* attachedRigidbody() const;
+
+    void visitFields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class WheelStepper;
+    float spinAngle_ = 0.0f;          // degrees, for the world pose
+    float extension_ = 0.0f;          // metres the wheel hangs below `center`
+    float holdLongitudinal_ = 0.0f;   // tyre deflection along the wheel at standstill, metres
+    float holdLateral_ = 0.0f;        // tyre deflection across the wheel at standstill, metres
+    bool badInputLogged_ = false;
+    PhysicsWorld* world_ = nullptr;
+};
+
+}  // namespace lanesplit
