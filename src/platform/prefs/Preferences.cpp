@@ -128,7 +128,8 @@ void Preferences::load() {
     // Non-blocking, so a pipe put in the file's place cannot stall the game.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) warnOnce("Preferences file \"" + file + "\" cannot be read: " + errorText(errno) + noValues);
+        // No file there (or no directory to hold one) simply means no values yet.
+        if (errno != ENOENT && errno != ENOTDIR) warnOnce("Preferences file \"" + file + "\" cannot be read: " + errorText(errno) + noValues);
         return;
     }
     struct stat info {};
@@ -279,13 +280,12 @@ bool Preferences::writeFile(const std::string& content, std::string& error) {
         error = "cannot create a temporary file in \"" + dir + "\": " + errorText(errno);
         return false;
     }
-    const bool written = writeAll(fd, content);
-    const int writeError = errno;
-    const bool synced = written && ::fsync(fd) == 0;
-    const int syncError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        error = "cannot write \"" + temp + "\": " + errorText(!written ? writeError : syncError);
+    // The data must be on disk before the rename makes it the file.
+    int failure = 0;
+    if (!writeAll(fd, content) || ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
+        error = "cannot write \"" + temp + "\": " + errorText(failure);
         ::unlink(temp.c_str());
         return false;
     }

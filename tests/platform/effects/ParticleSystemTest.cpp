@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/effects/LensFlare.h"
+#include "platform/effects/Light.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+namespace {
+
+class Particles : public ::testing::Test {
+protected:
+    Engine engine;
+    GameObject& exhaust = engine.scene().createObject("exhaust");
+    ParticleSystem& smoke = exhaust.addComponent<ParticleSystem>([](ParticleSystem& p) {
+        p.startLifetime = 1.0f;
+        p.emissionSettings.rateOverTime = 10.0f;
+    });
+
+    void run(float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.05f) engine.runFrame(0.05f);
+    }
+};
+
+TEST_F(Particles, SwitchingEmissionOffLetsTheLiveParticlesDieOut) {
+    run(2.0f);
+    EXPECT_NEAR(smoke.particleCount(), 10, 1);  // 10 per second, each living 1 s
+    EmissionModule emission = smoke.emission();
+    emission.setEnabled(false);
+    run(0.5f);
+    EXPECT_GT(smoke.particleCount(), 0);  // the older half has died, the younger lives on
+    EXPECT_LT(smoke.particleCount(), 10);
+    run(0.6f);
+    EXPECT_EQ(smoke.particleCount(), 0);
+    EXPECT_TRUE(smoke.isPlaying());  // still playing, only not emitting
+    EXPECT_FALSE(smoke.isEmitting());
+
+    emission.setEnabled(true);
+    run(1.0f);
+    EXPECT_NEAR(smoke.particleCount(), 10, 1);
+}
+
+TEST_F(Particles, ParticlesStartWithTheStartValuesAndFlyAlongTheForwardAxis) {
+    smoke.stop(true);
+    smoke.startSpeed = 2.0f;
+    smoke.startSize = 2.5f;
+    exhaust.transform().setPosition(Vector3(1.0f, 0.5f, 0.0f));
+    exhaust.transform().setRotation(Quaternion::euler(0.0f, 90.0f, 0.0f));  // forward is +x
+    smoke.emit(1);
+    run(0.5f);
+    ASSERT_EQ(smoke.particleCount(), 1);  // stopped: emit() alone made it
+    const Particle& p = smoke.particles().front();
+    EXPECT_FLOAT_EQ(p.size, 2.5f);
+    EXPECT_NEAR(p.position.x, 2.0f, 1e-4f);  // 0.5 s at 2 m/s
+    EXPECT_NEAR(p.position.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(p.position.z, 0.0f, 1e-4f);
+}
+
+TEST_F(Particles, RateSpeedAndSizeChangesApplyToNewParticlesAtOnce) {
+    smoke.stop(true);
+    smoke.play();
+    EmissionModule emission = smoke.emission();
+    emission.setRateOverTime(40.0f);
+    smoke.startSize = 5.0f;
+    run(0.5f);
+    EXPECT_NEAR(smoke.particleCount(), 20, 1);
+    EXPECT_FLOAT_EQ(smoke.particles().back().size, 5.0f);
+    EXPECT_FLOAT_EQ(emission.rateOverTime(), 40.0f);
+}
+
+TEST_F(Particles, LiveParticlesAreCappedAndAHandleOutlivesItsSystem) {
+    smoke.maxParticles = 5;
+    smoke.emit(50);
+    EXPECT_EQ(smoke.particleCount(), 5);
+    EmissionModule emission = smoke.emission();
+    engine.scene().destroy(exhaust);
+    engine.runFrame(0.05f);
+    EXPECT_FALSE(emission.valid());
+    EXPECT_FALSE(emission.enabled());
+    emission.setEnabled(true);  // ignored, no crash
+}
+
+TEST(Light, CarriesAndLosesALensFlare) {
+    Engine engine;
+    GameObject& flame = engine.scene().createObject("flame");
+    Light& light = flame.addComponent<Light>([](Light& l) {
+        l.intensity = 2.0f;
+        l.color = Color::red();
+    });
+    EXPECT_FALSE(light.removeLensFlare());  // none to remove
+    flame.addComponent<LensFlare>();
+    ASSERT_NE(light.lensFlare(), nullptr);
+    EXPECT_TRUE(light.removeLensFlare());
+    engine.runFrame(0.02f);
+    EXPECT_EQ(light.lensFlare(), nullptr);
+    EXPECT_FLOAT_EQ(light.intensity, 2.0f);
+    light.setEnabled(false);
+    EXPECT_FALSE(light.isActiveAndEnabled());
+}
+
+}  // namespace
+}  // namespace lanesplit

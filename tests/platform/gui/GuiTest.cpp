@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/scene/Component.h"
+
+namespace lanesplit {
+namespace {
+
+// Draws a resized copy of the "label" style in black, then a box with the skin's box style in a
+// tint that changes each pass.
+class Overlay : public ComponentOf<Overlay> {
+public:
+    int passes = 0;
+    void onGui() override {
+        Gui& gui = engine().service<Gui>();
+        ++passes;
+        GuiStyle large = gui.skin().label();
+        large.fontSize = 40;
+        gui.color = Color::black();
+        gui.label(Rect(gui.screenWidth() * 0.875f, gui.screenHeight() * 0.9f, 120, 80), std::to_string(passes), large);
+        gui.color = passes % 2 ? Color::green() : Color::red();
+        gui.box(Rect(10, 10, 180, 20), "help", gui.skin().box());
+    }
+};
+
+class GuiPass : public ::testing::Test {
+protected:
+    Engine engine;
+    Gui& gui = engine.service<Gui>();
+};
+
+TEST_F(GuiPass, EachPassLeavesItsOwnItemList) {
+    engine.scene().createObject("hud").addComponent<Overlay>();
+    engine.runFrame(0.02f);
+    engine.runFrame(0.02f);
+
+    ASSERT_EQ(gui.items().size(), 2u);  // the first pass's items are gone
+    const GuiItem& speed = gui.items()[0];
+    EXPECT_EQ(speed.kind, GuiItemKind::Label);
+    EXPECT_EQ(speed.text, "2");
+    EXPECT_EQ(speed.style, "label");
+    EXPECT_EQ(speed.fontSize, 40);
+    EXPECT_EQ(speed.color, Color::black());
+    EXPECT_EQ(speed.rect, Rect(700, 540, 120, 80));  // 800 x 600 headless screen
+
+    const GuiItem& help = gui.items()[1];
+    EXPECT_EQ(help.kind, GuiItemKind::Box);
+    EXPECT_EQ(help.style, "box");
+    EXPECT_EQ(help.color, Color::red());  // the tint set just before it
+    EXPECT_EQ(gui.skin().label().fontSize, 0);  // resizing a copy leaves the skin alone
+}
+
+TEST_F(GuiPass, TintStartsWhiteInEveryPassAndScreenSizeIsSettable) {
+    gui.color = Color::blue();
+    gui.setScreenSize(1920, 1080);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(gui.color, Color::white());
+    gui.label(Rect(0, 0, 1, 1), "x");
+    EXPECT_EQ(gui.items().back().color, Color::white());
+    EXPECT_EQ(gui.screenWidth(), 1920);
+    EXPECT_EQ(gui.screenHeight(), 1080);
+}
+
+TEST_F(GuiPass, SkinStylesAreReplaceableAndUnknownNamesFallBackToLabel) {
+    GuiStyle big("label");
+    big.fontSize = 18;
+    gui.skin().setStyle(big);
+    EXPECT_EQ(gui.skin().label().fontSize, 18);
+    EXPECT_EQ(gui.skin().style("no such style").name, "label");
+    EXPECT_TRUE(gui.skin().hasStyle("box"));
+}
+
+TEST(Slider, ValueStaysWithinItsBounds) {
+    Engine engine;
+    Slider& slider = engine.scene().createObject("slider").addComponent<Slider>();
+    struct Row {
+        float maximum;
+        float value;
+        float expected;
+    };
+    const Row rows[] = {
+        {10.0f, 4.0f, 4.0f},    // inside the range
+        {10.0f, 12.0f, 10.0f},  // above the maximum
+        {10.0f, -3.0f, 0.0f},   // below the minimum
+        {2.0f, 2.0f, 2.0f},     // at the maximum
+    };
+    for (const Row& row : rows) {
+        slider.setMaxValue(row.maximum);
+        slider.setValue(row.value);
+        EXPECT_FLOAT_EQ(slider.value(), row.expected) << row.maximum << " " << row.value;
+    }
+    slider.setValue(8.0f);
+    slider.setMaxValue(10.0f);
+    slider.setValue(8.0f);
+    slider.setMaxValue(5.0f);  // lowering the maximum pulls the value down
+    EXPECT_FLOAT_EQ(slider.value(), 5.0f);
+    EXPECT_FLOAT_EQ(slider.normalizedValue(), 1.0f);
+}
+
+TEST(TextMesh, CopiesKeepTheirText) {
+    Engine engine;
+    GameObject& display = engine.scene().createObject("display");
+    display.addComponent<TextMesh>([](TextMesh& t) { t.text = "57"; });
+    GameObject& copy = engine.scene().instantiate(display);
+    EXPECT_EQ(copy.getComponent<TextMesh>()->text, "57");
+}
+
+}  // namespace
+}  // namespace lanesplit
