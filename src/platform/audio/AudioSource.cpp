@@ -10,8 +10,14 @@ namespace lanesplit {
 
 void AudioSource::setClip(AudioClip* clip) {
     if (clip == clip_.get()) return;
-    if (playing_) stop();
+    endClip();
     clip_ = clip;
+}
+
+void AudioSource::endClip() {
+    playing_ = false;
+    paused_ = false;
+    time = 0.0f;
 }
 
 void AudioSource::play() {
@@ -23,9 +29,8 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    playing_ = false;
-    paused_ = false;
-    time = 0.0f;
+    endClip();
+    oneShots_.clear();
 }
 
 void AudioSource::pause() {
@@ -59,7 +64,7 @@ void AudioSource::advance(float seconds) {
     if (playing_) {
         const AudioClip* c = clip_.get();
         if (!c) {
-            stop();
+            endClip();
         } else {
             const float length = c->length();
             float position = time + seconds * pitch;
@@ -68,7 +73,7 @@ void AudioSource::advance(float seconds) {
                 if (position < 0.0f) position += length;
                 time = position;
             } else if (position >= length || position < 0.0f) {
-                stop();
+                endClip();
             } else {
                 time = position;
             }
@@ -86,10 +91,7 @@ void AudioSource::onEnable() {
     if (playOnAwake && clip_) play();
 }
 
-void AudioSource::onDisable() {
-    stop();
-    oneShots_.clear();
-}
+void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() { engine().service<AudioSystem>().remove(*this); }
 

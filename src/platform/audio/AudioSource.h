@@ -21,12 +21,14 @@ public:
     };
 
     AudioClip* clip() const { return clip_.get(); }
-    // Changing to a different clip stops the source (the new clip starts with the next play()).
+    // Changing to a different clip stops the source's own clip (the new one starts with the next
+    // play()); one-shots sound on.
     void setClip(AudioClip* clip);
 
     // Starts the clip from its beginning (restarts it when already playing); nothing without a clip
     // or while the object is inactive.
     void play();
+    // Stops the clip and every one-shot of this source, and rewinds.
     void stop();
     void pause();
     void unPause();
@@ -60,6 +62,8 @@ public:
     void visitFields(FieldVisitor& v) override;
 
 private:
+    void endClip();
+
     Ref<AudioClip> clip_;
     bool playing_ = false;
     bool paused_ = false;

@@ -78,7 +78,7 @@ TEST_F(AudioPlayback, OneShotsOverlapTheClipAndAreListedWhileTheySound) {
     EXPECT_EQ(source.oneShotCount(&idle), 0);
 }
 
-TEST_F(AudioPlayback, ChangingTheClipStopsTheSourceAndStopRewinds) {
+TEST_F(AudioPlayback, ChangingTheClipStopsItStopEndsEverythingAndRewinds) {
     AudioClip high("high", 3.0f);
     source.play();
     frames(4);
@@ -86,12 +86,18 @@ TEST_F(AudioPlayback, ChangingTheClipStopsTheSourceAndStopRewinds) {
     EXPECT_TRUE(source.isPlaying());
     source.setClip(&high);
     EXPECT_FALSE(source.isPlaying());
+    source.playOneShot(&click);
+    source.setClip(&idle);  // one-shots sound on across a clip change
+    EXPECT_EQ(source.oneShots().size(), 1u);
     source.play();
     frames(2);
-    source.stop();
+    source.playOneShot(&click);
+    source.stop();  // stops the one-shots too
     EXPECT_FALSE(source.isPlaying());
+    EXPECT_TRUE(source.oneShots().empty());
     EXPECT_FLOAT_EQ(source.time, 0.0f);
     EXPECT_EQ(source.playCount(), 2);
+    EXPECT_EQ(source.oneShotCount(&click), 2);
 }
 
 TEST_F(AudioPlayback, PlayOnAwakeFollowsActivationAndDeactivationSilences) {
