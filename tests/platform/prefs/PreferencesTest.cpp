@@ -142,16 +142,27 @@ TEST_F(PreferencesFile, ADirectoryInPlaceOfTheFileIsReportedNotFollowed) {
 }
 
 TEST_F(PreferencesFile, AnUnwritableLocationKeepsTheValuesInMemory) {
-    // The data directory's place is taken by a regular file: nothing can be created below it.
     writeFile(dir / "data", "not a directory");
-    auto engine = start();
-    Preferences& prefs = engine->service<Preferences>();
-    ASSERT_TRUE(prefs.setInt("consent", 1));
-    EXPECT_FALSE(prefs.save());
-    EXPECT_FALSE(prefs.save());
-    EXPECT_EQ(warnings(*engine), 1);  // the same failure is reported once
-    EXPECT_NE(engine->log().lines().back().text.find("cannot be saved"), std::string::npos);
-    EXPECT_EQ(prefs.getInt("consent"), 1);
+    struct Row {
+        const char* what;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"below a regular file", (dir / "data" / "preferences.txt").string()},
+        {"in a directory that takes no files, even from the superuser", "/proc/self/lanesplit-preferences.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Engine engine;
+        Preferences& prefs = engine.service<Preferences>();
+        prefs.setPath(row.path);
+        ASSERT_TRUE(prefs.setInt("consent", 1));
+        EXPECT_FALSE(prefs.save());
+        EXPECT_FALSE(prefs.save());
+        EXPECT_EQ(warnings(engine), 1);  // the same failure is reported once
+        EXPECT_NE(engine.log().lines().back().text.find("cannot be saved"), std::string::npos);
+        EXPECT_EQ(prefs.getInt("consent"), 1);
+    }
 }
 
 TEST_F(PreferencesFile, AReadOnlyDirectoryFailsTheSaveAndLeavesTheOldFile) {
