@@ -30,8 +30,9 @@ GameObject* ObjectPool::Reuse(int identity, Vector3 position, Quaternion rotatio
         GameObject* copy = queue.copies[queue.head].get();
         queue.head = (queue.head + 1) % queue.copies.size();
         if (!copy) continue;
-        copy->setActive(true);
+        // Posed before it is shown, so whatever starts on activation (a collider) starts in place.
         copy->transform().setPositionAndRotation(position, rotation);
+        copy->setActive(true);
         return copy;
     }
     return nullptr;
