@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/physics/ColliderShape.h"
 #include "platform/scene/Component.h"
 
@@ -20,7 +22,7 @@ public:
     // A trigger reports enter / stay / exit and has no contact response.
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool trigger);
-    // Coulomb friction coefficient against other colliders (the product of both is used).
+    // Coulomb friction coefficient against other colliders (the mean of both is used).
     float friction() const { return friction_; }
     void setFriction(float friction);
 
@@ -35,6 +37,8 @@ public:
     void onDisable() override;
 
 protected:
+    // Refuses a NaN or infinite setting with a logged error; true when refused.
+    bool refuse(const char* what, bool finite);
     // Rebuilds the collider's physics shape after a geometry setting changed.
     void shapeChanged();
 
@@ -44,6 +48,7 @@ private:
     float friction_ = 0.6f;  // dimensionless, default 0.6
     PhysicsWorld* world_ = nullptr;
     ColliderRecord* record_ = nullptr;
+    std::string refusal_;  // a refused value's message, logged once the object is known
 };
 
 }  // namespace lanesplit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/ForceMode.h"
@@ -119,6 +121,7 @@ private:
     Vector3 angularVelocity_;
     PhysicsWorld* world_ = nullptr;
     BodyRecord* record_ = nullptr;
+    std::string refusal_;  // a refused value's message, logged once the object is known
 };
 
 }  // namespace lanesplit

@@ -11,6 +11,7 @@ namespace lanesplit {
 
 class PhysicsWorld;
 class Rigidbody;
+struct BodyRecord;
 
 // A ray-cast wheel on the nearest rigid body up its hierarchy, stepped by the physics world before
 // the bodies every physics step. The suspension ray runs from `center` along the object's down
@@ -61,6 +62,8 @@ private:
     float holdLateral_ = 0.0f;        // tyre deflection across the wheel at standstill, metres
     bool badInputLogged_ = false;
     PhysicsWorld* world_ = nullptr;
+    BodyRecord* body_ = nullptr;   // the attached body as last looked up
+    long bodyGeneration_ = -1;     // the world's body generation of that look-up
 };
 
 }  // namespace lanesplit

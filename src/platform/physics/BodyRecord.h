@@ -1,0 +1,39 @@
+#pragma once
+
+// The Bullet side of one registered rigid body. Private to the physics layer.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+class Rigidbody;
+struct ColliderRecord;
+
+struct BodyRecord {
+    Rigidbody* body = nullptr;
+    int id = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderRecord*> solids;    // in compound child order
+    std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+    // Pose of the object that the body last wrote to, or took from, its transform.
+    Vector3 syncedPosition;
+    Quaternion syncedRotation;
+    int group = 0;  // broadphase filter group in use
+    // Velocities at the start of the step, for the relative velocity of contacts.
+    btVector3 stepLinear{0, 0, 0};
+    btVector3 stepAngular{0, 0, 0};
+    btVector3 stepCenter{0, 0, 0};
+    // The wheels' running estimate of the velocities at the end of the step.
+    long scratchStep = -1;
+    btVector3 scratchLinear{0, 0, 0};
+    btVector3 scratchAngular{0, 0, 0};
+};
+
+}  // namespace lanesplit

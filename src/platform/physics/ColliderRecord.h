@@ -1,0 +1,40 @@
+#pragma once
+
+// The Bullet side of one registered collider. Private to the physics layer.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/ColliderShape.h"
+
+namespace lanesplit {
+
+class Collider;
+struct BodyRecord;
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    int id = 0;                      // the collider's instance id, for ordered pair keys
+    BodyRecord* body = nullptr;      // the body it moves with, none when static
+    int childIndex = -1;             // index in the body's compound shape (solid colliders on a body)
+    btTransform inBody;              // pose relative to the body's object frame (body colliders)
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform shapeOffset;         // shape pose in the collider object's frame (its centre)
+    std::unique_ptr<btTriangleMesh> mesh;
+    // Its own collision object: static colliders, and triggers (which follow their body).
+    std::unique_ptr<btCollisionObject> object;
+    // Last world pose of the collider's object pushed to Bullet (static colliders).
+    Vector3 pushedPosition;
+    Quaternion pushedRotation;
+    bool trigger = false;
+    float friction = 0.6f;
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Vector3 dimensions;              // scaled: box edges; sphere radius in x; capsule radius, length, axis
+    float volume = 0.0f;             // m^3, for the automatic centre of mass
+    Vector3 centroidInBody;          // shape centre in the body's object frame
+};
+
+}  // namespace lanesplit

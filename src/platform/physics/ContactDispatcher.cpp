@@ -1,0 +1,16 @@
+#include "platform/physics/ContactDispatcher.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace lanesplit {
+
+ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
+    : btCollisionDispatcher(configuration), world_(world) {}
+
+void ContactDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                                  btDispatcher* dispatcher) {
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    world_.filterContacts();
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,27 @@
+#include "platform/physics/Joint.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace lanesplit {
+
+Joint::~Joint() {
+    if (world_) world_->removeJoint(*this);
+}
+
+void Joint::visitFields(FieldVisitor& v) {
+    v.field("connectedBody", connectedBody);
+    v.field("anchor", anchor);
+    v.field("axis", axis);
+    v.field("enableCollision", enableCollision);
+}
+
+void Joint::onEnable() { engine().service<Physics>().world().addJoint(*this); }
+
+void Joint::onDisable() {
+    if (world_) world_->removeJoint(*this);
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,147 @@
+#pragma once
+
+// The Bullet world behind the Physics service. Private to the physics layer: game code never sees
+// a Bullet type.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/BodyRecord.h"
+#include "platform/physics/ColliderRecord.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/JointRecord.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace lanesplit {
+
+class Collider;
+class ContactDispatcher;
+class GameObject;
+class Joint;
+class Log;
+class Rigidbody;
+class WheelCollider;
+class WheelStepper;
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Log& log);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Log& log() { return log_; }
+
+    // Registration. `notify` is false when the scene is torn down without handlers: nothing is
+    // delivered and nothing is looked up in the scene graph.
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body, bool notify);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider, bool notify);
+    void refreshCollider(Collider& collider);
+    void addWheel(WheelCollider& wheel);
+    void removeWheel(WheelCollider& wheel);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+
+    // Body settings that must reach Bullet.
+    void updateMassProperties(BodyRecord& body);
+    void updateMotionType(BodyRecord& body);
+    void updateGravity(BodyRecord& body);
+    void updateFactors(BodyRecord& body);
+    void moveCenterOfMass(BodyRecord& body, Vector3 localCenter);
+    // Back to the values the colliders give.
+    void refreshCenterOfMass(BodyRecord& body);
+    void refreshInertia(BodyRecord& body);
+    // Pose of the body's object as simulated.
+    void objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const;
+
+    Vector3 gravity() const { return gravity_; }
+    void setGravity(Vector3 gravity);
+
+    bool raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, const BodyRecord* excluded,
+                 RaycastHit* hit);
+    void ignoreCollision(const Collider& a, const Collider& b, bool ignore);
+    bool ignored(const Collider& a, const Collider& b) const;
+
+    void step(float dt);
+    void deliverEvents();
+
+    // Called by the dispatcher after the narrow phase, before the solver: drops contact points of
+    // pairs that must not touch and sets each point's friction from its two colliders.
+    void filterContacts();
+
+    // Wheel stepping support.
+    BodyRecord* bodyFor(GameObject& object) const;
+    long bodyGeneration() const { return bodyGeneration_; }
+    long stepIndex() const { return stepIndex_; }
+    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+    // The body a registered collider moves with, none when static.
+    static BodyRecord* bodyOf(const Collider& collider);
+    static BodyRecord* recordOf(const Rigidbody& body);
+    // The collider a contact or ray touched: a body's compound child or a collider's own object.
+    ColliderRecord* resolve(const btCollisionObject* object, int childIndex) const;
+
+private:
+    using PairKey = std::pair<int, int>;  // collider ids, smaller first
+    struct PairState {
+        bool trigger = false;
+        Ref<Collider> first;   // the collider with the smaller id
+        Ref<Collider> second;
+        Ref<Rigidbody> firstBody;   // the bodies they moved with when the pair was seen
+        Ref<Rigidbody> secondBody;
+        std::vector<ContactPoint> contacts;  // seen from `first`
+        Vector3 relativeVelocity;            // of `first` against `second`
+    };
+    enum class EventKind { Enter, Stay, Exit };
+
+    void attachCollider(ColliderRecord& record);
+    void detachCollider(ColliderRecord& record);
+    bool buildShape(ColliderRecord& record);
+    void rebuildCompound(BodyRecord& body);
+    void addBodyToWorld(BodyRecord& body);
+    void cleanPairs(btCollisionObject& object);
+    void placeTrigger(const BodyRecord& body, ColliderRecord& trigger);
+    btTransform bodyTransform(Vector3 objectPosition, Quaternion objectRotation, Vector3 center) const;
+    void releaseJoint(JointRecord& joint);
+    void buildJoint(JointRecord& joint);
+    void buildPendingJoints();
+    void relinkBodies();
+
+    void pushTransforms();
+    void applyDrag(float dt);
+    void freezeAxes();
+    void recordStepVelocities();
+    void writeBack();
+    void collectTouching(std::map<PairKey, PairState>& touching) const;
+    void deliver(EventKind kind, const PairState& pair);
+    std::vector<PairState> takePairsOf(int colliderId);
+
+    Log& log_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<ContactDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<WheelStepper> wheelStepper_;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;       // registration order
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<JointRecord>> joints_;
+    std::vector<WheelCollider*> wheels_;
+    std::set<PairKey> ignoredPairs_;                     // collider ids
+    std::set<std::pair<int, int>> linkedBodies_;         // body ids joined without collision
+    std::map<PairKey, PairState> touching_;              // as of the last delivered step
+    long bodyGeneration_ = 0;
+    long stepIndex_ = 0;
+};
+
+}  // namespace lanesplit

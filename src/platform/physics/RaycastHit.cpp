@@ -1,0 +1,18 @@
+#include "platform/physics/RaycastHit.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/GameObject.h"
+
+namespace lanesplit {
+
+Rigidbody* RaycastHit::rigidbody() const {
+    Collider* hit = collider.get();
+    return hit ? hit->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+    Collider* hit = collider.get();
+    return hit ? &hit->transform() : nullptr;
+}
+
+}  // namespace lanesplit

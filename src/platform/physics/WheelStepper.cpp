@@ -1,0 +1,375 @@
+#include "platform/physics/WheelStepper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/physics/BodyRecord.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
+// Floor of the slip denominators, m/s: below it slip is measured against this speed, which keeps
+// the tyre's response bounded at standstill.
+constexpr float kSlipFloor = 1.0f;
+// Below this contact speed (m/s) the tyre also grips by deflection, so a parked or braked wheel
+// holds against a steady pull (a slope) instead of creeping.
+constexpr float kHoldSpeed = 1.0f;
+// Tyre deflection at which the deflection grip reaches the curve's peak, metres.
+constexpr float kHoldTravel = 0.02f;
+
+bool finite(float value) { return std::isfinite(value); }
+
+bool settingsFinite(const WheelCollider& w) {
+    return w.center.isFinite() && finite(w.radius) && finite(w.suspensionDistance) &&
+           finite(w.suspensionSpring.spring) && finite(w.suspensionSpring.damper) &&
+           finite(w.suspensionSpring.targetPosition) && finite(w.mass) && finite(w.wheelDampingRate) &&
+           finite(w.forwardFriction.extremumSlip) && finite(w.forwardFriction.extremumValue) &&
+           finite(w.forwardFriction.asymptoteSlip) && finite(w.forwardFriction.asymptoteValue) &&
+           finite(w.forwardFriction.stiffness) && finite(w.sidewaysFriction.extremumSlip) &&
+           finite(w.sidewaysFriction.extremumValue) && finite(w.sidewaysFriction.asymptoteSlip) &&
+           finite(w.sidewaysFriction.asymptoteValue) && finite(w.sidewaysFriction.stiffness) &&
+           finite(w.motorTorque) && finite(w.brakeTorque) && finite(w.steerAngle) && finite(w.rpm) &&
+           w.radius > 0.0f && w.suspensionDistance >= 0.0f && w.mass > 0.0f;
+}
+
+float peakGrip(const WheelFrictionCurve& curve) {
+    return std::max(curve.extremumValue, curve.asymptoteValue) * std::max(curve.stiffness, 0.0f);
+}
+
+// Derivative of the friction curve (before stiffness) at a slip of zero or more.
+float curveSlope(const WheelFrictionCurve& curve, float slip) {
+    const float xs = std::max(curve.extremumSlip, 1e-4f);
+    if (slip < xs) {
+        const float a = slip / xs;
+        return curve.extremumValue * (-3.0f * a * a + 2.0f * a + 1.0f) / xs;
+    }
+    const float span = curve.asymptoteSlip - xs;
+    if (span <= 0.0f || slip >= curve.asymptoteSlip) return 0.0f;
+    const float a = (slip - xs) / span;
+    return (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span;
+}
+
+// One tyre direction. The force on the body, F(u), depends on the slip velocity u at the end of
+// the step: the curve's grip against u / V, plus at low speed the deflection spring K (d + u dt).
+// The step's own response to F is u = u0 + M F (M: the compliance of body and wheel spin), so the
+// force is solved implicitly; it never overshoots, however stiff the tyre is at standstill.
+struct TyreAxis {
+    const WheelFrictionCurve& curve;
+    float load;        // N
+    float speed;       // slip denominator V, m/s
+    float hold;        // deflection stiffness K, N/m
+    float deflection;  // d, metres
+    float dt;
+
+    float grip(float u) const {
+        const float magnitude = curve.evaluate(u / speed) * std::max(curve.stiffness, 0.0f) * load;
+        return (u > 0.0f ? -magnitude : (u < 0.0f ? magnitude : 0.0f)) - hold * dt * u;
+    }
+    float gripSlope(float u) const {
+        return -curveSlope(curve, std::fabs(u) / speed) * std::max(curve.stiffness, 0.0f) * load / speed - hold * dt;
+    }
+
+    struct Result {
+        float slipVelocity;
+        float force;
+    };
+
+    Result solve(float u0, float compliance) const {
+        const float shifted = u0 - compliance * hold * deflection;
+        float u = shifted;
+        if (compliance > 0.0f && shifted != 0.0f) {
+            // The grip opposes u, so the root lies between 0 and the shifted free slip.
+            float lo = std::min(0.0f, shifted);
+            float hi = std::max(0.0f, shifted);
+            const float linear = curve.extremumValue * std::max(curve.stiffness, 0.0f) * load /
+                                 (std::max(curve.extremumSlip, 1e-4f) * speed);
+            u = shifted / (1.0f + compliance * (linear + hold * dt));
+            const float tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
+            for (int i = 0; i < 40; ++i) {
+                const float residual = u - compliance * grip(u) - shifted;
+                if (residual < 0.0f) lo = u;
+                else hi = u;
+                const float derivative = 1.0f - compliance * gripSlope(u);
+                float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
+                if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
+                if (std::fabs(next - u) <= tolerance) {
+                    u = next;
+                    break;
+                }
+                u = next;
+            }
+        }
+        return {u, grip(u) - hold * deflection};
+    }
+};
+
+btVector3 velocityAt(const BodyRecord* body, const btVector3& point) {
+    if (!body) return btVector3(0, 0, 0);
+    return body->scratchLinear + body->scratchAngular.cross(point - body->rigid->getCenterOfMassPosition());
+}
+
+bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
+
+// How much a unit impulse along `direction` at `point` changes that point's velocity along it.
+float inverseMassAlong(const BodyRecord* body, const btVector3& point, const btVector3& direction) {
+    if (!movable(body)) return 0.0f;
+    const btRigidBody& rigid = *body->rigid;
+    const btVector3 arm = point - rigid.getCenterOfMassPosition();
+    const btVector3 linear = direction * rigid.getLinearFactor();
+    const btVector3 turn = rigid.getInvInertiaTensorWorld() * (arm.cross(linear) * rigid.getAngularFactor());
+    return rigid.getInvMass() * linear.dot(direction) + turn.dot(arm.cross(direction));
+}
+
+// Hands an impulse to Bullet as a force over the step and to the running velocity estimate.
+void applyImpulse(BodyRecord* body, const btVector3& point, const btVector3& impulse, float dt) {
+    if (!movable(body)) return;
+    btRigidBody& rigid = *body->rigid;
+    const btVector3 arm = point - rigid.getCenterOfMassPosition();
+    rigid.applyForce(impulse / dt, arm);
+    const btVector3 linear = impulse * rigid.getLinearFactor();
+    body->scratchLinear += linear * rigid.getInvMass();
+    body->scratchAngular += rigid.getInvInertiaTensorWorld() * (arm.cross(linear) * rigid.getAngularFactor());
+}
+
+}  // namespace
+
+void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
+    if (body.scratchStep == world_.stepIndex()) return;
+    body.scratchStep = world_.stepIndex();
+    const btRigidBody& rigid = *body.rigid;
+    body.scratchLinear = rigid.getLinearVelocity();
+    body.scratchAngular = rigid.getAngularVelocity();
+    if (body.body->isKinematic()) return;
+    // What the body will do this step without the wheels: gravity and the forces handed to it.
+    body.scratchLinear += (rigid.getTotalForce() * rigid.getInvMass() + rigid.getGravity() * rigid.getLinearFactor()) * dt;
+    body.scratchAngular += rigid.getInvInertiaTensorWorld() * rigid.getTotalTorque() * dt;
+}
+
+void WheelStepper::step(float dt) {
+    contacts_.clear();
+    for (WheelCollider* wheel : world_.wheels()) {
+        Contact contact;
+        if (prepare(*wheel, dt, contact)) contacts_.push_back(contact);
+    }
+    for (Contact& contact : contacts_) suspend(contact, dt);
+    for (Contact& contact : contacts_) roll(contact, dt);
+}
+
+bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
+    if (!settingsFinite(wheel)) {
+        if (!wheel.badInputLogged_) {
+            world_.log().error("WheelCollider on \"" + wheel.gameObject().name() +
+                               "\": refused a setting or input that is not a finite number or out of range; "
+                               "the wheel is not stepped");
+            wheel.badInputLogged_ = true;
+        }
+        wheel.isGrounded = false;
+        wheel.groundHit = WheelHit{};
+        return false;
+    }
+    wheel.badInputLogged_ = false;
+    if (wheel.bodyGeneration_ != world_.bodyGeneration()) {
+        wheel.body_ = world_.bodyFor(wheel.gameObject());
+        wheel.bodyGeneration_ = world_.bodyGeneration();
+    }
+    contact.wheel = &wheel;
+    contact.body = wheel.body_;
+    if (contact.body) beginScratch(*contact.body, dt);
+
+    Transform& transform = wheel.transform();
+    const Vector3 center = transform.transformPoint(wheel.center);
+    const Vector3 up = transform.up();
+    contact.up = toBt(up);
+    const float reach = wheel.suspensionDistance + wheel.radius;
+    RaycastHit hit;
+    contact.grounded = world_.raycast(center, -up, reach, Physics::kAllLayers, contact.body, &hit);
+    if (!contact.grounded) {
+        wheel.extension_ = wheel.suspensionDistance;
+        return true;
+    }
+    contact.point = toBt(hit.point);
+    contact.normal = toBt(hit.normal);
+    contact.distance = hit.distance;
+    contact.groundCollider = hit.collider;
+    contact.ground = hit.collider ? PhysicsWorld::bodyOf(*hit.collider) : nullptr;
+    if (contact.ground == contact.body) contact.ground = nullptr;
+    if (contact.ground) beginScratch(*contact.ground, dt);
+    wheel.extension_ = std::clamp(hit.distance - wheel.radius, 0.0f, wheel.suspensionDistance);
+    return true;
+}
+
+void WheelStepper::suspend(Contact& contact, float dt) {
+    if (!contact.grounded) return;
+    const WheelCollider& wheel = *contact.wheel;
+    const float travel = wheel.suspensionDistance;
+    const float compression = travel + wheel.radius - contact.distance;
+    const JointSpring& spring = wheel.suspensionSpring;
+    const float springForce = spring.spring * (compression - spring.targetPosition * travel);
+    const btVector3 relative = velocityAt(contact.body, contact.point) - velocityAt(contact.ground, contact.point);
+    const float rate = -relative.dot(contact.up);
+    // The damper acts on the rate this very force leaves, so a stiff damper cannot overshoot.
+    const float response = inverseMassAlong(contact.body, contact.point, contact.normal) +
+                           inverseMassAlong(contact.ground, contact.point, contact.normal);
+    const float along = std::max(contact.normal.dot(contact.up), 0.0f);
+    const float force = (springForce + spring.damper * rate) / (1.0f + spring.damper * dt * response * along);
+    contact.load = std::max(force, 0.0f);
+    const btVector3 impulse = contact.normal * (contact.load * dt);
+    applyImpulse(contact.body, contact.point, impulse, dt);
+    applyImpulse(contact.ground, contact.point, -impulse, dt);
+}
+
+void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
+    const float inertia = std::max(wheel.mass * wheel.radius * wheel.radius * 0.5f, 1e-4f);
+    const float damping = std::max(wheel.wheelDampingRate, 0.0f);
+    const float spin = wheel.rpm / kRpmPerRadPerSecond;
+    const float a = inertia / dt + damping;
+    const float free = (inertia * spin / dt + wheel.motorTorque) / a;
+    const float brake = std::fabs(wheel.brakeTorque) / a;
+    const float next = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
+    wheel.rpm = next * kRpmPerRadPerSecond;
+    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + next * dt * (180.0f / kPi), 360.0f);
+    wheel.holdLongitudinal_ = 0.0f;
+    wheel.holdLateral_ = 0.0f;
+    wheel.isGrounded = false;
+    wheel.groundHit = WheelHit{};
+}
+
+void WheelStepper::roll(Contact& contact, float dt) {
+    WheelCollider& wheel = *contact.wheel;
+    if (!contact.grounded) {
+        spinInAir(wheel, dt);
+        return;
+    }
+    const btVector3& n = contact.normal;
+    const btVector3& p = contact.point;
+    const Quaternion steer = Quaternion::angleAxis(wheel.steerAngle, Vector3::up());
+    const btVector3 heading = toBt(wheel.transform().rotation() * (steer * Vector3::forward()));
+    btVector3 forward = heading - n * heading.dot(n);
+    wheel.isGrounded = true;
+    WheelHit hit;
+    hit.collider = contact.groundCollider;
+    hit.point = fromBt(p);
+    hit.normal = fromBt(n);
+    hit.force = contact.load;
+    if (forward.length2() < 1e-8f) {
+        // Wheel plane flat on the ground: no rolling direction, no tyre force.
+        wheel.groundHit = hit;
+        return;
+    }
+    forward.normalize();
+    const btVector3 side = n.cross(forward);
+
+    const float r = wheel.radius;
+    const float inertia = std::max(wheel.mass * r * r * 0.5f, 1e-4f);
+    const float damping = std::max(wheel.wheelDampingRate, 0.0f);
+    const float motor = wheel.motorTorque;
+    const float brake = std::fabs(wheel.brakeTorque);
+    const float spin = wheel.rpm / kRpmPerRadPerSecond;
+    const float a = inertia / dt + damping;
+    const float momentum = inertia * spin / dt;  // angular momentum over dt, N m
+
+    const btVector3 relative = velocityAt(contact.body, p) - velocityAt(contact.ground, p);
+    const float vLong = relative.dot(forward);
+    const float vLat = relative.dot(side);
+    const float speed = std::max(std::fabs(vLong), kSlipFloor);
+    const float holdWeight = std::clamp(1.0f - std::sqrt(vLong * vLong + vLat * vLat) / kHoldSpeed, 0.0f, 1.0f);
+    const float load = contact.load;
+    const TyreAxis longitudinal{wheel.forwardFriction, load, speed,
+                                holdWeight * peakGrip(wheel.forwardFriction) * load / kHoldTravel,
+                                wheel.holdLongitudinal_, dt};
+    const TyreAxis lateral{wheel.sidewaysFriction, load, speed,
+                           holdWeight * peakGrip(wheel.sidewaysFriction) * load / kHoldTravel, wheel.holdLateral_, dt};
+    const float complianceForward =
+        dt * (inverseMassAlong(contact.body, p, forward) + inverseMassAlong(contact.ground, p, forward));
+    const float complianceSide =
+        dt * (inverseMassAlong(contact.body, p, side) + inverseMassAlong(contact.ground, p, side));
+
+    // Longitudinal: first try the wheel held still by its brake; if the brake cannot hold it, it
+    // turns the way the net torque drives it, with the brake against it.
+    TyreAxis::Result along{0.0f, 0.0f};
+    bool locked = false;
+    float brakeApplied = 0.0f;
+    if (brake > 0.0f) {
+        along = longitudinal.solve(vLong, complianceForward);
+        const float needed = momentum + motor - r * along.force;
+        if (std::fabs(needed) <= brake) locked = true;
+        else brakeApplied = needed > 0.0f ? brake : -brake;
+    }
+    float nextSpin = 0.0f;
+    if (!locked) {
+        const float freeSlip = vLong - r * (momentum + motor - brakeApplied) / a;
+        along = longitudinal.solve(freeSlip, complianceForward + r * r / a);
+        nextSpin = (momentum + motor - brakeApplied - r * along.force) / a;
+        if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
+    }
+    TyreAxis::Result across = lateral.solve(vLat, complianceSide);
+
+    // Forward and sideways grip share the load: an ellipse through both curves' peaks.
+    float forceForward = along.force;
+    float forceSide = across.force;
+    const float maxForward = peakGrip(wheel.forwardFriction) * load;
+    const float maxSide = peakGrip(wheel.sidewaysFriction) * load;
+    const float usedForward = maxForward > 0.0f ? forceForward / maxForward : 0.0f;
+    const float usedSide = maxSide > 0.0f ? forceSide / maxSide : 0.0f;
+    if (maxForward <= 0.0f) forceForward = 0.0f;
+    if (maxSide <= 0.0f) forceSide = 0.0f;
+    const float used = usedForward * usedForward + usedSide * usedSide;
+    float scale = 1.0f;
+    if (used > 1.0f) {
+        scale = 1.0f / std::sqrt(used);
+        forceForward *= scale;
+        forceSide *= scale;
+        if (!locked) {
+            nextSpin = (momentum + motor - brakeApplied - r * forceForward) / a;
+            if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
+        }
+    }
+    if (holdWeight > 0.0f) {
+        wheel.holdLongitudinal_ =
+            std::clamp(wheel.holdLongitudinal_ + along.slipVelocity * dt, -kHoldTravel, kHoldTravel) * scale;
+        wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + across.slipVelocity * dt, -kHoldTravel, kHoldTravel) * scale;
+    } else {
+        wheel.holdLongitudinal_ = 0.0f;
+        wheel.holdLateral_ = 0.0f;
+    }
+
+    const btVector3 impulse = (forward * forceForward + side * forceSide) * dt;
+    if (std::isfinite(impulse.x()) && std::isfinite(impulse.y()) && std::isfinite(impulse.z()) &&
+        std::isfinite(nextSpin)) {
+        applyImpulse(contact.body, p, impulse, dt);
+        applyImpulse(contact.ground, p, -impulse, dt);
+    } else {
+        nextSpin = 0.0f;
+    }
+    wheel.rpm = nextSpin * kRpmPerRadPerSecond;
+    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi), 360.0f);
+    hit.forwardDir = fromBt(forward);
+    hit.sidewaysDir = fromBt(side);
+    hit.forwardSlip = along.slipVelocity / speed;
+    hit.sidewaysSlip = across.slipVelocity / speed;
+    wheel.groundHit = hit;
+}
+
+void WheelStepper::updatePoses() {
+    for (WheelCollider* wheel : world_.wheels()) {
+        Transform& transform = wheel->transform();
+        const Quaternion rotation = transform.rotation();
+        wheel->worldPosition = transform.transformPoint(wheel->center) - rotation * Vector3::up() * wheel->extension_;
+        wheel->worldRotation = rotation * Quaternion::angleAxis(wheel->steerAngle, Vector3::up()) *
+                               Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
+    }
+}
+
+}  // namespace lanesplit
