@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
+#include "scenes/Garage.h"
+#include "scenes/Menu.h"
 
 namespace lanesplit {
 
@@ -17,6 +19,8 @@ void buildEmpty(Engine& engine) {
 }  // namespace
 
 void registerBuiltInScenes(SceneRegistry& registry) {
+    registry.add(Garage::kName, Garage::kBuildIndex, Garage::build);
+    registry.add(Menu::kName, Menu::kBuildIndex, Menu::build);
     registry.add("empty", 99, buildEmpty);
 }
 

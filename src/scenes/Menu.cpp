@@ -1,0 +1,86 @@
+#include "scenes/Menu.h"
+
+#include <string>
+
+#include "platform/effects/Light.h"
+#include "platform/engine/Engine.h"
+#include "platform/outside/ObjectPool.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/resources/AssetStore.h"
+#include "platform/scene/Transform.h"
+#include "shell/Move.h"
+
+namespace lanesplit {
+
+namespace {
+
+// Flyover speed along the road, units per second (about 43 km/h).
+constexpr float kFlyoverSpeed = 12.0f;
+// Road surface: width across, thickness below the running surface at y = 0, metres.
+constexpr float kRoadWidth = 14.0f;
+constexpr float kRoadThickness = 0.5f;
+// Camera on the travelling object: above and behind it, pitched down toward the road ahead.
+constexpr Vector3 kCameraOffset{0.0f, 6.0f, -8.0f};  // metres
+constexpr float kCameraPitch = 18.0f;                 // degrees, nose down
+
+// A drawn part of a tile: a mesh with one material, at a local position.
+void addPart(Engine& engine, GameObject& tile, const std::string& name, Vector3 localPosition, Color color) {
+    AssetStore& assets = engine.service<AssetStore>();
+    GameObject& part = engine.scene().createObject(name, &tile.transform());
+    part.transform().setLocalPosition(localPosition);
+    Mesh& mesh = assets.create<Mesh>(name, 1);
+    Material& material = assets.create<Material>(name, color);
+    part.addComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = &mesh; });
+    part.addComponent<MeshRenderer>().setSharedMaterial(&material);
+}
+
+// A 50-unit road piece starting at its own z and running to z + 50, with a static collider under
+// its surface. Templates stay inactive; the pool shows copies of them.
+GameObject& addTileTemplate(Engine& engine, const std::string& name) {
+    GameObject& tile = engine.scene().createObject(name);
+    tile.addComponent<BoxCollider>([](BoxCollider& box) {
+        box.setCenter({0.0f, -kRoadThickness / 2.0f, Move::kTileLength / 2.0f});
+        box.setSize({kRoadWidth, kRoadThickness, Move::kTileLength});
+    });
+    addPart(engine, tile, name + " Surface", {0.0f, 0.0f, Move::kTileLength / 2.0f}, {0.25f, 0.25f, 0.27f, 1.0f});
+    return tile;
+}
+
+}  // namespace
+
+void Menu::build(Engine& engine) {
+    Scene& scene = engine.scene();
+
+    GameObject& sun = scene.createObject("Directional Light");
+    sun.transform().setRotation(Quaternion::euler(50.0f, -30.0f, 0.0f));
+    sun.addComponent<Light>([](Light& light) { light.type = LightType::Directional; });
+
+    scene.createObject("ObjectPool").addComponent<ObjectPool>();
+
+    // Three distinct stretches, so the no-repeat rule has a real choice.
+    GameObject& straight = addTileTemplate(engine, "Road Straight");
+    addPart(engine, straight, "Lane Markings", {0.0f, 0.01f, 25.0f}, Color::white());
+    GameObject& lamps = addTileTemplate(engine, "Road Lamps");
+    addPart(engine, lamps, "Lamp Post Left", {-8.0f, 4.0f, 10.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    addPart(engine, lamps, "Lamp Post Right", {8.0f, 4.0f, 35.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    GameObject& trees = addTileTemplate(engine, "Road Trees");
+    addPart(engine, trees, "Tree Row Left", {-12.0f, 3.0f, 25.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
+    addPart(engine, trees, "Tree Row Right", {12.0f, 3.0f, 25.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
+    for (GameObject* tile : {&straight, &lamps, &trees}) tile->setActive(false);
+
+    GameObject& flyover = scene.createObject("Flyover");
+    flyover.addComponent<Move>([&](Move& move) {
+        move.speed = kFlyoverSpeed;
+        move.Tiles = {Ref<GameObject>(&straight), Ref<GameObject>(&lamps), Ref<GameObject>(&trees)};
+    });
+    GameObject& camera = scene.createObject("Main Camera", &flyover.transform());
+    camera.setTag("MainCamera");
+    camera.transform().setLocalPosition(kCameraOffset);
+    camera.transform().setLocalRotation(Quaternion::euler(kCameraPitch, 0.0f, 0.0f));
+}
+
+}  // namespace lanesplit
