@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -35,6 +36,9 @@ public:
     int prevRand = 0;
     // Identity of the template chosen for the next placement.
     int num = 0;
+
+    // Tiles placed so far: the frontier starts at 0 and every placement moves it one tile on.
+    long long tilesPlaced() const { return std::llround(zPos / kTileLength); }
 
     void start() override;
     void update() override;

@@ -69,6 +69,7 @@ TEST_F(MoveTest, StartsWithTwoTilesAndPlacesTheThirdOnceTheObjectHasMoved) {
     engine.runFrame(0.02f);  // z = 0.2 > 0: the third tile
     EXPECT_FLOAT_EQ(move.zPos, 150.0f);
     EXPECT_NE(shownAt(100.0f), 0);
+    EXPECT_EQ(move.tilesPlaced(), 3);
     EXPECT_EQ(move.prevRand, move.num);
 }
 
