@@ -1,7 +1,11 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -13,6 +17,7 @@ constexpr const char* kUsage =
     "Lanesplit runs the game's scenes headless.\n"
     "\n"
     "commands:\n"
+    "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
     "  scenes        list the registered scenes, one a line (build index and name)\n"
     "  --help, -h    show this help\n";
 
@@ -28,6 +33,14 @@ int main(int argc, char** argv) {
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (command == "ride") {
+        try {
+            return RideCommand::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "lanesplit ride: %s\n", failure.what());
+            return RideCommand::kFailed;
+        }
     }
     if (command == "scenes") {
         if (argc > 2) {

@@ -4,6 +4,7 @@
 #include "platform/scene/Transform.h"
 #include "scenes/Garage.h"
 #include "scenes/Menu.h"
+#include "scenes/ProvingGround.h"
 
 namespace lanesplit {
 
@@ -21,6 +22,7 @@ void buildEmpty(Engine& engine) {
 void registerBuiltInScenes(SceneRegistry& registry) {
     registry.add(Garage::kName, Garage::kBuildIndex, Garage::build);
     registry.add(Menu::kName, Menu::kBuildIndex, Menu::build);
+    registry.add(ProvingGround::kName, ProvingGround::kBuildIndex, ProvingGround::build);
     registry.add("empty", 99, buildEmpty);
 }
 

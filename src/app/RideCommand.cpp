@@ -1,0 +1,195 @@
+#include "app/RideCommand.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "app/DemoRide.h"
+#include "app/RideOptions.h"
+#include "app/RideRecorder.h"
+#include "app/RideSummary.h"
+#include "app/RideSummaryExtras.h"
+#include "bike/BikeController.h"
+#include "bike/controlHub.h"
+#include "platform/engine/Engine.h"
+#include "platform/outside/KeyboardRiderInput.h"
+#include "platform/outside/RiderInputScript.h"
+#include "platform/outside/ScriptedRiderInput.h"
+#include "scenes/BuiltInScenes.h"
+
+namespace lanesplit {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kName = "lanesplit ride";
+// Wall time between two progress lines, s.
+constexpr double kProgressInterval = 1.0;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string format(const char* pattern, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+int badUsage(std::ostream& err, const std::string& message) {
+    err << kName << ": " << message << " (try 'lanesplit ride --help')\n";
+    return RideCommand::kBadUsage;
+}
+
+controlHub* findRecord(Engine& engine) {
+    GameObject* scenario = engine.scene().find("gameScenario");
+    return scenario ? scenario->getComponent<controlHub>() : nullptr;
+}
+
+}  // namespace
+
+const char* RideCommand::help() {
+    return "usage: lanesplit ride [options]\n"
+           "\n"
+           "Runs a scene headless at a fixed frame rate and prints a summary of the ride.\n"
+           "\n"
+           "options:\n"
+           "  --scene NAME      scene to run (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --seconds S       seconds of game time to simulate (default 60)\n"
+           "  --fps F           frames per second, 10 to 1000 (default 60); physics steps every 0.02 s\n"
+           "  --seed N          random seed, 0 to 4294967295 (default 1)\n"
+           "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
+           "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
+           "                    rear, reverses, rides into the wall and restarts)\n"
+           "  --telemetry FILE  write a CSV row per physics step to FILE\n"
+           "  --quiet           no progress line on stderr\n"
+           "  --help, -h        show this help\n"
+           "\n"
+           "Rider input file: one instruction per line, 'TIME FIELD=VALUE [FIELD=VALUE ...]', TIME in\n"
+           "seconds of game time (never decreasing), FIELD a field of the rider input record controlHub\n"
+           "(Vertical, Horizontal, VerticalMassShift, HorizontalMassShift: numbers from -1 to 1;\n"
+           "ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse: true or false). A value holds\n"
+           "until changed; '#' starts a comment; blank lines are fine. Example:\n"
+           "  0    Vertical=0.9          # throttle\n"
+           "  4.5  Vertical=1 ESPMode=false\n"
+           "  6    Vertical=-1 Horizontal=0\n"
+           "\n"
+           "Telemetry columns: time,x,y,z,speed_kmh,rpm,gear,crashed,pitch,yaw,roll,steer_deg,\n"
+           "front_brake,rear_motor,rear_brake,rear_side_stiffness,front_side_stiffness,front_in_air,\n"
+           "com_x,com_y,com_z (game time; the bike's world position; bikeSpeed; EngineRPM; gear from 1;\n"
+           "crashed 0/1; the bike's local Euler angles x, y, z in degrees; front steer angle; front brake,\n"
+           "rear motor and rear brake torques; rear and front sideways stiffness; front wheel in the air\n"
+           "0/1; the centre-of-mass marker's local position).\n"
+           "\n"
+           "Summary on stdout, one 'key: value' a line: scene, simulated_s, wall_s, realtime_factor,\n"
+           "physics_steps, then for a scene with a BikeController: distance_m, top_speed_kmh, top_gear,\n"
+           "crashes (times the bike went from riding to crashed), restarts (times a restart was asked\n"
+           "for). A scene without a BikeController runs and prints the first five keys only; --input\n"
+           "then needs an object \"gameScenario\" with a controlHub, and --telemetry is refused.\n"
+           "\n"
+           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else.\n";
+}
+
+int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<RideOptions> parsed = RideOptions::parse(args, error);
+    if (!parsed) return badUsage(err, error);
+    const RideOptions& options = *parsed;
+    if (options.help) {
+        out << help();
+        return kDone;
+    }
+
+    std::optional<RiderInputScript> script =
+        options.inputPath.empty() ? RiderInputScript::parse(demoRideScript(), "built-in demonstration", error)
+                                  : RiderInputScript::load(options.inputPath, error);
+    if (!script) {
+        err << kName << ": " << error << "\n";
+        return kBadUsage;
+    }
+
+    Engine engine;
+    registerBuiltInScenes(engine.scenes());
+    engine.random().setSeed(options.seed);
+    if (!engine.loadSceneNow(options.scene)) {
+        return badUsage(err, "unknown scene '" + options.scene + "' ('lanesplit scenes' lists them)");
+    }
+    BikeController* bike = engine.scene().findObjectOfType<BikeController>();
+    controlHub* record = findRecord(engine);
+    if (!options.inputPath.empty() && !record) {
+        return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
+                                 options.inputPath);
+    }
+    if (!options.telemetryPath.empty() && !bike) {
+        return badUsage(err, "scene '" + options.scene + "' has no BikeController to write telemetry for");
+    }
+
+    std::ofstream telemetryFile;
+    if (!options.telemetryPath.empty()) {
+        telemetryFile.open(options.telemetryPath, std::ios::binary | std::ios::trunc);
+        if (!telemetryFile) {
+            err << kName << ": cannot write " << options.telemetryPath << "\n";
+            return kFailed;
+        }
+    }
+
+    // The script is the rider: keyboard inputs in the scene would overwrite its values every frame.
+    for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
+        keyboard->setEnabled(false);
+    }
+    if (record) {
+        engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+            input.record = record;
+            input.setScript(std::move(*script));
+        });
+    }
+    RideRecorder* recorder = nullptr;
+    if (bike) {
+        recorder = &engine.service<RideRecorder>();
+        recorder->watch(*bike, record, telemetryFile.is_open() ? &telemetryFile : nullptr);
+    }
+
+    const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
+    const float frameDelta = static_cast<float>(1.0 / options.fps);
+    const Clock::time_point start = Clock::now();
+    double nextProgress = kProgressInterval;
+    for (long long frame = 0; frame < frames; ++frame) {
+        engine.runFrame(frameDelta);
+        if (!options.quiet && secondsSince(start) >= nextProgress) {
+            nextProgress += kProgressInterval;
+            err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "
+                << format("%.1f", options.seconds) << " s simulated\n";
+        }
+    }
+    const double wall = secondsSince(start);
+    if (telemetryFile.is_open()) {
+        telemetryFile.flush();
+        if (!telemetryFile) {
+            err << kName << ": writing " << options.telemetryPath << " failed\n";
+            return kFailed;
+        }
+    }
+
+    RideSummary summary;
+    const double simulated = engine.time().frameTime();
+    summary.add("scene", options.scene);
+    summary.add("simulated_s", simulated, 3);
+    summary.add("wall_s", wall, 3);
+    summary.add("realtime_factor", wall > 0.0 ? simulated / wall : 0.0, 1);
+    summary.add("physics_steps", engine.time().physicsStepCount());
+    if (recorder) {
+        summary.add("distance_m", recorder->distance(), 1);
+        summary.add("top_speed_kmh", recorder->topSpeed(), 1);
+        summary.add("top_gear", static_cast<long long>(recorder->topGear()));
+        summary.add("crashes", static_cast<long long>(recorder->crashes()));
+        summary.add("restarts", static_cast<long long>(recorder->restarts()));
+    }
+    for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
+    summary.print(out);
+    return kDone;
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lanesplit {
+
+// `lanesplit ride`: runs a scene headless at a fixed frame rate, with a rider input file or the
+// built-in demonstration, and prints what happened.
+class RideCommand {
+public:
+    // Exit codes.
+    static constexpr int kDone = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kBadUsage = 2;
+
+    static const char* help();
+    // Runs with the arguments after "ride"; the summary goes to `out`, messages and progress to
+    // `err`. Returns the exit code.
+    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+}  // namespace lanesplit

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lanesplit {
+
+// The options of `lanesplit ride`.
+class RideOptions {
+public:
+    std::string scene = "proving-ground";
+    double seconds = 60.0;   // s of scaled game time to simulate
+    double fps = 60.0;       // frames per second of the headless frame loop
+    std::uint32_t seed = 1;  // the engine's random seed
+    std::string inputPath;   // rider input file; empty plays the built-in demonstration
+    std::string telemetryPath;  // CSV, one row per physics step; empty writes none
+    bool quiet = false;      // no progress line
+    bool help = false;
+
+    // Lowest and highest frame rate: below 10 frames per second a frame would need more physics
+    // steps than the engine runs per frame; above 1000 the frames are pointlessly short.
+    static constexpr double kMinFps = 10.0;
+    static constexpr double kMaxFps = 1000.0;
+    // Longest ride, s of game time (a day).
+    static constexpr double kMaxSeconds = 86400.0;
+
+    // Parses the arguments after "ride"; on a mistake returns nothing and sets `error` to a
+    // message naming the offending argument.
+    static std::optional<RideOptions> parse(const std::vector<std::string>& args, std::string& error);
+};
+
+}  // namespace lanesplit

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+class Engine;
+
+// The proving ground: a large flat asphalt pad with a kicker ramp left of the start line and a
+// long solid wall to its right, the rider input record on "gameScenario", and the player's bike
+// tuned to ride: it climbs through six gears to well over 150 km/h, corners, stoppies, slides its
+// rear, wheelies on boost, crashes into the wall or on a bad landing, and restarts.
+class ProvingGround {
+public:
+    static constexpr const char* kName = "proving-ground";
+    static constexpr int kBuildIndex = 2;
+
+    // Where the bike stands at the start, facing +z: the full-restart pose, resting on its wheels.
+    static constexpr Vector3 kStartPosition{0.0f, 0.39f, -11.0f};  // m
+    // The wall runs along z at this x, its face toward the start line.
+    static constexpr float kWallFaceX = 45.0f;  // m
+
+    static void build(Engine& engine);
+};
+
+}  // namespace lanesplit
