@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/physics/BoundedPlaneShape.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConeTwistJoint.h"
@@ -77,7 +78,10 @@ btMatrix3x3 frameFrom(const btVector3& along, const btVector3& hint, int primary
 // compound body's child is told by the shape index Bullet reports for it.
 struct NearestHit : btCollisionWorld::RayResultCallback {
     NearestHit(const PhysicsWorld& world, int layerMask, const btCollisionObject* excluded)
-        : world(world), layerMask(layerMask), excluded(excluded) {}
+        : world(world), layerMask(layerMask), excluded(excluded) {
+        // A ray belongs to every group, so every object's mask lets it through.
+        m_collisionFilterGroup = kMaskAll;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -381,7 +385,7 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
                            shape.normal.z / std::max(scale.z, 1e-6f));
             if (normal.sqrMagnitude() < 1e-12f) normal = Vector3::up();
             normal = normal.normalized();
-            record.shape = std::make_unique<btStaticPlaneShape>(toBt(normal), Vector3::dot(normal, center));
+            record.shape = std::make_unique<BoundedPlaneShape>(toBt(normal), Vector3::dot(normal, center));
             break;
         }
         case ColliderShape::Kind::Mesh: {

@@ -27,7 +27,7 @@ constexpr float kSlipFloor = 1.0f;
 // holds against a steady pull (a slope) instead of creeping.
 constexpr float kHoldSpeed = 1.0f;
 // Tyre deflection at which the deflection grip reaches the curve's peak, metres.
-constexpr float kHoldTravel = 0.02f;
+constexpr float kHoldTravel = 0.01f;
 
 bool finite(float value) { return std::isfinite(value); }
 
@@ -115,9 +115,16 @@ struct TyreAxis {
     }
 };
 
+// Velocity of a point of a body at the end of the step, as estimated so far.
 btVector3 velocityAt(const BodyRecord* body, const btVector3& point) {
     if (!body) return btVector3(0, 0, 0);
     return body->scratchLinear + body->scratchAngular.cross(point - body->rigid->getCenterOfMassPosition());
+}
+
+// Velocity of a point of a body now, at the start of the step.
+btVector3 actualVelocityAt(const BodyRecord* body, const btVector3& point) {
+    if (!body) return btVector3(0, 0, 0);
+    return body->rigid->getVelocityInLocalPoint(point - body->rigid->getCenterOfMassPosition());
 }
 
 bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
@@ -141,6 +148,20 @@ void applyImpulse(BodyRecord* body, const btVector3& point, const btVector3& imp
     const btVector3 linear = impulse * rigid.getLinearFactor();
     body->scratchLinear += linear * rigid.getInvMass();
     body->scratchAngular += rigid.getInvInertiaTensorWorld() * (arm.cross(linear) * rigid.getAngularFactor());
+}
+
+// The spin damping: viscous (damping rate x spin) at speed; below the spin of the slip floor it acts
+// as a small constant brake of the same size there, so a coasting wheel comes to rest instead of
+// slowing for ever.
+struct SpinDamping {
+    float viscous;  // N m s, part of the implicit spin equation
+    float brake;    // N m, added to the brake torque
+};
+SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
+    const float rate = std::max(wheel.wheelDampingRate, 0.0f);
+    const float floorSpin = kSlipFloor / wheel.radius;
+    if (std::fabs(spin) >= floorSpin) return {rate, 0.0f};
+    return {0.0f, rate * floorSpin};
 }
 
 }  // namespace
@@ -232,11 +253,11 @@ void WheelStepper::suspend(Contact& contact, float dt) {
 
 void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
     const float inertia = std::max(wheel.mass * wheel.radius * wheel.radius * 0.5f, 1e-4f);
-    const float damping = std::max(wheel.wheelDampingRate, 0.0f);
     const float spin = wheel.rpm / kRpmPerRadPerSecond;
-    const float a = inertia / dt + damping;
+    const SpinDamping damping = spinDamping(wheel, spin);
+    const float a = inertia / dt + damping.viscous;
     const float free = (inertia * spin / dt + wheel.motorTorque) / a;
-    const float brake = std::fabs(wheel.brakeTorque) / a;
+    const float brake = (std::fabs(wheel.brakeTorque) + damping.brake) / a;
     const float next = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
     wheel.rpm = next * kRpmPerRadPerSecond;
     wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + next * dt * (180.0f / kPi), 360.0f);
@@ -273,11 +294,11 @@ void WheelStepper::roll(Contact& contact, float dt) {
 
     const float r = wheel.radius;
     const float inertia = std::max(wheel.mass * r * r * 0.5f, 1e-4f);
-    const float damping = std::max(wheel.wheelDampingRate, 0.0f);
     const float motor = wheel.motorTorque;
-    const float brake = std::fabs(wheel.brakeTorque);
     const float spin = wheel.rpm / kRpmPerRadPerSecond;
-    const float a = inertia / dt + damping;
+    const SpinDamping damping = spinDamping(wheel, spin);
+    const float brake = std::fabs(wheel.brakeTorque) + damping.brake;
+    const float a = inertia / dt + damping.viscous;
     const float momentum = inertia * spin / dt;  // angular momentum over dt, N m
 
     const btVector3 relative = velocityAt(contact.body, p) - velocityAt(contact.ground, p);
@@ -285,6 +306,18 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const float vLat = relative.dot(side);
     const float speed = std::max(std::fabs(vLong), kSlipFloor);
     const float holdWeight = std::clamp(1.0f - std::sqrt(vLong * vLong + vLat * vLat) / kHoldSpeed, 0.0f, 1.0f);
+    // How the contact really slides now, at the start of the step.
+    const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
+    if (holdWeight > 0.0f) {
+        // The deflection follows how far the contact really slid over the last step, so whatever
+        // the estimate missed (other wheels, other forces) is still held against.
+        wheel.holdLongitudinal_ =
+            std::clamp(wheel.holdLongitudinal_ + (slid.dot(forward) - spin * r) * dt, -kHoldTravel, kHoldTravel);
+        wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + slid.dot(side) * dt, -kHoldTravel, kHoldTravel);
+    } else {
+        wheel.holdLongitudinal_ = 0.0f;
+        wheel.holdLateral_ = 0.0f;
+    }
     const float load = contact.load;
     const TyreAxis longitudinal{wheel.forwardFriction, load, speed,
                                 holdWeight * peakGrip(wheel.forwardFriction) * load / kHoldTravel,
@@ -336,14 +369,9 @@ void WheelStepper::roll(Contact& contact, float dt) {
             if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
         }
     }
-    if (holdWeight > 0.0f) {
-        wheel.holdLongitudinal_ =
-            std::clamp(wheel.holdLongitudinal_ + along.slipVelocity * dt, -kHoldTravel, kHoldTravel) * scale;
-        wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + across.slipVelocity * dt, -kHoldTravel, kHoldTravel) * scale;
-    } else {
-        wheel.holdLongitudinal_ = 0.0f;
-        wheel.holdLateral_ = 0.0f;
-    }
+    // A sliding tyre keeps only the deflection its share of the grip can hold.
+    wheel.holdLongitudinal_ *= scale;
+    wheel.holdLateral_ *= scale;
 
     const btVector3 impulse = (forward * forceForward + side * forceSide) * dt;
     if (std::isfinite(impulse.x()) && std::isfinite(impulse.y()) && std::isfinite(impulse.z()) &&
@@ -357,8 +385,10 @@ void WheelStepper::roll(Contact& contact, float dt) {
     wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi), 360.0f);
     hit.forwardDir = fromBt(forward);
     hit.sidewaysDir = fromBt(side);
-    hit.forwardSlip = along.slipVelocity / speed;
-    hit.sidewaysSlip = across.slipVelocity / speed;
+    // Slip as measured: the contact's motion now against the wheel's new spin.
+    const float measuredSpeed = std::max(std::fabs(slid.dot(forward)), kSlipFloor);
+    hit.forwardSlip = (slid.dot(forward) - nextSpin * r) / measuredSpeed;
+    hit.sidewaysSlip = slid.dot(side) / measuredSpeed;
     wheel.groundHit = hit;
 }
 
