@@ -38,15 +38,16 @@ void addPart(Engine& engine, GameObject& tile, const std::string& name, Vector3 
     part.addComponent<MeshRenderer>().setSharedMaterial(&material);
 }
 
-// A 50-unit road piece starting at its own z and running to z + 50, with a static collider under
-// its surface. Templates stay inactive; the pool shows copies of them.
+// A 50-unit road piece centred on its own position, with a static collider under its surface.
+// Centred, because the pool hides a tile once its position is 25 (half a tile) behind the camera:
+// just when the camera has passed its far end. Templates stay inactive; the pool shows copies.
 GameObject& addTileTemplate(Engine& engine, const std::string& name) {
     GameObject& tile = engine.scene().createObject(name);
     tile.addComponent<BoxCollider>([](BoxCollider& box) {
-        box.setCenter({0.0f, -kRoadThickness / 2.0f, Move::kTileLength / 2.0f});
+        box.setCenter({0.0f, -kRoadThickness / 2.0f, 0.0f});
         box.setSize({kRoadWidth, kRoadThickness, Move::kTileLength});
     });
-    addPart(engine, tile, name + " Surface", {0.0f, 0.0f, Move::kTileLength / 2.0f}, {0.25f, 0.25f, 0.27f, 1.0f});
+    addPart(engine, tile, name + " Surface", Vector3::zero(), {0.25f, 0.25f, 0.27f, 1.0f});
     return tile;
 }
 
@@ -63,13 +64,13 @@ void Menu::build(Engine& engine) {
 
     // Three distinct stretches, so the no-repeat rule has a real choice.
     GameObject& straight = addTileTemplate(engine, "Road Straight");
-    addPart(engine, straight, "Lane Markings", {0.0f, 0.01f, 25.0f}, Color::white());
+    addPart(engine, straight, "Lane Markings", {0.0f, 0.01f, 0.0f}, Color::white());
     GameObject& lamps = addTileTemplate(engine, "Road Lamps");
-    addPart(engine, lamps, "Lamp Post Left", {-8.0f, 4.0f, 10.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
-    addPart(engine, lamps, "Lamp Post Right", {8.0f, 4.0f, 35.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    addPart(engine, lamps, "Lamp Post Left", {-8.0f, 4.0f, -15.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    addPart(engine, lamps, "Lamp Post Right", {8.0f, 4.0f, 10.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
     GameObject& trees = addTileTemplate(engine, "Road Trees");
-    addPart(engine, trees, "Tree Row Left", {-12.0f, 3.0f, 25.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
-    addPart(engine, trees, "Tree Row Right", {12.0f, 3.0f, 25.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
+    addPart(engine, trees, "Tree Row Left", {-12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
+    addPart(engine, trees, "Tree Row Right", {12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
     for (GameObject* tile : {&straight, &lamps, &trees}) tile->setActive(false);
 
     GameObject& flyover = scene.createObject("Flyover");

@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "shell/ESThirdPersonCarmera.h"
 
 namespace lanesplit {
 
@@ -222,6 +223,12 @@ void ProvingGround::build(Engine& engine) {
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.transform().setPosition(kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
+    // Chase camera behind the bike. Linear following: the spherical path arcs about the world
+    // origin, which swings wide here where the ride starts next to the origin.
+    camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
+        chase.Target = scene.find("bike");
+        chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;
+    });
 }
 
 }  // namespace lanesplit

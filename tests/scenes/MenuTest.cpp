@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
+#include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/ObjectPool.h"
 #include "platform/physics/BoxCollider.h"
@@ -42,12 +44,13 @@ TEST(MenuScene, FliesAlongAnEndlessRoadOfThreeTemplatesThatCanBeDrivenOn) {
         const Vector3 traveller = move.transform().position();
         // At 12 units/s the traveller moves 0.2 a frame, after that frame's look-ahead test.
         ASSERT_GE(move.zPos, traveller.z + Move::kLookAhead - 0.25f) << "frame " << frame;
-        // The road under the traveller and ahead of it is solid: a ray down meets a shown tile.
-        for (float ahead : {0.0f, 40.0f, 90.0f}) {
+        // The road under the camera, the traveller and ahead of it is solid: a ray down meets a
+        // shown tile. Tiles are centred on their z, so the road ends half a tile short of the frontier.
+        for (float ahead : {-8.0f, 0.0f, 40.0f, 74.0f}) {
             RaycastHit hit;
             ASSERT_TRUE(physics.raycast({0.0f, 10.0f, traveller.z + ahead}, Vector3::down(), hit, 20.0f))
                 << "frame " << frame << ", " << ahead << " ahead";
-            EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+            EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);  // the surface, within a collision margin
             GameObject& tile = hit.collider->gameObject();
             EXPECT_TRUE(tile.activeInHierarchy());
             EXPECT_EQ(std::find(templates.begin(), templates.end(), tile.instanceId()), templates.end())
@@ -62,6 +65,17 @@ TEST(MenuScene, FliesAlongAnEndlessRoadOfThreeTemplatesThatCanBeDrivenOn) {
         EXPECT_EQ(pool.copiesOf(identity).size(), 2u);
     }
     for (std::size_t i = 1; i < placed.size(); ++i) ASSERT_NE(placed[i], placed[i - 1]);
+}
+
+TEST(MenuScene, TheRideSummaryReportsTheRoad) {
+    std::ostringstream out;
+    std::ostringstream err;
+    // 60 s at 12 units/s: the traveller reaches z = 720, the frontier the first step of 50 that is
+    // at least 100 beyond where it stood in the last frame.
+    ASSERT_EQ(RideCommand::run({"--scene", "menu", "--seconds", "60", "--quiet"}, out, err), RideCommand::kDone)
+        << err.str();
+    EXPECT_NE(out.str().find("road_tiles_placed: 17\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("road_frontier_z: 850.0\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

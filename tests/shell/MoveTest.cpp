@@ -185,12 +185,12 @@ TEST(MoveRoad, AnEmptyListOrASingleTemplateNeitherHangsNorCrashes) {
                 continue;
             }
             // The road keeps 100 ahead of where the traveller stood this frame, and the copy moved
-            // ahead is never the one under it.
+            // ahead is never the one under it (tiles centred on their z, as the menu's are).
             ASSERT_GE(move.zPos, z - 10.0f + Move::kLookAhead) << "frame " << frame;
             bool underfoot = false;
             for (GameObject* copy : pool.copiesOf(tile.instanceId())) {
                 const float tileZ = copy->transform().position().z;
-                underfoot |= copy->activeSelf() && tileZ <= z && z < tileZ + Move::kTileLength;
+                underfoot |= copy->activeSelf() && std::fabs(z - tileZ) <= Move::kTileLength / 2.0f;
             }
             ASSERT_TRUE(underfoot) << "frame " << frame << ", z " << z;
         }
