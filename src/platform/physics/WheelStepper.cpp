@@ -239,7 +239,9 @@ void WheelStepper::suspend(Contact& contact, float dt) {
     const JointSpring& spring = wheel.suspensionSpring;
     const float springForce = spring.spring * (compression - spring.targetPosition * travel);
     const btVector3 relative = velocityAt(contact.body, contact.point) - velocityAt(contact.ground, contact.point);
-    const float rate = -relative.dot(contact.up);
+    // Compression rate from the motion across the ground: along the body's own up axis a pitched
+    // body at speed would read its forward speed as extension and the damper would let it sink.
+    const float rate = -relative.dot(contact.normal);
     // The damper acts on the rate this very force leaves, so a stiff damper cannot overshoot.
     const float response = inverseMassAlong(contact.body, contact.point, contact.normal) +
                            inverseMassAlong(contact.ground, contact.point, contact.normal);
