@@ -131,6 +131,9 @@ PhysicsWorld::PhysicsWorld(Log& log)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                       configuration_.get())),
       wheelStepper_(std::make_unique<WheelStepper>(*this)) {
+    // Several contact points per touch from the first step, so a box lands flat on its face.
+    configuration_->setPlaneConvexMultipointIterations();
+    configuration_->setConvexConvexMultipointIterations();
     world_->setGravity(toBt(gravity_));
     // Moved static objects update their own bounds; everything that moves is active.
     world_->setForceUpdateAllAabbs(false);
@@ -533,6 +536,17 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
         compound.addChildShape(toCenter * body.solids[i]->inBody, body.solids[i]->shape.get());
     }
     compound.recalculateLocalAabb();
+    // Continuous collision for fast bodies: a move of more than half the thinnest part in one step
+    // is swept, so a falling or speeding body does not sink deep into (or pass) what it meets.
+    float thinnest = 0.0f;
+    for (const ColliderRecord* solid : body.solids) {
+        const Vector3 d = solid->dimensions;
+        float size = d.x;
+        if (solid->kind == ColliderShape::Kind::Box) size = std::min(d.x, std::min(d.y, d.z)) * 0.5f;
+        thinnest = thinnest == 0.0f ? size : std::min(thinnest, size);
+    }
+    body.rigid->setCcdMotionThreshold(thinnest * 0.5f);
+    body.rigid->setCcdSweptSphereRadius(thinnest * 0.5f);
     float friction = 0.0f;
     for (const ColliderRecord* solid : body.solids) friction += solid->friction / float(body.solids.size());
     body.rigid->setFriction(body.solids.empty() ? 0.6f : friction);
