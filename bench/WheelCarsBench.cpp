@@ -1,0 +1,62 @@
+// Cost of the physics step for N four-wheel cars driving on a flat ground, per car and step.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PlaneCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+namespace {
+
+// A 1200 kg car on four wheels, rear-wheel drive, cruising: its drag holds it near 20 m/s.
+void addCar(Scene& scene, Vector3 position) {
+    GameObject& root = scene.createObject("Car");
+    root.transform().setPosition(position);
+    root.addComponent<BoxCollider>([](BoxCollider& c) {
+        c.setCenter(Vector3(0.0f, 0.6f, 0.0f));
+        c.setSize(Vector3(1.8f, 0.6f, 4.2f));
+    });
+    root.addComponent<Rigidbody>([](Rigidbody& b) {
+        b.setMass(1200.0f);
+        b.setDrag(0.05f);
+    });
+    const Vector3 corners[4] = {{-0.8f, 0.0f, 1.3f}, {0.8f, 0.0f, 1.3f}, {-0.8f, 0.0f, -1.3f}, {0.8f, 0.0f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wheel = scene.createObject("Wheel", &root.transform());
+        wheel.transform().setLocalPosition(corners[i]);
+        wheel.addComponent<WheelCollider>([i](WheelCollider& w) {
+            w.radius = 0.35f;
+            w.motorTorque = i >= 2 ? 200.0f : 0.0f;
+        });
+    }
+}
+
+void CarsDriving(benchmark::State& state) {
+    const int cars = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.service<Physics>();
+    engine.scene().createObject("Ground").addComponent<PlaneCollider>();
+    // Lanes 5 m apart, rows 12 m apart: nobody touches anybody.
+    for (int i = 0; i < cars; ++i) addCar(engine.scene(), Vector3(5.0f * (i % 32), 0.5f, 12.0f * (i / 32)));
+    for (int step = 0; step < 100; ++step) engine.runFrame(0.02f);  // settle and get rolling
+    for (auto _ : state) engine.runFrame(0.02f);                     // one physics step a frame
+    state.counters["per_car_step"] =
+        benchmark::Counter(double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(CarsDriving)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace lanesplit
