@@ -69,6 +69,27 @@ TEST(TriggerEvents, BodyLeavingTheSimulationInsideSendsExit) {
     }
 }
 
+// A trigger that turns solid while something is inside it, switched from its own handlers.
+class SolidWhileOccupied : public ComponentOf<SolidWhileOccupied> {
+public:
+    void onTriggerEnter(Collider&) override { getComponent<BoxCollider>()->setIsTrigger(false); }
+};
+
+TEST(TriggerEvents, TriggerTurnedSolidInItsHandlerHoldsTheBody) {
+    PhysicsScene world;
+    GameObject& gate = world.staticBox("Gate", Vector3(0.0f, 1.0f, 0.0f), Vector3(4.0f, 0.5f, 4.0f));
+    gate.getComponent<BoxCollider>()->setIsTrigger(true);
+    gate.addComponent<SolidWhileOccupied>();
+    EventLog& gateLog = gate.addComponent<EventLog>();
+    GameObject& box = world.box("Box", Vector3(0.0f, 3.0f, 0.0f), Vector3(0.5f, 0.5f, 0.5f), 1.0f);
+    world.seconds(2.0f);
+    EXPECT_FALSE(gate.getComponent<BoxCollider>()->isTrigger());
+    // Caught on entry, it is pushed out on top and rests there.
+    EXPECT_NEAR(box.transform().position().y, 1.5f, 0.02f);
+    EXPECT_EQ(gateLog.count("triggerEnter Box"), 1);
+    EXPECT_EQ(gateLog.folded().back(), "collisionStay Box");
+}
+
 // A box dropped on the ground, left to rest, then lifted away.
 TEST(CollisionEvents, LandRestAndLiftGiveBeginStayEnd) {
     PhysicsScene world;

@@ -200,6 +200,40 @@ TEST(Rigidbody, RefusesANonFinitePoseAndKeepsTheLastOne) {
     EXPECT_LT(Vector3::distance(box.transform().position(), before), 0.05f);
 }
 
+// A pooled car is switched off and on again: out of the world while off, driving again after.
+TEST(Rigidbody, DeactivatedCarLeavesTheWorldAndComesBack) {
+    PhysicsScene world;
+    world.ground();
+    TestCar car = TestCar::build(world.scene(), Vector3(0.0f, 0.5f, 0.0f));
+    world.seconds(1.0f);
+    car.root->setActive(false);
+    EXPECT_FALSE(world.physics.raycast(Vector3(0.0f, 5.0f, 0.0f), Vector3::down(), 4.0f));
+    world.seconds(1.0f);
+    car.root->transform().setPosition(Vector3(20.0f, 0.5f, 0.0f));
+    car.root->setActive(true);
+    RaycastHit hit;
+    ASSERT_TRUE(world.physics.raycast(Vector3(20.0f, 5.0f, 0.0f), Vector3::down(), hit, 4.0f));
+    EXPECT_EQ(hit.rigidbody(), car.body);
+    car.drive(300.0f, false);
+    world.seconds(2.0f);
+    EXPECT_GT(car.forwardSpeed(), 2.0f);
+    EXPECT_NEAR(car.root->transform().position().x, 20.0f, 0.05f);
+}
+
+// Colliders of a removed body stay in the world as static ones.
+TEST(Rigidbody, CollidersOfADestroyedBodyBecomeStatic) {
+    PhysicsScene world;
+    GameObject& crate = world.box("Crate", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    world.steps(5);
+    world.scene().destroy(*crate.getComponent<Rigidbody>());
+    world.steps(1);
+    const float y = crate.transform().position().y;
+    world.seconds(1.0f);
+    EXPECT_EQ(crate.transform().position().y, y);
+    EXPECT_EQ(crate.getComponent<Collider>()->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(world.physics.raycast(Vector3(0.0f, 10.0f, 0.0f), Vector3::down(), 10.0f));
+}
+
 // The same scene stepped twice gives bit-identical poses.
 TEST(PhysicsDeterminism, SameSceneTwiceGivesIdenticalPoses) {
     auto run = [] {

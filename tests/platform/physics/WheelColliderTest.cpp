@@ -174,6 +174,34 @@ TEST_F(TwoWheeler, RidesStraightAtSixtyForThirtySeconds) {
     EXPECT_NEAR(bike.body->velocity().magnitude() * 3.6f, 60.0f, 1.0f);
 }
 
+// Steered at 40 km/h it leans into the turn by atan(lateral acceleration / g), as a real bike does
+// with the suspension pushing along the contact normal.
+TEST_F(TwoWheeler, LeansIntoATurnAsARealBikeDoes) {
+    const float target = 40.0f / 3.6f;
+    for (float steer : {1.0f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(steer);
+        PhysicsScene local;
+        local.ground();
+        TestTwoWheeler fresh = TestTwoWheeler::build(local.scene(), Vector3(0.0f, 0.4f, 0.0f));
+        local.seconds(1.0f);
+        fresh.body->setVelocity(Vector3(0.0f, 0.0f, target));
+        fresh.front->rpm = fresh.rear->rpm = target / (2.0f * kPi * TestTwoWheeler::kRadius) * 60.0f;
+        fresh.front->steerAngle = steer;
+        for (int step = 0; step < 300; ++step) {
+            const float speed = Vector3::dot(fresh.body->velocity(), fresh.root->transform().forward());
+            fresh.rear->motorTorque = std::clamp(200.0f * (target - speed), -300.0f, 300.0f);
+            local.steps(1);
+        }
+        Transform& t = fresh.root->transform();
+        const float yawRate = fresh.body->angularVelocity().y;
+        EXPECT_GT(yawRate, 0.05f);  // turning toward +x
+        const float lateral = Vector3::dot(fresh.body->velocity(), t.forward()) * yawRate;
+        const Vector3 outward = Vector3::cross(Vector3::up(), t.forward()).normalized();  // toward +x side
+        const float lean = std::asin(Vector3::dot(t.up(), outward)) * 180.0f / kPi;
+        EXPECT_NEAR(lean, std::atan(lateral / 9.81f) * 180.0f / kPi, 2.0f);
+    }
+}
+
 // At rest a light blow only rocks it; a hard one knocks it past 60 degrees.
 TEST_F(TwoWheeler, FallsOverOnlyWhenPushedHardAtRest) {
     struct Case {
