@@ -39,9 +39,20 @@ bool settingsFinite(const WheelCollider& w) {
            finite(w.forwardFriction.asymptoteSlip) && finite(w.forwardFriction.asymptoteValue) &&
            finite(w.forwardFriction.stiffness) && finite(w.sidewaysFriction.extremumSlip) &&
            finite(w.sidewaysFriction.extremumValue) && finite(w.sidewaysFriction.asymptoteSlip) &&
-           finite(w.sidewaysFriction.asymptoteValue) && finite(w.sidewaysFriction.stiffness) &&
-           finite(w.motorTorque) && finite(w.brakeTorque) && finite(w.steerAngle) && finite(w.rpm) &&
-           w.radius > 0.0f && w.suspensionDistance >= 0.0f && w.mass > 0.0f;
+           finite(w.sidewaysFriction.asymptoteValue) && finite(w.sidewaysFriction.stiffness) && w.radius > 0.0f &&
+           w.suspensionDistance >= 0.0f && w.mass > 0.0f;
+}
+
+// Inputs and spin that are not finite are dropped (set to zero); true when one was.
+bool dropBadInputs(WheelCollider& w) {
+    bool dropped = false;
+    for (float* input : {&w.motorTorque, &w.brakeTorque, &w.steerAngle, &w.rpm}) {
+        if (!finite(*input)) {
+            *input = 0.0f;
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 float peakGrip(const WheelFrictionCurve& curve) {
@@ -192,8 +203,8 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     if (!settingsFinite(wheel)) {
         if (!wheel.badInputLogged_) {
             world_.log().error("WheelCollider on \"" + wheel.gameObject().name() +
-                               "\": refused a setting or input that is not a finite number or out of range; "
-                               "the wheel is not stepped");
+                               "\": refused a setting that is not a finite number in its range; the wheel is not "
+                               "stepped until it is");
             wheel.badInputLogged_ = true;
         }
         wheel.isGrounded = false;
@@ -201,6 +212,10 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
         return false;
     }
     wheel.badInputLogged_ = false;
+    if (dropBadInputs(wheel)) {
+        world_.log().error("WheelCollider on \"" + wheel.gameObject().name() +
+                           "\": refused a torque, steer angle or rpm that is not a finite number; it reads 0");
+    }
     if (wheel.bodyGeneration_ != world_.bodyGeneration()) {
         wheel.body_ = world_.bodyFor(wheel.gameObject());
         wheel.bodyGeneration_ = world_.bodyGeneration();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "PhysicsScene.h"
 
@@ -79,6 +80,53 @@ TEST_F(CarOnFlatGround, BrakesToAStopAndStaysStill) {
     EXPECT_LT(Vector3::distance(car.root->transform().position(), settled), 0.002f);
     EXPECT_LT(fastest, 0.002f);
     for (WheelCollider* wheel : car.wheels) EXPECT_EQ(wheel->rpm, 0.0f);
+}
+
+// In the air a wheel reports no hit at all, hangs at full travel and spins with its torques alone.
+TEST_F(CarOnFlatGround, WheelInTheAirReportsNoHitAndHangs) {
+    WheelCollider& wheel = *car.wheels[3];
+    car.root->transform().setPosition(Vector3(0.0f, 5.0f, 0.0f));
+    car.body->setUseGravity(false);
+    wheel.rpm = 100.0f;
+    world.steps(2);
+    WheelHit hit;
+    EXPECT_FALSE(wheel.getGroundHit(hit));
+    EXPECT_FALSE(wheel.isGrounded);
+    EXPECT_EQ(hit.normal, Vector3::zero());
+    EXPECT_EQ(hit.collider.get(), nullptr);
+    Vector3 position;
+    Quaternion rotation;
+    wheel.getWorldPose(position, rotation);
+    const Vector3 hangs = wheel.transform().position() - wheel.transform().up() * wheel.suspensionDistance;
+    EXPECT_LT(Vector3::distance(position, hangs), 1e-4f);
+    EXPECT_GT(wheel.rpm, 90.0f);  // only the small spin damping acts
+    wheel.brakeTorque = 500.0f;
+    world.steps(2);
+    EXPECT_EQ(wheel.rpm, 0.0f);
+}
+
+// A NaN handed to a wheel never reaches the bodies: an input reads 0, a setting stops the wheel,
+// each with one logged error; the world goes on.
+TEST_F(CarOnFlatGround, WheelRefusesNonFiniteValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    car.wheels[2]->motorTorque = nan;
+    world.seconds(1.0f);
+    EXPECT_EQ(world.engine.log().count(LogLevel::Error), 1);
+    EXPECT_TRUE(world.engine.log().contains("WheelCollider on \"WheelRL\": refused a torque"));
+    EXPECT_EQ(car.wheels[2]->motorTorque, 0.0f);
+    EXPECT_LT(car.speed(), 0.01f);
+
+    car.wheels[3]->suspensionSpring.spring = nan;
+    world.steps(5);
+    EXPECT_EQ(world.engine.log().count(LogLevel::Error), 2);
+    EXPECT_TRUE(world.engine.log().contains("WheelCollider on \"WheelRR\": refused a setting"));
+    EXPECT_FALSE(car.wheels[3]->isGrounded);
+    EXPECT_TRUE(car.root->transform().position().isFinite());
+    car.wheels[3]->suspensionSpring.spring = 35000.0f;
+    car.drive(300.0f, false);
+    world.seconds(2.0f);
+    EXPECT_TRUE(car.wheels[3]->isGrounded);
+    EXPECT_GT(car.forwardSpeed(), 1.0f);
 }
 
 TEST_F(CarOnFlatGround, PositiveSteerTurnsTowardPlusX) {
