@@ -108,17 +108,19 @@ struct TyreAxis {
                                  (std::max(curve.extremumSlip, 1e-4f) * speed);
             u = shifted / (1.0f + compliance * (linear + hold * dt));
             const float tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
+            // Newton's method, falling back to halving the bracket where it would leave it.
             for (int i = 0; i < 40; ++i) {
                 const float residual = u - compliance * grip(u) - shifted;
+                if (residual == 0.0f) break;
                 if (residual < 0.0f) lo = u;
                 else hi = u;
                 const float derivative = 1.0f - compliance * gripSlope(u);
                 float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
-                if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
-                if (std::fabs(next - u) <= tolerance) {
+                if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
                     u = next;
                     break;
                 }
+                if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
                 u = next;
             }
         }
