@@ -25,7 +25,6 @@ struct BodyRecord {
     // Pose of the object that the body last wrote to, or took from, its transform.
     Vector3 syncedPosition;
     Quaternion syncedRotation;
-    int group = 0;  // broadphase filter group in use
     // Velocities at the start of the step, for the relative velocity of contacts.
     btVector3 stepLinear{0, 0, 0};
     btVector3 stepAngular{0, 0, 0};

@@ -509,8 +509,9 @@ void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quatern
 }
 
 void PhysicsWorld::addBodyToWorld(BodyRecord& body) {
-    body.group = body.body->isKinematic_ ? kGroupKinematic : kGroupDynamic;
-    world_->addRigidBody(body.rigid.get(), body.group, body.body->isKinematic_ ? kMaskKinematic : kMaskAll);
+    const bool kinematic = body.body->isKinematic_;
+    world_->addRigidBody(body.rigid.get(), kinematic ? kGroupKinematic : kGroupDynamic,
+                         kinematic ? kMaskKinematic : kMaskAll);
     updateGravity(body);
 }
 

@@ -17,7 +17,8 @@ struct BodyRecord;
 // the bodies every physics step. The suspension ray runs from `center` along the object's down
 // axis, suspensionDistance + radius long; the tyre forces act at the contact point. Settings,
 // inputs and outputs are plain fields: components set them directly, and tests may set the
-// outputs by hand (rpm is also the spin state the next step starts from).
+// outputs by hand (rpm is also the spin state the next step starts from). A torque, steer angle or
+// rpm that is not finite is logged and reads 0; such a setting stops the wheel until it is fixed.
 class WheelCollider : public ComponentOf<WheelCollider> {
 public:
     ~WheelCollider() override;
