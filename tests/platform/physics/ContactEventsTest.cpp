@@ -69,6 +69,34 @@ TEST(TriggerEvents, BodyLeavingTheSimulationInsideSendsExit) {
     }
 }
 
+// A car's sensor: a trigger on a child of the car's body, reaching out beside the car and sweeping
+// over a static post as the car passes it. The sensor's object and the car's root both hear it;
+// the car itself never touches the post.
+TEST(TriggerEvents, SensorOnAMovingBodyMeetsAStaticObstacle) {
+    PhysicsScene world;
+    GameObject& car = world.scene().createObject("Car");
+    car.transform().setPosition(Vector3(0.0f, 1.0f, 0.0f));
+    car.addComponent<BoxCollider>();
+    Rigidbody& body = car.addComponent<Rigidbody>([](Rigidbody& b) {
+        b.setUseGravity(false);
+        b.setVelocity(Vector3(0.0f, 0.0f, 5.0f));
+    });
+    EventLog& carLog = car.addComponent<EventLog>();
+    GameObject& sensor = world.scene().createObject("Sensor", &car.transform());
+    sensor.transform().setLocalPosition(Vector3(2.0f, 0.0f, 0.0f));
+    sensor.addComponent<BoxCollider>([](BoxCollider& c) { c.setIsTrigger(true); });
+    EventLog& sensorLog = sensor.addComponent<EventLog>();
+    GameObject& post = world.staticBox("Post", Vector3(2.0f, 1.0f, 5.0f), Vector3(0.2f, 2.0f, 0.2f));
+    EventLog& postLog = post.addComponent<EventLog>();
+    world.seconds(0.5f);
+    EXPECT_TRUE(sensorLog.events.empty());
+    world.seconds(2.0f);
+    EXPECT_EQ(sensorLog.folded(), (Events{"triggerEnter Post", "triggerStay Post", "triggerExit Post"}));
+    EXPECT_EQ(carLog.folded(), (Events{"triggerEnter Post", "triggerStay Post", "triggerExit Post"}));
+    EXPECT_EQ(postLog.folded(), (Events{"triggerEnter Sensor", "triggerStay Sensor", "triggerExit Sensor"}));
+    EXPECT_NEAR(body.velocity().z, 5.0f, 1e-4f);
+}
+
 // A trigger that turns solid while something is inside it, switched from its own handlers.
 class SolidWhileOccupied : public ComponentOf<SolidWhileOccupied> {
 public:
