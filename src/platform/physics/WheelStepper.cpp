@@ -229,7 +229,6 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     Transform& transform = wheel.transform();
     const Vector3 center = transform.transformPoint(wheel.center);
     const Vector3 up = transform.up();
-    contact.up = toBt(up);
     const float reach = wheel.suspensionDistance + wheel.radius;
     RaycastHit hit;
     contact.grounded = world_.raycast(center, -up, reach, Physics::kAllLayers, contact.body, &hit);
@@ -259,11 +258,11 @@ void WheelStepper::suspend(Contact& contact, float dt) {
     // Compression rate from the motion across the ground: along the body's own up axis a pitched
     // body at speed would read its forward speed as extension and the damper would let it sink.
     const float rate = -relative.dot(contact.normal);
-    // The damper acts on the rate this very force leaves, so a stiff damper cannot overshoot.
+    // The damper acts on the rate this very force leaves (the force and the rate both lie along
+    // the normal), so a stiff damper cannot overshoot.
     const float response = inverseMassAlong(contact.body, contact.point, contact.normal) +
                            inverseMassAlong(contact.ground, contact.point, contact.normal);
-    const float along = std::max(contact.normal.dot(contact.up), 0.0f);
-    const float force = (springForce + spring.damper * rate) / (1.0f + spring.damper * dt * response * along);
+    const float force = (springForce + spring.damper * rate) / (1.0f + spring.damper * dt * response);
     contact.load = std::max(force, 0.0f);
     const btVector3 impulse = contact.normal * (contact.load * dt);
     applyImpulse(contact.body, contact.point, impulse, dt);

@@ -32,7 +32,6 @@ private:
         BodyRecord* body = nullptr;    // the wheel's body, none when it has none
         BodyRecord* ground = nullptr;  // the body under the wheel, none when static
         Ref<Collider> groundCollider;
-        btVector3 up{0, 1, 0};
         btVector3 point{0, 0, 0};
         btVector3 normal{0, 1, 0};
         float distance = 0.0f;  // along the suspension ray, metres
