@@ -32,10 +32,13 @@ constexpr Vector3 kRampFoot{-20.0f, 0.0f, 40.0f};  // m, centre of its low edge
 constexpr float kRampLength = 6.0f;                // m along z
 constexpr float kRampHeight = 2.0f;                // m at its lip (18 degrees)
 constexpr float kRampWidth = 4.0f;                 // m
-// The wall: segments along z (a single box this long would make ray tests miss near it).
+// The wall: segments along z (a single box this long would make ray tests miss near it), each
+// overlapping the next so that no seam can push a body along the wall instead of out of it; thick
+// enough that a bike at top speed cannot pass through it within one physics step.
 constexpr float kWallHeight = 3.0f;        // m
-constexpr float kWallThickness = 1.0f;     // m
-constexpr float kWallSegment = 50.0f;      // m per box
+constexpr float kWallThickness = 4.0f;     // m
+constexpr float kWallSegment = 50.0f;      // m between segment centres
+constexpr float kWallOverlap = 2.0f;       // m each segment reaches into the next
 constexpr float kWallFromZ = -100.0f;      // m
 constexpr int kWallSegments = 24;          // up to z = 1100
 
@@ -44,6 +47,9 @@ constexpr int kWallSegments = 24;          // up to z = 1100
 constexpr float kBikeMass = 220.0f;     // kg, bike and rider
 constexpr float kWheelbase = 1.4f;      // m, axle to axle
 constexpr float kWheelRadius = 0.32f;   // m
+// The wheel colliders sit this far below the root, so the root (the rider's seat) rides high
+// and a centre of mass raised to its stoppie height stands well above the ground.
+constexpr float kAxleDrop = 0.35f;      // m
 constexpr float kWheelMass = 15.0f;     // kg, for the wheel's spin inertia
 constexpr float kWheelDamping = 0.25f;  // N m s per rad/s of spin
 constexpr float kSuspensionTravel = 0.2f;      // m
@@ -52,13 +58,13 @@ constexpr float kRearSpring = 40000.0f;        // N/m
 constexpr float kSuspensionDamper = 3500.0f;   // N s/m
 constexpr float kSuspensionTarget = 0.5f;      // 0 full extension .. 1 full compression
 // Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip.
-constexpr WheelFrictionCurve kForwardGrip{0.4f, 1.2f, 0.8f, 0.8f, 1.0f};
+constexpr WheelFrictionCurve kForwardGrip{0.4f, 1.6f, 0.8f, 1.05f, 1.0f};
 constexpr WheelFrictionCurve kSidewaysGrip{0.2f, 1.2f, 0.5f, 0.9f, 1.0f};
 
 // The bike's own scene values (authored before the set-up scales torque and brake).
-constexpr float kEngineTorque = 18.0f;     // x 20 = 360 N m on the rear wheel at full throttle
-constexpr float kFrontBrakePower = 20.0f;  // x 30 = 600 N m on the front wheel at full brake
-constexpr float kAirRes = 0.3f;            // drag = |v| / 210 x this, 1/s per m/s
+constexpr float kEngineTorque = 25.0f;     // x 20 = 500 N m on the rear wheel at full throttle
+constexpr float kFrontBrakePower = 100.0f;  // x 30 = 3000 N m on the front wheel at full brake
+constexpr float kAirRes = 0.4f;            // drag = |v| / 210 x this, 1/s per m/s
 constexpr float kMaxEngineRPM = 10000.0f;  // rpm: up-shift search
 constexpr float kEngineRedline = 10500.0f; // rpm: reads the maximum above it
 constexpr float kMinEngineRPM = 5000.0f;   // rpm: down-shift search
@@ -66,17 +72,18 @@ constexpr float kMinEngineRPM = 5000.0f;   // rpm: down-shift search
 const std::vector<float> kGearRatios{24.0f, 18.0f, 13.5f, 10.1f, 7.6f, 5.7f};
 constexpr float kCrashRollFrom = 60.0f;    // degrees of lean either way that count as fallen
 constexpr float kCrashRollTo = 300.0f;     // degrees
-constexpr float kCrashPitchFrom = 60.0f;   // degrees nose down or up that count as flipped
-constexpr float kCrashPitchTo = 300.0f;    // degrees
-constexpr float kNormalCoM = -0.6f;        // m below the root while riding: a pendulum bike
-constexpr float kCrashedCoM = 0.1f;        // m: a fallen bike's real centre, so it lies down
+constexpr float kCrashPitchFrom = 55.0f;   // degrees nose down or up that count as flipped
+constexpr float kCrashPitchTo = 305.0f;    // degrees
+constexpr float kNormalCoM = -0.95f;       // m below the root while riding: below the ground, a pendulum bike
+constexpr float kCrashedCoM = -0.25f;      // m: a fallen bike's real centre, so it lies down
 
-// Body colliders: frame and tank between the wheels, and a bumper at each tyre's outer face;
-// none lies under a wheel centre, where the wheels' ground rays run.
-constexpr Vector3 kFrameCentre{0.0f, 0.35f, 0.0f};   // m, root frame
-constexpr Vector3 kFrameSize{0.35f, 0.6f, 1.2f};     // m
-constexpr Vector3 kBumperSize{0.2f, 0.5f, 0.2f};     // m
-constexpr float kBumperOffset = 0.9f;                // m from the centre to each bumper
+// Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
+// reaching just past the front tyre; none lies under a wheel centre, where the wheels' ground rays
+// run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
+constexpr Vector3 kFrameCentre{0.0f, -0.05f, 0.0f};   // m, root frame
+constexpr Vector3 kFrameSize{0.35f, 0.5f, 1.2f};      // m
+constexpr Vector3 kFairingCentre{0.0f, 0.3f, 0.9f};   // m, root frame
+constexpr Vector3 kFairingSize{0.5f, 0.5f, 0.3f};     // m
 
 Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
@@ -124,7 +131,7 @@ void buildWall(Engine& engine) {
         GameObject& segment = visible(engine, "wall segment " + std::to_string(i), &wall.transform(), centre,
                                       "wall_segment", brick);
         segment.addComponent<BoxCollider>([](BoxCollider& box) {
-            box.setSize({kWallThickness, kWallHeight, kWallSegment});
+            box.setSize({kWallThickness, kWallHeight, kWallSegment + kWallOverlap});
         });
     }
 }
@@ -132,7 +139,7 @@ void buildWall(Engine& engine) {
 WheelCollider& buildWheel(Engine& engine, Transform& root, const std::string& name, float z, float spring,
                           GameObject*& mesh) {
     GameObject& object = engine.scene().createObject(name, &root);
-    object.transform().setLocalPosition({0.0f, 0.0f, z});
+    object.transform().setLocalPosition({0.0f, -kAxleDrop, z});
     WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& wheel) {
         wheel.radius = kWheelRadius;
         wheel.suspensionDistance = kSuspensionTravel;
@@ -162,13 +169,11 @@ void buildBike(Engine& engine) {
         box.setCenter(kFrameCentre);
         box.setSize(kFrameSize);
     });
-    for (float side : {1.0f, -1.0f}) {
-        GameObject& bumper = scene.createObject(side > 0 ? "front bumper" : "rear bumper", &frame);
-        bumper.transform().setLocalPosition({0.0f, 0.3f, side * kBumperOffset});
-        bumper.addComponent<BoxCollider>([](BoxCollider& box) { box.setSize(kBumperSize); });
-    }
+    GameObject& fairing = scene.createObject("fairing", &frame);
+    fairing.transform().setLocalPosition(kFairingCentre);
+    fairing.addComponent<BoxCollider>([](BoxCollider& box) { box.setSize(kFairingSize); });
     Material& bodywork = paint(engine, "bodywork", {0.8f, 0.1f, 0.1f, 1.0f});
-    visible(engine, "bodywork", &frame, {0.0f, 0.45f, 0.0f}, "bike_body", bodywork);
+    visible(engine, "bodywork", &frame, {0.0f, 0.0f, 0.0f}, "bike_body", bodywork);
 
     GameObject* frontMesh = nullptr;
     GameObject* rearMesh = nullptr;
@@ -176,8 +181,8 @@ void buildBike(Engine& engine) {
     WheelCollider& rear = buildWheel(engine, frame, "coll_rear_wheel", -kWheelbase / 2.0f, kRearSpring, rearMesh);
 
     Material& metal = paint(engine, "metal", {0.7f, 0.7f, 0.75f, 1.0f});
-    GameObject& swingArm = visible(engine, "swing arm", &frame, {0.0f, 0.05f, -0.15f}, "swing_arm", metal);
-    GameObject& handlebar = visible(engine, "handlebar", &frame, {0.0f, 0.75f, 0.5f}, "handlebar", metal);
+    GameObject& swingArm = visible(engine, "swing arm", &frame, {0.0f, -0.3f, -0.15f}, "swing_arm", metal);
+    GameObject& handlebar = visible(engine, "handlebar", &frame, {0.0f, 0.35f, 0.5f}, "handlebar", metal);
     visible(engine, "fork upper", &handlebar.transform(), {0.0f, -0.3f, 0.05f}, "fork_upper", metal);
     GameObject& forkLower = visible(engine, "fork lower", &handlebar.transform(), {0.0f, -0.6f, 0.1f}, "fork_lower", metal);
 
