@@ -51,30 +51,39 @@ constexpr float kWheelRadius = 0.32f;   // m
 // and a centre of mass raised to its stoppie height stands well above the ground.
 constexpr float kAxleDrop = 0.35f;      // m
 constexpr float kWheelMass = 15.0f;     // kg, for the wheel's spin inertia
-constexpr float kWheelDamping = 0.25f;  // N m s per rad/s of spin
+constexpr float kWheelDamping = 0.25f;  // N m s: spin-damping torque per rad/s
 constexpr float kSuspensionTravel = 0.2f;      // m
 constexpr float kFrontSpring = 35000.0f;       // N/m
 constexpr float kRearSpring = 40000.0f;        // N/m
 constexpr float kSuspensionDamper = 3500.0f;   // N s/m
 constexpr float kSuspensionTarget = 0.5f;      // 0 full extension .. 1 full compression
-// Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip.
+// Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip (x load),
+// stiffness. Along the wheel a high peak carries the drive and lets a stoppie start; the low sliding
+// grip of a locked front wheel keeps a stoppie from flipping over at once.
 constexpr WheelFrictionCurve kForwardGrip{0.4f, 1.6f, 0.8f, 1.05f, 1.0f};
 constexpr WheelFrictionCurve kSidewaysGrip{0.2f, 1.2f, 0.5f, 0.9f, 1.0f};
 
 // The bike's own scene values (authored before the set-up scales torque and brake).
-constexpr float kEngineTorque = 25.0f;     // x 20 = 500 N m on the rear wheel at full throttle
-constexpr float kFrontBrakePower = 100.0f;  // x 30 = 3000 N m on the front wheel at full brake
-constexpr float kAirRes = 0.4f;            // drag = |v| / 210 x this, 1/s per m/s
+// Just below what the rear tyre carries without spinning up.
+constexpr float kEngineTorque = 25.0f;      // N m / 20: 500 N m on the rear wheel at full throttle
+// Locks the front wheel at full brake; its per-step stoppie lift is this / 200000 m.
+constexpr float kFrontBrakePower = 100.0f;  // N m / 30: 3000 N m on the front wheel at full brake
+constexpr float kAirRes = 0.4f;  // 1/s: drag = |v| / (210 m/s) x this; about 185 km/h at 0.9 throttle
 constexpr float kMaxEngineRPM = 10000.0f;  // rpm: up-shift search
 constexpr float kEngineRedline = 10500.0f; // rpm: reads the maximum above it
 constexpr float kMinEngineRPM = 5000.0f;   // rpm: down-shift search
-// Wheel-to-engine ratios, lowest gear first: up-shifts near 50, 67, 89, 118, 158 km/h.
+// Wheel-to-engine ratios, lowest gear first; under full throttle (the driven wheel slipping a
+// little) the up-shifts come at about 40, 60, 70, 90 and 125 km/h.
 const std::vector<float> kGearRatios{24.0f, 18.0f, 13.5f, 10.1f, 7.6f, 5.7f};
 constexpr float kCrashRollFrom = 60.0f;    // degrees of lean either way that count as fallen
 constexpr float kCrashRollTo = 300.0f;     // degrees
+// Wheelies settle near 30 degrees and a stoppie held for 1.5 s reaches about 20; a wall hit at
+// 65 km/h or more throws the nose up past 55.
 constexpr float kCrashPitchFrom = 55.0f;   // degrees nose down or up that count as flipped
 constexpr float kCrashPitchTo = 305.0f;    // degrees
-constexpr float kNormalCoM = -0.95f;       // m below the root while riding: below the ground, a pendulum bike
+// Riding, the centre of mass hangs below the ground line: the bike stands and leans into turns
+// like a pendulum without any balancing.
+constexpr float kNormalCoM = -0.95f;       // m, marker height below the root
 constexpr float kCrashedCoM = -0.25f;      // m: a fallen bike's real centre, so it lies down
 
 // Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
