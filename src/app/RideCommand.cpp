@@ -26,8 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kName = "lanesplit ride";
-// Wall time between two progress lines, s.
-constexpr double kProgressInterval = 1.0;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -65,7 +63,7 @@ const char* RideCommand::help() {
            "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
            "                    rear, reverses, rides into the wall and restarts)\n"
            "  --telemetry FILE  write a CSV row per physics step to FILE\n"
-           "  --quiet           no progress line on stderr\n"
+           "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
            "  --help, -h        show this help\n"
            "\n"
            "Rider input file: one instruction per line, 'TIME FIELD=VALUE [FIELD=VALUE ...]', TIME in\n"
@@ -87,13 +85,15 @@ const char* RideCommand::help() {
            "Summary on stdout, one 'key: value' a line: scene, simulated_s, wall_s, realtime_factor,\n"
            "physics_steps, then for a scene with a BikeController: distance_m, top_speed_kmh, top_gear,\n"
            "crashes (times the bike went from riding to crashed), restarts (times a restart was asked\n"
-           "for). A scene without a BikeController runs and prints the first five keys only; --input\n"
-           "then needs an object \"gameScenario\" with a controlHub, and --telemetry is refused.\n"
+           "for), then the keys of the scene's own features (the road's, for example). A scene\n"
+           "without a BikeController runs without the bike's keys; --input then needs an object\n"
+           "\"gameScenario\" with a controlHub, and --telemetry is refused.\n"
            "\n"
            "Exit codes: 0 done, 2 bad usage or input file, 1 anything else.\n";
 }
 
-int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     double progressInterval) {
     std::string error;
     const std::optional<RideOptions> parsed = RideOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
@@ -155,11 +155,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     const Clock::time_point start = Clock::now();
-    double nextProgress = kProgressInterval;
+    double nextProgress = progressInterval;
     for (long long frame = 0; frame < frames; ++frame) {
         engine.runFrame(frameDelta);
         if (!options.quiet && secondsSince(start) >= nextProgress) {
-            nextProgress += kProgressInterval;
+            nextProgress += progressInterval;
             err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "
                 << format("%.1f", options.seconds) << " s simulated\n";
         }

@@ -16,9 +16,13 @@ public:
     static constexpr int kBadUsage = 2;
 
     static const char* help();
+    // Wall time between progress lines, s; the first comes once the ride has run this long.
+    static constexpr double kProgressInterval = 1.0;
+
     // Runs with the arguments after "ride"; the summary goes to `out`, messages and progress to
     // `err`. Returns the exit code.
-    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   double progressInterval = kProgressInterval);
 };
 
 }  // namespace lanesplit

@@ -14,13 +14,6 @@ void RideSummary::add(std::string key, double value, int decimals) {
     add(std::move(key), std::string(buffer));
 }
 
-std::string RideSummary::value(const std::string& key) const {
-    for (const auto& [name, text] : entries_) {
-        if (name == key) return text;
-    }
-    return {};
-}
-
 void RideSummary::print(std::ostream& out) const {
     for (const auto& [name, text] : entries_) out << name << ": " << text << "\n";
 }

@@ -15,9 +15,6 @@ public:
     // A number with a fixed count of decimals.
     void add(std::string key, double value, int decimals);
 
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
-    // The value of a key, or empty when it was never added.
-    std::string value(const std::string& key) const;
     void print(std::ostream& out) const;
 
 private:

@@ -16,10 +16,10 @@ struct Result {
     std::string err;
 };
 
-Result ride(const std::vector<std::string>& args) {
+Result ride(const std::vector<std::string>& args, double progressInterval = RideCommand::kProgressInterval) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RideCommand::run(args, out, err);
+    const int code = RideCommand::run(args, out, err, progressInterval);
     return {code, out.str(), err.str()};
 }
 
@@ -136,6 +136,16 @@ TEST(RideCommand, SceneWithoutABikeRunsWithTheGeneralKeysOnly) {
     const Result telemetry = ride({"--scene", "empty", "--telemetry", tempFile("none.csv").string()});
     EXPECT_EQ(telemetry.code, RideCommand::kBadUsage);
     EXPECT_NE(telemetry.err.find("no BikeController"), std::string::npos) << telemetry.err;
+}
+
+TEST(RideCommand, ProgressLinesGoToStderrUnlessQuiet) {
+    // With no wait before the first line, every frame is due one.
+    const Result r = ride({"--seconds", "0.5", "--fps", "10"}, 0.0);
+    ASSERT_EQ(r.code, RideCommand::kDone) << r.err;
+    EXPECT_EQ(r.err.find("lanesplit ride: 0.1 of 0.5 s simulated\n"), 0u) << r.err;
+    EXPECT_NE(r.err.find("lanesplit ride: 0.5 of 0.5 s simulated\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("lanesplit ride:"), std::string::npos);  // the summary stays clean
+    EXPECT_TRUE(ride({"--seconds", "0.5", "--fps", "10", "--quiet"}, 0.0).err.empty());
 }
 
 TEST(RideCommand, UnwritableTelemetryExitsOne) {
