@@ -136,6 +136,7 @@ void BikeController::ApplyLocalPositionToVisuals(WheelCollider& collider) {
         wheel.setPosition(hit.point + up * collider.radius);
         if (isFront) isFrontWheelInAir = false;
     } else {
+        hit = RaycastHit{};
         wheel.setPosition(wheelCCenter - up * collider.suspensionDistance);
         if (isFront) isFrontWheelInAir = true;
     }
