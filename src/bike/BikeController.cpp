@@ -55,6 +55,8 @@ void BikeController::start() {
 
 // ---- The physics step ---------------------------------------------------------------------------
 
+// The stages in their order; each condition is tested where its stage runs, reading the record
+// afresh, so only the restart and the crash detection change `crashed` within the step.
 void BikeController::fixedUpdate() {
     computeEngineSpeed();
     ShiftGears();
@@ -87,7 +89,7 @@ void BikeController::fixedUpdate() {
     if (crashed) cutRearMotor();
 }
 
-// Stage 1: the engine follows the rear wheel through the engaged gear; over the redline it reads
+// The engine follows the rear wheel through the engaged gear; over the redline it reads
 // the maximum, which also starts the up-shift search.
 void BikeController::computeEngineSpeed() {
     EngineRPM = coll_rearWheel->rpm * GearRatio[static_cast<std::size_t>(CurrentGear)];
@@ -145,20 +147,20 @@ void BikeController::ApplyLocalPositionToVisuals(WheelCollider& collider) {
     wheel.rotate({collider.rpm / 60.0f * 360.0f * time().deltaTime(), 0.0f, 0.0f});
 }
 
-// Stage 5: 100 degrees of swing-arm pitch per metre of rear wheel height, offset by -8 degrees.
+// 100 degrees of swing-arm pitch per metre of rear wheel height, offset by -8 degrees.
 void BikeController::pitchSwingArm() {
     const Vector3 e = rearPendulumn->localEulerAngles();
     const float pitch = meshRearWheel->transform().localPosition().y * 100.0f - 8.0f;
     rearPendulumn->setLocalRotation(Quaternion::euler(pitch, e.y, e.z));
 }
 
-// Stage 6: the fork's sliding part sits 0.15 below the front wheel.
+// The fork's sliding part sits 0.15 below the front wheel.
 void BikeController::moveLowerFork() {
     const Vector3 p = suspensionFront_down->localPosition();
     suspensionFront_down->setLocalPosition({p.x, meshFrontWheel->transform().localPosition().y - 0.15f, p.z});
 }
 
-// Stage 7: a compressed fork moves the wheel back along the fork's rake; applied to this step's
+// A compressed fork moves the wheel back along the fork's rake; applied to this step's
 // placement, so it does not build up.
 void BikeController::offsetFrontWheelByFork() {
     Transform& wheel = meshFrontWheel->transform();
@@ -171,14 +173,14 @@ void BikeController::resetIndicatorColours() {
     setIndicator(*meshRearWheel, Color::black());
 }
 
-// Stage 9: drag grows with speed; the angular drag keeps the bike from wobbling.
+// Drag grows with speed; the angular drag keeps the bike from wobbling.
 void BikeController::applyAirDrag() {
     const float speed = m_body->velocity().magnitude();
     m_body->setDrag(speed / 210.0f * airRes);
     m_body->setAngularDrag(speed / 20.0f + 7.0f);
 }
 
-// Stage 10: km/h to one decimal, halves rounded to even.
+// Speed in km/h to one decimal, halves rounded to even.
 void BikeController::measureSpeed() {
     const float tenths = m_body->velocity().magnitude() * 3.6f * 10.0f;
     bikeSpeed = Mathf::roundToEven(tenths) * 0.1f;
@@ -193,7 +195,7 @@ void BikeController::driveForward() {
     syncCenterOfMass();
 }
 
-// Stage 12: pushes backwards at low speed and weakens as the speed grows.
+// Pushes backwards at low speed and weakens as the speed grows.
 void BikeController::driveReverse() {
     coll_rearWheel->motorTorque = (EngineTorque * input().Vertical) / -10.0f + bikeSpeed * 50.0f;
     setIndicator(*meshRearWheel, Color::green());
@@ -202,7 +204,7 @@ void BikeController::driveReverse() {
     syncCenterOfMass();
 }
 
-// Stage 13: boost torque; without the stability aid the marker moves back and down so the front
+// Boost torque; without the stability aid the marker moves back and down so the front
 // lifts, less so while the bike leans; the rear spring stiffens 500 per degree of nose-up pitch.
 void BikeController::boostWithWheelie() {
     coll_frontWheel->brakeTorque = 0.0f;
@@ -251,7 +253,7 @@ void BikeController::FrontSuspensionRestoration(int sprWeakness) {
     }
 }
 
-// Stage 14: brake torque in proportion to the input; without the stability aid the marker rises
+// Brake torque in proportion to the input; without the stability aid the marker rises
 // and moves forward so the rear lifts (a stoppie), within a height and reach that keep it sane.
 void BikeController::brakeFrontWithStoppie() {
     coll_frontWheel->brakeTorque = -(frontBrakePower * input().Vertical);
@@ -280,7 +282,7 @@ void BikeController::brakeFrontWithStoppie() {
     forgeBlocked = true;
 }
 
-// Stage 15: the rear brake builds up sliding: the rear loses sideways grip step by step, less at
+// The rear brake builds up sliding: the rear loses sideways grip step by step, less at
 // speed, up to a speed-dependent ceiling.
 void BikeController::brakeRearWithSkid() {
     coll_rearWheel->brakeTorque = frontBrakePower * 0.5f;
@@ -309,7 +311,7 @@ void BikeController::toggleReverse() {
     isReverseOn = !isReverseOn;
 }
 
-// Stage 17: the steer limit falls with speed; the handlebar follows a steered wheel only.
+// The steer limit falls with speed; the handlebar follows a steered wheel only.
 void BikeController::steer() {
     tempMaxWheelAngle = wheelbarRestrictCurve.evaluate(bikeSpeed);
     WheelCollider& front = *coll_frontWheel;
@@ -324,7 +326,7 @@ void BikeController::steer() {
     steeringWheel->setRotation(wheelRotation * Quaternion::euler(0.0f, front.steerAngle, wheelRotation.z));
 }
 
-// Stage 18: the rider's weight moves the centre of mass forward by VMS / 12.5 and sideways by
+// The rider's weight moves the centre of mass forward by VMS / 12.5 and sideways by
 // HMS / 40.
 void BikeController::shiftWeight() {
     const float vertical = input().VerticalMassShift;
@@ -342,7 +344,7 @@ void BikeController::shiftWeight() {
     }
 }
 
-// Stage 19: neither throttle nor brake (or braking with the front wheel in the air) frees every
+// Neither throttle nor brake (or braking with the front wheel in the air) frees every
 // wheel torque and puts the rider back in the riding position.
 void BikeController::releaseWhenCoasting() {
     const Vector3 m = marker();
@@ -351,7 +353,7 @@ void BikeController::releaseWhenCoasting() {
     syncCenterOfMass();
 }
 
-// Stage 20: the marker recentres at once; the body follows at the next sync.
+// The marker recentres at once; the body follows at the next sync.
 void BikeController::recentreWeight() {
     if (input().VerticalMassShift == 0.0f) {
         const Vector3 m = marker();
@@ -364,7 +366,7 @@ void BikeController::recentreWeight() {
     }
 }
 
-// Stage 21: stands the bike up where it is (or at the start pose), a little higher, at rest.
+// Stands the bike up where it is (or at the start pose), a little higher, at rest.
 void BikeController::restart() {
     Transform& root = transform();
     if (input().fullRestartBike) {
@@ -381,7 +383,7 @@ void BikeController::restart() {
     syncCenterOfMass();
 }
 
-// Stage 22: a roll or pitch inside its window is a crash: the body goes loose and the centre of
+// A roll or pitch inside its window is a crash: the body goes loose and the centre of
 // mass drops.
 void BikeController::detectCrash() {
     const Vector3 angles = transform().localEulerAngles();

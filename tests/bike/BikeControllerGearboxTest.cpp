@@ -10,9 +10,9 @@ TEST(BikeControllerGearbox, EngineSpeedAndGearSearch) {
     struct Case {
         int gear;           // engaged gear index
         float wheelRpm;     // rear wheel
-        float engineRpm;    // after stage 1
+        float engineRpm;    // after the engine-speed stage
         int newGear;        // after ShiftGears
-        float nextRpm;      // stage 1 of the next step, same wheel speed
+        float nextRpm;      // engine speed of the next step, same wheel speed
     };
     const Case cases[] = {
         {0, 1800.0f, 5400.0f, 1, 3600.0f},    // below the redline, above the maximum: up one gear
