@@ -61,7 +61,7 @@ TEST(WheelieHelp, PushesTheNoseDownOnlyInsideThePitchWindowWithTheRearWheelDown)
     };
     const Case cases[] = {
         {329.0f, true, true},    // 31 degrees nose up
-        {260.0f, true, true},    // steep
+        {280.0f, true, true},    // 80 degrees nose up: steep
         {330.0f, true, false},   // the bound is outside
         {340.0f, true, false},   // 20 degrees nose up: no help needed
         {10.0f, true, false},    // nose down
