@@ -128,12 +128,12 @@ TEST(RideCommand, SummaryKeysInOrder) {
 }
 
 TEST(RideCommand, SceneWithoutABikeRunsWithTheGeneralKeysOnly) {
-    const Result r = ride({"--scene", "empty", "--seconds", "1", "--quiet"});
+    const Result r = ride({"--scene", "garage", "--seconds", "1", "--quiet"});
     ASSERT_EQ(r.code, RideCommand::kDone) << r.err;
     EXPECT_NE(r.out.find("physics_steps: 50\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("top_speed_kmh"), std::string::npos) << r.out;
 
-    const Result telemetry = ride({"--scene", "empty", "--telemetry", tempFile("none.csv").string()});
+    const Result telemetry = ride({"--scene", "garage", "--telemetry", tempFile("none.csv").string()});
     EXPECT_EQ(telemetry.code, RideCommand::kBadUsage);
     EXPECT_NE(telemetry.err.find("no BikeController"), std::string::npos) << telemetry.err;
 }
