@@ -29,6 +29,7 @@ struct BodyRecord {
     btVector3 stepLinear{0, 0, 0};
     btVector3 stepAngular{0, 0, 0};
     btVector3 stepCenter{0, 0, 0};
+    btTransform stepStart = btTransform::getIdentity();  // centre of mass pose at the start of the step
     // The wheels' running estimate of the velocities at the end of the step.
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};

@@ -115,6 +115,41 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+// First static solid a body's collider meets along its motion in a step. Only surfaces moved
+// into by more than the contact offset count; triggers and ignored pairs never stop it.
+struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
+    StaticSweep(const PhysicsWorld& world, const ColliderRecord& mover, const btVector3& motion,
+                const std::set<const btCollisionObject*>& touched)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), motion),
+          world(world),
+          mover(mover),
+          motion(motion),
+          touched(touched) {
+        m_collisionFilterGroup = kGroupDynamic;
+        m_collisionFilterMask = kGroupStatic;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (touched.count(static_cast<const btCollisionObject*>(proxy->m_clientObject)) > 0) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.dot(motion) >= -kContactOffset) return m_closestHitFraction;
+        const ColliderRecord* hit = world.resolve(result.m_hitCollisionObject, -1);
+        if (!hit || hit->trigger || world.ignored(*mover.collider, *hit->collider)) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    const PhysicsWorld& world;
+    const ColliderRecord& mover;
+    btVector3 motion;
+    const std::set<const btCollisionObject*>& touched;
+};
+
 template <class T>
 void eraseValue(std::vector<T>& values, const T& value) {
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
@@ -539,6 +574,7 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
     compound.recalculateLocalAabb();
     // Continuous collision for fast bodies: a move of more than half the thinnest part in one step
     // is swept, so a falling or speeding body does not sink deep into (or pass) what it meets.
+    // Bullet sweeps only convex bodies, never a compound, so the sweep itself is sweepFastBodies.
     float thinnest = 0.0f;
     for (const ColliderRecord* solid : body.solids) {
         const Vector3 d = solid->dimensions;
@@ -547,7 +583,6 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
         thinnest = thinnest == 0.0f ? size : std::min(thinnest, size);
     }
     body.rigid->setCcdMotionThreshold(thinnest * 0.5f);
-    body.rigid->setCcdSweptSphereRadius(thinnest * 0.5f);
     float friction = 0.0f;
     for (const ColliderRecord* solid : body.solids) friction += solid->friction / float(body.solids.size());
     body.rigid->setFriction(body.solids.empty() ? 0.6f : friction);
@@ -728,6 +763,7 @@ void PhysicsWorld::step(float dt) {
     freezeAxes();
     recordStepVelocities();
     world_->stepSimulation(dt, 0, dt);
+    sweepFastBodies();
     freezeAxes();
     writeBack();
     wheelStepper_->updatePoses();
@@ -799,6 +835,50 @@ void PhysicsWorld::recordStepVelocities() {
         body->stepLinear = body->rigid->getLinearVelocity();
         body->stepAngular = body->rigid->getAngularVelocity();
         body->stepCenter = body->rigid->getCenterOfMassPosition();
+        body->stepStart = body->rigid->getCenterOfMassTransform();
+    }
+}
+
+void PhysicsWorld::sweepFastBodies() {
+    for (auto& body : bodies_) {
+        if (body->body->isKinematic_ || body->solids.empty()) continue;
+        btRigidBody& rigid = *body->rigid;
+        const btVector3 from = body->stepStart.getOrigin();
+        const btVector3 motion = rigid.getCenterOfMassPosition() - from;
+        if (motion.length2() <= rigid.getCcdSquareMotionThreshold()) continue;
+        // Surfaces the body already touches were in this step's contacts; a sweep starting on them
+        // would only stop a body sliding along them.
+        std::set<const btCollisionObject*> touched;
+        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+            const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+            if (manifold->getNumContacts() == 0) continue;
+            if (manifold->getBody0() == &rigid) touched.insert(manifold->getBody1());
+            else if (manifold->getBody1() == &rigid) touched.insert(manifold->getBody0());
+        }
+        float fraction = 1.0f;
+        btVector3 normal(0, 0, 0);
+        for (const ColliderRecord* solid : body->solids) {
+            const auto* convex = dynamic_cast<const btConvexShape*>(solid->shape.get());
+            if (!convex) continue;
+            const btTransform start = body->stepStart * body->compound->getChildTransform(solid->childIndex);
+            btTransform end = start;
+            end.setOrigin(start.getOrigin() + motion);
+            StaticSweep sweep(*this, *solid, motion, touched);
+            world_->convexSweepTest(convex, start, end, sweep);
+            if (sweep.m_closestHitFraction < fraction) {
+                fraction = sweep.m_closestHitFraction;
+                normal = sweep.m_hitNormalWorld;
+            }
+        }
+        if (fraction >= 1.0f) continue;
+        // Stopped just inside the surface it first meets, velocity kept: the next step's contacts
+        // (which only see overlaps) take the hit as a hit.
+        const btScalar into = -normal.dot(motion);
+        fraction = std::min(1.0f, fraction + kContactOffset / std::max(into, kContactOffset));
+        btTransform stopped = rigid.getCenterOfMassTransform();
+        stopped.setOrigin(from + motion * fraction);
+        rigid.setCenterOfMassTransform(stopped);
+        world_->updateSingleAabb(&rigid);
     }
 }
 

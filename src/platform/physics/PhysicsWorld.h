@@ -119,6 +119,9 @@ private:
     void applyDrag(float dt);
     void freezeAxes();
     void recordStepVelocities();
+    // Continuous collision: a body that moved far in the step is put back where it first met a
+    // static solid.
+    void sweepFastBodies();
     void writeBack();
     void collectTouching(std::map<PairKey, PairState>& touching) const;
     void deliver(EventKind kind, const PairState& pair);

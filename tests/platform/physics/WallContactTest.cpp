@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PhysicsScene.h"
+
+namespace lanesplit::test {
+namespace {
+
+// A 220 kg body the size of a bike: a frame box and a fairing box on one rigid body, long along z.
+Rigidbody& bikeSizedBody(PhysicsScene& world, Vector3 position, Quaternion rotation) {
+    GameObject& root = world.scene().createObject("Body");
+    root.transform().setPositionAndRotation(position, rotation);
+    root.addComponent<BoxCollider>([](BoxCollider& c) { c.setSize(Vector3(0.35f, 0.5f, 1.2f)); });
+    GameObject& fairing = world.scene().createObject("Fairing", &root.transform());
+    fairing.transform().setLocalPosition(Vector3(0.0f, 0.35f, 0.3f));
+    fairing.addComponent<BoxCollider>([](BoxCollider& c) { c.setSize(Vector3(0.35f, 0.2f, 0.5f)); });
+    Rigidbody& body = root.addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(220.0f); });
+    body.setUseGravity(false);
+    return body;
+}
+
+// A static wall 1 m thick whose near face is the plane z = 0, standing across x.
+TEST(WallContact, FastBodyStopsAtAThinWall) {
+    struct Case {
+        float gap;    // m from the body's front to the wall face at the start
+        float speed;  // m/s towards the wall
+    };
+    const Case cases[] = {
+        {0.05f, 41.7f},  // about 150 km/h: the first step would end 0.78 m inside the wall
+        {0.40f, 41.7f},  // the step ends with the front half way through
+        {0.70f, 41.7f},  // just short after one step, deep inside after the next
+        {0.20f, 70.0f},  // 250 km/h: a step longer than the wall is thick
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " speed " << c.speed);
+        PhysicsScene world;
+        world.staticBox("Wall", Vector3(0.0f, 1.0f, 0.5f), Vector3(20.0f, 2.0f, 1.0f));
+        Rigidbody& body = bikeSizedBody(world, Vector3(0.0f, 1.0f, -0.6f - c.gap), Quaternion::identity());
+        body.setVelocity(Vector3(0.0f, 0.0f, c.speed));
+        float deepest = -1.0f;  // m the front got past the wall face
+        for (int i = 0; i < 25; ++i) {
+            world.steps(1);
+            deepest = std::max(deepest, body.transform().position().z + 0.6f);
+        }
+        // Stopped in front of the wall: at most a few centimetres in, and not moving on through it.
+        EXPECT_LT(deepest, 0.1f);
+        EXPECT_LT(body.velocity().z, 1.0f);
+    }
+}
+
+// Two static wall segments placed end to end along x meet at x = 0; their near face is z = 0.
+TEST(WallContact, BodyOverTheSeamOfTwoSegmentsIsPushedStraightOut) {
+    struct Case {
+        float yaw;    // degrees: 0 the body's length across the wall, 90 along it
+        float x;      // m of the body's centre from the seam
+        float depth;  // m the body starts inside the wall
+        float speed;  // m/s towards the wall at the start
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.15f, 0.0f},   // head on over the seam, slightly inside
+        {0.0f, 0.1f, 0.25f, 0.0f},   // head on, mostly over one segment, deeper than it reaches across
+        {90.0f, 0.0f, 0.1f, 0.0f},   // lying along the wall across the seam
+        {0.0f, 0.05f, 0.0f, 20.0f},  // driven into the seam head on
+        {0.0f, 0.05f, 0.5f, 0.0f},   // head on, deeper than it reaches across the seam either way
+        {0.0f, 0.05f, 0.0f, 41.7f},  // driven into the seam at 150 km/h
+        {90.0f, 0.3f, 0.0f, 41.7f},  // thrown sideways into the seam at 150 km/h
+        {90.0f, 0.5f, 0.3f, 0.0f},   // lying along the wall, mostly over one segment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " x " << c.x << " depth " << c.depth);
+        PhysicsScene world;
+        world.staticBox("Segment A", Vector3(-2.0f, 1.0f, 0.5f), Vector3(4.0f, 2.0f, 1.0f));
+        world.staticBox("Segment B", Vector3(2.0f, 1.0f, 0.5f), Vector3(4.0f, 2.0f, 1.0f));
+        const Quaternion rotation = Quaternion::euler(0.0f, c.yaw, 0.0f);
+        const float halfDepth = c.yaw == 0.0f ? 0.6f : 0.175f;  // m from the centre to the face that meets the wall
+        Rigidbody& body = bikeSizedBody(world, Vector3(c.x, 1.0f, c.depth - halfDepth), rotation);
+        body.setVelocity(Vector3(0.0f, 0.0f, c.speed));
+        float deepest = -1.0f;
+        for (int i = 0; i < 50; ++i) {
+            world.steps(1);
+            deepest = std::max(deepest, body.transform().position().z + halfDepth);
+        }
+        const Vector3 end = body.transform().position();
+        // Out of the wall, in front of it, having moved little along it.
+        EXPECT_LT(end.z + halfDepth, 0.05f);
+        EXPECT_LT(deepest, c.depth + 0.1f);
+        EXPECT_LT(std::fabs(end.x - c.x), 0.3f);
+    }
+}
+
+}  // namespace
+}  // namespace lanesplit::test
