@@ -40,6 +40,9 @@ constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupMovin
 
 // Two solids touch while their surfaces are this close (metres); triggers only when overlapping.
 constexpr float kContactOffset = 0.01f;
+// How far past a static box's surface a push is looked along to tell a face buried in a
+// neighbouring box (metres).
+constexpr float kSeamProbe = 0.02f;
 // Ray casts are cut at this length (metres): beyond it single precision is too coarse anyway.
 constexpr float kMaxRayLength = 10000.0f;
 constexpr float kDegToRad = 3.14159265f / 180.0f;
@@ -926,10 +929,100 @@ void PhysicsWorld::filterContacts() {
                 const int x = a->body->id, y = b->body->id;
                 drop = linkedBodies_.count({std::min(x, y), std::max(x, y)}) > 0;
             }
-            if (drop) manifold->removeContactPoint(j);
-            else point.m_combinedFriction = 0.5f * (a->friction + b->friction);
+            if (drop) {
+                manifold->removeContactPoint(j);
+                continue;
+            }
+            point.m_combinedFriction = 0.5f * (a->friction + b->friction);
+            if (b->body && !a->body) pushOutOfExposedFace(*manifold, point, *a, *b, false);
+            else if (a->body && !b->body) pushOutOfExposedFace(*manifold, point, *b, *a, true);
         }
     }
+}
+
+bool PhysicsWorld::insideOtherStaticBox(const btVector3& point, const ColliderRecord& except) const {
+    struct Probe : btBroadphaseAabbCallback {
+        Probe(const btVector3& point, const ColliderRecord& except) : point(point), except(except) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() != kTagCollider) return true;
+            const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+            if (record == &except || record->body || record->trigger || record->kind != ColliderShape::Kind::Box) {
+                return true;
+            }
+            const btVector3 local = object->getWorldTransform().invXform(point);
+            const btVector3 half = static_cast<const btBoxShape*>(record->shape.get())->getHalfExtentsWithMargin();
+            inside = inside || (std::fabs(local.x()) < half.x() && std::fabs(local.y()) < half.y() &&
+                                std::fabs(local.z()) < half.z());
+            return !inside;
+        }
+        btVector3 point;
+        const ColliderRecord& except;
+        bool inside = false;
+    } probe(point, except);
+    broadphase_->aabbTest(point, point, probe);
+    return probe.inside;
+}
+
+void PhysicsWorld::pushOutOfExposedFace(btPersistentManifold& manifold, btManifoldPoint& point,
+                                        const ColliderRecord& fixed, const ColliderRecord& moving, bool fixedIsB) {
+    // Solid parts only: a trigger neither pushes nor is a compound child.
+    if (fixed.kind != ColliderShape::Kind::Box || !fixed.object || fixed.trigger || moving.trigger ||
+        moving.childIndex < 0) {
+        return;
+    }
+    const auto* convex = dynamic_cast<const btConvexShape*>(moving.shape.get());
+    if (!convex) return;
+    const btTransform& box = fixed.object->getWorldTransform();
+    const btVector3 half = static_cast<const btBoxShape*>(fixed.shape.get())->getHalfExtentsWithMargin();
+    // Whether the face of `axis` on `side` is covered by a neighbour near `at`: looked at just past
+    // the face, inside its edges (contact points often lie on an edge).
+    auto buried = [&](int axis, btScalar side, const btVector3& at) {
+        btVector3 local = box.invXform(at);
+        for (int i = 0; i < 3; ++i) {
+            local[i] = i == axis ? side * (half[i] + kSeamProbe)
+                                 : std::clamp(local[i], -half[i] + kSeamProbe, half[i] - kSeamProbe);
+        }
+        return insideOtherStaticBox(box(local), fixed);
+    };
+    // Bullet's normal points from B to A; `out` points from the fixed box to the moving part. Only a
+    // push straight out of a face can be one through a buried face.
+    const btVector3 out = fixedIsB ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+    const btVector3 inBox = out * box.getBasis();
+    const int outAxis = inBox.absolute().maxAxis();
+    if (std::fabs(inBox[outAxis]) < 0.99f) return;
+    const btVector3& onFixed = fixedIsB ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+    if (!buried(outAxis, inBox[outAxis] > 0.0f ? 1.0f : -1.0f, onFixed)) return;
+
+    // Push out of the open face the moving part reaches least deep past instead.
+    const btTransform part = moving.body->rigid->getWorldTransform() *
+                             moving.body->compound->getChildTransform(moving.childIndex);
+    btScalar bestDepth = BT_LARGE_FLOAT;
+    int bestAxis = -1;
+    btScalar bestSide = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (btScalar side : {btScalar(1), btScalar(-1)}) {
+            const btVector3 face = box.getBasis().getColumn(axis) * side;
+            const btVector3 deepest = part(convex->localGetSupportingVertex(part.getBasis().transpose() * -face));
+            const btScalar depth = face.dot(box.getOrigin()) + half[axis] - face.dot(deepest);
+            if (depth >= bestDepth || buried(axis, side, deepest)) continue;
+            bestDepth = depth;
+            bestAxis = axis;
+            bestSide = side;
+        }
+    }
+    if (bestAxis < 0 || bestDepth <= 0.0f) return;
+    // The point keeps its place on the moving part, so the manifold's points still spread the push.
+    const btVector3 face = box.getBasis().getColumn(bestAxis) * bestSide;
+    const btVector3 onMoving = fixedIsB ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+    const btScalar depth = face.dot(box.getOrigin()) + half[bestAxis] - face.dot(onMoving);
+    const btVector3 surface = onMoving + face * depth;
+    point.m_normalWorldOnB = fixedIsB ? face : -face;
+    point.m_positionWorldOnA = fixedIsB ? onMoving : surface;
+    point.m_positionWorldOnB = fixedIsB ? surface : onMoving;
+    point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
+    point.m_distance1 = -depth;
 }
 
 void PhysicsWorld::collectTouching(std::map<PairKey, PairState>& touching) const {

@@ -75,8 +75,15 @@ public:
     void deliverEvents();
 
     // Called by the dispatcher after the narrow phase, before the solver: drops contact points of
-    // pairs that must not touch and sets each point's friction from its two colliders.
+    // pairs that must not touch, sets each point's friction from its two colliders and turns pushes
+    // through buried faces of static boxes.
     void filterContacts();
+    // Static boxes placed side by side meet in faces buried inside the wall they make; a push out
+    // through such a face runs along the wall. It is turned to this box's open face nearest the
+    // moving part instead.
+    void pushOutOfExposedFace(btPersistentManifold& manifold, btManifoldPoint& point, const ColliderRecord& fixed,
+                              const ColliderRecord& moving, bool fixedIsB);
+    bool insideOtherStaticBox(const btVector3& point, const ColliderRecord& except) const;
 
     // Wheel stepping support.
     BodyRecord* bodyFor(GameObject& object) const;

@@ -30,7 +30,7 @@ TEST(WallContact, FastBodyStopsAtAThinWall) {
     const Case cases[] = {
         {0.05f, 41.7f},  // about 150 km/h: the first step would end 0.78 m inside the wall
         {0.40f, 41.7f},  // the step ends with the front half way through
-        {0.70f, 41.7f},  // just short after one step, deep inside after the next
+        {0.70f, 41.7f},  // the first step would end only 0.13 m in
         {0.20f, 70.0f},  // 250 km/h: a step longer than the wall is thick
     };
     for (const Case& c : cases) {
@@ -67,6 +67,8 @@ TEST(WallContact, BodyOverTheSeamOfTwoSegmentsIsPushedStraightOut) {
         {0.0f, 0.05f, 0.0f, 41.7f},  // driven into the seam at 150 km/h
         {90.0f, 0.3f, 0.0f, 41.7f},  // thrown sideways into the seam at 150 km/h
         {90.0f, 0.5f, 0.3f, 0.0f},   // lying along the wall, mostly over one segment
+        {0.0f, 0.05f, 0.75f, 0.0f},  // head on, three quarters of the way through
+        {0.0f, 0.1f, 0.75f, 0.0f},   // the same, a little further off the seam
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " x " << c.x << " depth " << c.depth);
@@ -86,7 +88,7 @@ TEST(WallContact, BodyOverTheSeamOfTwoSegmentsIsPushedStraightOut) {
         // Out of the wall, in front of it, having moved little along it.
         EXPECT_LT(end.z + halfDepth, 0.05f);
         EXPECT_LT(deepest, c.depth + 0.1f);
-        EXPECT_LT(std::fabs(end.x - c.x), 0.3f);
+        EXPECT_LT(std::fabs(end.x - c.x), 0.05f);
     }
 }
 
