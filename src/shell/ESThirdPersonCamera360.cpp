@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/Transform.h"
+#include "shell/CameraFollow.h"
 
 namespace lanesplit {
 
@@ -26,15 +27,8 @@ void ESThirdPersonCamera360::fixedUpdate() {
     HeightFromTarget = -mouseY;
     const float wantedHeight = targetPosition.y + HeightFromTarget;
 
-    Transform& own = transform();
-    const float heading = Mathf::lerpAngle(own.eulerAngles().y, wantedHeading, RotationDamping * dt);
-    const float height = Mathf::lerp(own.position().y, wantedHeight, HeightDamping * dt);
-    const Vector3 wantedPosition =
-        targetPosition - (Quaternion::euler(0.0f, heading, 0.0f) * Vector3::forward()) * DistanceFromTarget;
-    Vector3 position = Vector3::lerp(own.position(), wantedPosition, FollowSpeed * dt);
-    position.y = height;
-    own.setPosition(position);
-    own.lookAt(targetPosition);
+    CameraFollow{wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt}
+        .apply(transform(), targetPosition);
 }
 
 void ESThirdPersonCamera360::visitFields(FieldVisitor& v) {

@@ -1,8 +1,8 @@
 #include "shell/ESThirdPersonCarmera.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/math/Mathf.h"
 #include "platform/scene/Transform.h"
+#include "shell/CameraFollow.h"
 
 namespace lanesplit {
 
@@ -17,17 +17,10 @@ void ESThirdPersonCarmera::fixedUpdate() {
     const float wantedHeading = targetTransform.eulerAngles().y;
     const float wantedHeight = targetPosition.y + HeightFromTarget;
 
-    Transform& own = transform();
-    const float heading = Mathf::lerpAngle(own.eulerAngles().y, wantedHeading, RotationDamping * dt);
-    const float height = Mathf::lerp(own.position().y, wantedHeight, HeightDamping * dt);
-    const Vector3 wantedPosition =
-        targetPosition - (Quaternion::euler(0.0f, heading, 0.0f) * Vector3::forward()) * DistanceFromTarget;
-    Vector3 position = own.position();
-    if (_lerptype == LerpType::spherical) position = Vector3::slerp(position, wantedPosition, FollowSpeed * dt);
-    else if (_lerptype == LerpType::Linear) position = Vector3::lerp(position, wantedPosition, FollowSpeed * dt);
-    position.y = height;
-    own.setPosition(position);
-    own.lookAt(targetPosition);
+    CameraFollow follow{wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt};
+    if (_lerptype == LerpType::spherical) follow.approach = &Vector3::slerp;
+    else if (_lerptype != LerpType::Linear) follow.approach = nullptr;
+    follow.apply(transform(), targetPosition);
 }
 
 void ESThirdPersonCarmera::visitFields(FieldVisitor& v) {
