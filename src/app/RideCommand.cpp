@@ -14,9 +14,9 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
-#include "platform/outside/KeyboardRiderInput.h"
-#include "platform/outside/RiderInputScript.h"
-#include "platform/outside/ScriptedRiderInput.h"
+#include "outside/KeyboardRiderInput.h"
+#include "app/RiderInputScript.h"
+#include "app/ScriptedRiderInput.h"
 #include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {

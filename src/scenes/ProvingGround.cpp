@@ -6,7 +6,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
-#include "platform/outside/KeyboardRiderInput.h"
+#include "outside/KeyboardRiderInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"

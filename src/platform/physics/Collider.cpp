@@ -4,7 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Refusal.h"
 
 namespace lanesplit {

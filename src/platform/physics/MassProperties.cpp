@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/BulletConvert.h"
-#include "platform/physics/ColliderRecord.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ColliderRecord.h"
 
 namespace lanesplit {
 

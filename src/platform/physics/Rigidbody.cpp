@@ -1,9 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Refusal.h"
 #include "platform/scene/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/outside/ScriptedRiderInput.h"
+#include "app/ScriptedRiderInput.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/outside/KeyboardRiderInput.h"
+#include "outside/KeyboardRiderInput.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"

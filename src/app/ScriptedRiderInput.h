@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "bike/controlHub.h"
-#include "platform/outside/RiderInputScript.h"
+#include "app/RiderInputScript.h"
 #include "platform/scene/Component.h"
 
 namespace lanesplit {

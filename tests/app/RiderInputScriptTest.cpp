@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "platform/engine/Engine.h"
-#include "platform/outside/RiderInputScript.h"
-#include "platform/outside/ScriptedRiderInput.h"
+#include "app/RiderInputScript.h"
+#include "app/ScriptedRiderInput.h"
 
 namespace lanesplit {
 namespace {

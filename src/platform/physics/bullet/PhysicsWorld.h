@@ -13,10 +13,10 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/physics/BodyRecord.h"
-#include "platform/physics/ColliderRecord.h"
+#include "platform/physics/bullet/BodyRecord.h"
+#include "platform/physics/bullet/ColliderRecord.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/JointRecord.h"
+#include "platform/physics/bullet/JointRecord.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace lanesplit {

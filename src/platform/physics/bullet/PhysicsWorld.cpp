@@ -1,20 +1,20 @@
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/BoundedPlaneShape.h"
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/bullet/BoundedPlaneShape.h"
+#include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConeTwistJoint.h"
-#include "platform/physics/ContactDispatcher.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/MassProperties.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/physics/WheelStepper.h"
+#include "platform/physics/bullet/WheelStepper.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

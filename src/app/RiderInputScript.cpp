@@ -1,4 +1,4 @@
-#include "platform/outside/RiderInputScript.h"
+#include "app/RiderInputScript.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/physics/ContactDispatcher.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace lanesplit {
 

@@ -1,14 +1,14 @@
-#include "platform/physics/WheelStepper.h"
+#include "platform/physics/bullet/WheelStepper.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/BodyRecord.h"
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/bullet/BodyRecord.h"
+#include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/GameObject.h"

@@ -6,7 +6,7 @@
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/outside/KeyboardRiderInput.h"
+#include "outside/KeyboardRiderInput.h"
 
 namespace lanesplit {
 namespace {

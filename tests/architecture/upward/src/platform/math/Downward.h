@@ -1,0 +1,3 @@
+#pragma once
+// The engine layer including only itself: the layer check accepts this file.
+#include "platform/math/Vector3.h"
