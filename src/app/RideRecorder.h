@@ -13,6 +13,7 @@ namespace lanesplit {
 // its events are delivered): writes a telemetry row and keeps the figures of the summary.
 class RideRecorder : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Observer;
     explicit RideRecorder(Engine& engine) : Service(engine) {}
 
     static const char* telemetryHeader();

@@ -13,6 +13,7 @@ class Animator;
 // the order the animators were created. Disabled animators and inactive objects are skipped.
 class AnimatorSystem : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit AnimatorSystem(Engine& engine) : Service(engine) {}
 
     void add(Animator& animator);

@@ -13,6 +13,7 @@ class AudioSource;
 // frame delta.
 class AudioSystem : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit AudioSystem(Engine& engine) : Service(engine) {}
 
     void add(AudioSource& source);

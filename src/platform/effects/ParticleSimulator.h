@@ -13,6 +13,7 @@ class ParticleSystem;
 // scaled frame delta.
 class ParticleSimulator : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit ParticleSimulator(Engine& engine) : Service(engine) {}
 
     void add(ParticleSystem& system);

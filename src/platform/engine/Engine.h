@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +46,8 @@ public:
     //  scene load).
     void runFrame(float realDeltaSeconds);
 
-    // The service of a type, created on first use with the engine as its argument.
+    // The service of a type, created on first use with the engine as its argument. Its hooks run in
+    // the order of T::phase (see ServicePhase).
     template <class T>
     T& service();
     template <class T>
@@ -91,7 +93,7 @@ private:
 
     template <class Hook>
     void forEachService(Hook&& hook) {
-        for (Service* service : serviceOrder_) hook(*service);
+        for (const ServiceSlot& slot : serviceOrder_) hook(*slot.service);
     }
     void resumeRoutines();
     void runInvocations();
@@ -102,7 +104,11 @@ private:
     Log log_;
     SceneRegistry registry_;
     std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
-    std::vector<Service*> serviceOrder_;
+    struct ServiceSlot {
+        ServicePhase phase;
+        Service* service;
+    };
+    std::vector<ServiceSlot> serviceOrder_;  // sorted by phase, then by first request
     std::unordered_map<std::type_index, RefBase> singletons_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<Invocation> invocations_;
@@ -118,7 +124,10 @@ T& Engine::service() {
     if (found != services_.end()) return static_cast<T&>(*found->second);
     auto created = std::make_unique<T>(*this);
     T& result = *created;
-    serviceOrder_.push_back(created.get());
+    const ServicePhase phase = T::phase;
+    auto position = std::find_if(serviceOrder_.begin(), serviceOrder_.end(),
+                                 [phase](const ServiceSlot& slot) { return slot.phase > phase; });
+    serviceOrder_.insert(position, ServiceSlot{phase, created.get()});
     services_.emplace(key, std::move(created));
     return result;
 }

@@ -4,8 +4,19 @@ namespace lanesplit {
 
 class Engine;
 
+// Where a service runs within each hook of the frame: every service of an earlier phase before any
+// of a later one, and within a phase in the order they were first asked for. Every service class
+// declares its phase as `static constexpr ServicePhase phase`.
+enum class ServicePhase {
+    Input,         // what the host fed in is settled before anything reads it
+    Simulation,    // the physics world and its events
+    Presentation,  // animation, sound, effects, render data, GUI, gizmos
+    Storage,       // resources and stored preferences
+    Observer,      // recorders of what happened: they see every other service's work of the hook
+};
+
 // An engine-wide service (physics, input, audio, GUI and so on). The frame loop calls each hook at
-// its point of the frame, services in the order they were first asked for.
+// its point of the frame, services in their phase order.
 class Service {
 public:
     explicit Service(Engine& engine) : engine_(&engine) {}

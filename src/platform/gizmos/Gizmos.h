@@ -20,6 +20,7 @@ class Mesh;
 // every object its gizmo handler.
 class Gizmos : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit Gizmos(Engine& engine) : Service(engine) {}
 
     // Current drawing colour.

@@ -17,6 +17,7 @@ namespace lanesplit {
 // next pass begins.
 class Gui : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit Gui(Engine& engine);
 
     GuiSkin& skin() { return skin_; }

@@ -22,6 +22,7 @@ namespace lanesplit {
 // 0 at the frame's end unless fed again.
 class Input : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Input;
     explicit Input(Engine& engine);
 
     float getAxis(std::string_view name) const;

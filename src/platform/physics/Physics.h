@@ -19,6 +19,7 @@ class Rigidbody;
 // delivers trigger and collision events.
 class Physics : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Simulation;
     static constexpr int kAllLayers = -1;
 
     explicit Physics(Engine& engine);

@@ -21,6 +21,7 @@ namespace lanesplit {
 // half of one. Unsaved changes are saved when the service shuts down. Nothing here throws.
 class Preferences : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Storage;
     explicit Preferences(Engine& engine);
     ~Preferences() override;
 

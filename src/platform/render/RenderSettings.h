@@ -7,6 +7,7 @@ namespace lanesplit {
 // Global render quality settings.
 class RenderSettings : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     explicit RenderSettings(Engine& engine) : Service(engine) {}
 
     // Distance from the camera up to which shadows are drawn, metres (default 150).

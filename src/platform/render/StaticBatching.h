@@ -14,6 +14,7 @@ class GameObject;
 // recorded.
 class StaticBatching : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Presentation;
     struct Request {
         std::string rootName;
         int renderers = 0;  // renderers newly marked as batched by this request

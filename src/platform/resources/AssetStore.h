@@ -14,6 +14,7 @@ namespace lanesplit {
 // createPersistent() live as long as the engine. References to a released asset read as none.
 class AssetStore : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Storage;
     explicit AssetStore(Engine& engine) : Service(engine) {}
 
     template <class T, class... Args>

@@ -15,6 +15,7 @@ class Object;
 // one whose object is gone, gives none.
 class Resources : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Storage;
     explicit Resources(Engine& engine) : Service(engine) {}
 
     // Registers (or replaces) the object at a path.
