@@ -124,10 +124,9 @@ T& Engine::service() {
     if (found != services_.end()) return static_cast<T&>(*found->second);
     auto created = std::make_unique<T>(*this);
     T& result = *created;
-    const ServicePhase phase = T::phase;
     auto position = std::find_if(serviceOrder_.begin(), serviceOrder_.end(),
-                                 [phase](const ServiceSlot& slot) { return slot.phase > phase; });
-    serviceOrder_.insert(position, ServiceSlot{phase, created.get()});
+                                 [](const ServiceSlot& slot) { return slot.phase > T::phase; });
+    serviceOrder_.insert(position, ServiceSlot{T::phase, created.get()});
     services_.emplace(key, std::move(created));
     return result;
 }
