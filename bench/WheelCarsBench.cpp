@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeapCounter.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -13,7 +15,10 @@
 namespace lanesplit {
 namespace {
 
-// A 1200 kg car on four wheels, rear-wheel drive, cruising: its drag holds it near 20 m/s.
+// Cruising speed the cars start at, m/s: their drive and drag hold them near it.
+constexpr float kCruise = 19.0f;
+
+// A 1200 kg car on four wheels, rear-wheel drive, cruising: its drag holds it near 19 m/s.
 void addCar(Scene& scene, Vector3 position) {
     GameObject& root = scene.createObject("Car");
     root.transform().setPosition(position);
@@ -24,6 +29,7 @@ void addCar(Scene& scene, Vector3 position) {
     root.addComponent<Rigidbody>([](Rigidbody& b) {
         b.setMass(1200.0f);
         b.setDrag(0.05f);
+        b.setVelocity(Vector3(0.0f, 0.0f, kCruise));
     });
     const Vector3 corners[4] = {{-0.8f, 0.0f, 1.3f}, {0.8f, 0.0f, 1.3f}, {-0.8f, 0.0f, -1.3f}, {0.8f, 0.0f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
@@ -32,6 +38,7 @@ void addCar(Scene& scene, Vector3 position) {
         wheel.addComponent<WheelCollider>([i](WheelCollider& w) {
             w.radius = 0.35f;
             w.motorTorque = i >= 2 ? 200.0f : 0.0f;
+            w.rpm = kCruise / w.radius * 60.0f / (2.0f * 3.14159265f);  // rolling with the body
         });
     }
 }
@@ -44,9 +51,18 @@ void CarsDriving(benchmark::State& state) {
     // Lanes 5 m apart, rows 12 m apart: nobody touches anybody.
     for (int i = 0; i < cars; ++i) addCar(engine.scene(), Vector3(5.0f * (i % 32), 0.5f, 12.0f * (i / 32)));
     for (int step = 0; step < 100; ++step) engine.runFrame(0.02f);  // settle and get rolling
-    for (auto _ : state) engine.runFrame(0.02f);                     // one physics step a frame
+    // Heap calls of steady steps, counted apart from the timed loop.
+    constexpr int kWatchedSteps = 50;
+    const long heapBefore = heapCalls();
+    for (int step = 0; step < kWatchedSteps; ++step) engine.runFrame(0.02f);
+    const double heapPerStep = double(heapCalls() - heapBefore) / kWatchedSteps;
+    for (auto _ : state) engine.runFrame(0.02f);  // one physics step a frame
     state.counters["per_car_step"] =
         benchmark::Counter(double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["heap_calls_per_step"] = heapPerStep;
+    float speed = 0.0f;
+    for (Rigidbody* body : engine.scene().findObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
+    state.counters["speed_m_s"] = speed / float(cars);
 }
 
 BENCHMARK(CarsDriving)
