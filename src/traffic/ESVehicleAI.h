@@ -8,7 +8,6 @@
 
 namespace lanesplit {
 
-class ESSpawnManager;
 class Light;
 class Rigidbody;
 class TrafficLightSignal;
@@ -108,14 +107,8 @@ public:
     // Drag and brake factor from the braking flags; run after AI and RegulateAI.
     void BrakeHold();
 
-    // Traffic bookkeeping, not scene data. The spawner calls joinTraffic right after it activates
-    // the car: it raises the manager's numofvehActive by one and remembers the manager. Whatever
-    // takes the car out of play afterwards (RegulateAI, the end of its chain, another component
-    // deactivating or destroying it) lowers that count by one, exactly once, so numofvehActive
-    // always equals the number of cars in play.
-    void joinTraffic(ESSpawnManager& manager);
-    bool inTraffic() const { return static_cast<bool>(countedBy_); }
-    // Lifetime counts of this car's removals and of collisions begun with the player.
+    // Read-outs for ride summaries: this car's removals far from the player and at the end of its
+    // chain, and the collisions it began with the player's bike, over its whole life.
     int removalsFar() const { return removalsFar_; }
     int removalsAtEnd() const { return removalsAtEnd_; }
     int collisionsWithPlayer() const { return collisionsWithPlayer_; }
@@ -127,15 +120,12 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onCollisionEnter(const Collision& collision) override;
     void onTriggerExit(Collider& other) override;
-    void onDisable() override;
     void visitFields(FieldVisitor& v) override;
 
 private:
-    void leaveTraffic();
     // The speed-limit cut of the angle rules: above CautiosAngle while faster than CautiosSpeed.
     void cautiousCut(float offAngle);
 
-    Ref<ESSpawnManager> countedBy_;
     int removalsFar_ = 0;
     int removalsAtEnd_ = 0;
     int collisionsWithPlayer_ = 0;
