@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HandlingCommand.h"
 #include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
 #include "scenes/BuiltInScenes.h"
@@ -18,6 +19,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
+    "  handling      ride the scene's bike through the handling manoeuvres, print a Markdown table\n"
+    "                ('lanesplit handling --help')\n"
     "  scenes        list the registered scenes, one a line (build index and name)\n"
     "  --help, -h    show this help\n";
 
@@ -40,6 +43,14 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "lanesplit ride: %s\n", failure.what());
             return RideCommand::kFailed;
+        }
+    }
+    if (command == "handling") {
+        try {
+            return HandlingCommand::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "lanesplit handling: %s\n", failure.what());
+            return HandlingCommand::kFailed;
         }
     }
     if (command == "scenes") {

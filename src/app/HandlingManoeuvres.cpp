@@ -1,0 +1,461 @@
+#include "app/HandlingManoeuvres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/HandlingTrial.h"
+#include "bike/BikeController.h"
+#include "bike/controlHub.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kSettle = 1.0f;       // s on the springs before a manoeuvre
+constexpr float kLockedSlip = 0.5f;   // a tyre turning at less than half its road speed slides
+constexpr float kBrakeTimeout = 15.0f;  // s
+
+std::string figure(const char* pattern, double a) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, a);
+    return buffer;
+}
+std::string figure(const char* pattern, double a, double b) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+std::string figure(const char* pattern, double a, double b, double c) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
+    return buffer;
+}
+
+std::string crashText(float at) { return at < 0.0f ? "no crash" : figure("crash at %.2f s", at); }
+
+// Throttle that holds a speed: more below it, a trickle above (never 0: that would coast).
+float holdSpeed(float kmh, float target) { return std::clamp(0.3f + 0.08f * (target - kmh), 0.01f, 0.9f); }
+
+}  // namespace
+
+HandlingManoeuvres::Launch HandlingManoeuvres::launch(const std::string& scene, float vertical, bool esp,
+                                                      float seconds) {
+    Launch result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    const float rest = trial.noseUp();
+    const float start = trial.time();
+    float squat = 0.0f;
+    int squatSamples = 0;
+    trial.run(seconds, [&](HandlingTrial& t) {
+        t.input().Vertical = vertical;
+        const float since = t.time() - start;
+        if (since > 0.2f && since < 1.0f) {
+            squat += t.noseUp() - rest;
+            ++squatSamples;
+        }
+        t.input().ESPMode = esp;
+        const float kmh = std::fabs(t.forwardSpeed()) * 3.6f;
+        if (kmh > 30.0f && t.rearGrounded()) result.maxRearSlip = std::max(result.maxRearSlip, -t.rearSlip());
+        if (kmh > 10.0f && t.rearGrounded()) result.maxSpinRatio = std::max(result.maxSpinRatio, t.rearSpinRatio());
+        result.noseUp = std::max(result.noseUp, t.noseUp() - rest);
+        if (result.secondsTo100 < 0.0f && t.speedKmh() >= 100.0f) {
+            result.secondsTo100 = t.time() - start;
+            result.gearAt100 = t.bike().CurrentGear + 1;
+        }
+        if (t.bike().crashed) {
+            result.crashAt = t.time() - start;
+            return false;
+        }
+        return true;
+    });
+    result.squat = squatSamples > 0 ? squat / static_cast<float>(squatSamples) : 0.0f;
+    return result;
+}
+
+HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const std::string& scene, float releasePitch) {
+    WheelieRelease result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    const float rest = trial.noseUp();
+    trial.run(6.0f, [&](HandlingTrial& t) {
+        t.input().Vertical = 1.0f;
+        t.input().ESPMode = false;
+        if (t.bike().crashed) return false;
+        result.reached = t.noseUp() - rest >= releasePitch;
+        return !result.reached;
+    });
+    if (!result.reached) return result;
+    trial.run(3.0f, [&](HandlingTrial& t) {
+        t.input().Vertical = 0.9f;
+        result.crashed = result.crashed || t.bike().crashed;
+        return true;
+    });
+    result.frontDown = trial.frontGrounded() && trial.rearGrounded();
+    return result;
+}
+
+float HandlingManoeuvres::topSpeed(const std::string& scene) {
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return 0.0f;
+    trial.settle(kSettle);
+    // Start at 200 km/h to spare the run-up; the drag sets the top speed, not the start.
+    trial.input().ESPMode = true;
+    trial.launch(200.0f);
+    float top = 0.0f;
+    trial.run(40.0f, [&](HandlingTrial& t) {
+        t.input().Vertical = 0.9f;
+        t.input().ESPMode = true;
+        top = std::max(top, t.speedKmh());
+        return !t.bike().crashed;
+    });
+    // The speed the bike settles at: the slowest of the last seconds after the launch transient.
+    float settled = top;
+    trial.run(3.0f, [&](HandlingTrial& t) {
+        settled = std::min(settled, t.speedKmh());
+        return !t.bike().crashed;
+    });
+    return settled;
+}
+
+HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, float frontLever, bool rearBrake,
+                                                  bool esp, float fromKmh) {
+    Stop result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    const float rest = trial.noseUp();
+    trial.input().ESPMode = esp;
+    trial.launch(fromKmh);
+    const float start = trial.time();
+    const float startDistance = trial.distance();
+    int braking = 0;
+    int locked = 0;
+    float dive = 0.0f;
+    int diveSamples = 0;
+    trial.run(kBrakeTimeout, [&](HandlingTrial& t) {
+        t.input().Vertical = -frontLever;
+        t.input().rearBrakeOn = rearBrake;
+        t.input().ESPMode = esp;
+        const float since = t.time() - start;
+        if (since > 0.1f && t.speedKmh() == 0.0f) {
+            result.stopped = true;
+            return false;
+        }
+        if (t.speedKmh() > 5.0f && t.frontGrounded()) {
+            ++braking;
+            if (t.frontSlip() > kLockedSlip) ++locked;
+        }
+        if (since > 0.2f && since < 1.0f) {
+            dive += rest - t.noseUp();
+            ++diveSamples;
+        }
+        if (result.rearLiftAt < 0.0f && t.frontGrounded() && !t.rearGrounded()) result.rearLiftAt = since;
+        if (t.bike().crashed) {
+            result.crashAt = since;
+            return false;
+        }
+        return true;
+    });
+    result.distance = trial.distance() - startDistance;
+    const float v = fromKmh / 3.6f;
+    result.meanG = result.distance > 0.0f ? v * v / (2.0f * result.distance) / HandlingTrial::kGravity : 0.0f;
+    result.lockedShare = braking > 0 ? static_cast<float>(locked) / static_cast<float>(braking) : 0.0f;
+    result.noseDive = diveSamples > 0 ? dive / static_cast<float>(diveSamples) : 0.0f;
+    return result;
+}
+
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, float kmh, float steer) {
+    Turn result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    trial.input().ESPMode = true;
+    trial.launch(kmh);
+    const float start = trial.time();
+    double speed = 0.0;
+    double yaw = 0.0;
+    double lean = 0.0;
+    int samples = 0;
+    trial.run(7.0f, [&](HandlingTrial& t) {
+        t.input().ESPMode = true;
+        t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
+        t.input().Horizontal = steer;
+        if (t.bike().crashed) {
+            result.fell = true;
+            return false;
+        }
+        if (t.time() - start > 4.0f) {
+            speed += t.forwardSpeed();
+            yaw += t.yawRate();
+            lean += t.leanRight();
+            ++samples;
+        }
+        return true;
+    });
+    if (samples == 0) return result;
+    const float v = static_cast<float>(speed / samples);
+    const float w = static_cast<float>(yaw / samples);
+    const float turnSign = w >= 0.0f ? 1.0f : -1.0f;
+    result.speed = v * 3.6f;
+    result.radius = std::fabs(w) > 1e-4f ? v / std::fabs(w) : 1e9f;
+    result.lateralG = v * std::fabs(w) / HandlingTrial::kGravity;
+    result.lean = static_cast<float>(lean / samples) * turnSign;
+    result.leanError = std::fabs(result.lean - std::atan(result.lateralG) * 180.0f / kPi);
+    return result;
+}
+
+HandlingManoeuvres::Skid HandlingManoeuvres::rearSkid(const std::string& scene) {
+    Skid result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    trial.input().ESPMode = true;
+    trial.launch(60.0f);
+    trial.run(5.0f, [&](HandlingTrial& t) {
+        t.input().ESPMode = true;
+        t.input().Vertical = 0.0f;
+        t.input().rearBrakeOn = true;
+        t.input().Horizontal = 0.15f;
+        result.maxSlide = std::max(result.maxSlide, t.slideAngle());
+        result.crashed = result.crashed || t.bike().crashed;
+        return t.speedKmh() > 0.0f || t.time() < 0.2f;
+    });
+    return result;
+}
+
+HandlingManoeuvres::Coast HandlingManoeuvres::coastOutOfReverse(const std::string& scene) {
+    Coast result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    trial.input().reverse = true;
+    trial.run(1.0f, [](HandlingTrial& t) { return !t.bike().isReverseOn; });
+    trial.run(2.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.8f;
+        return true;
+    });
+    const float start = trial.time();
+    trial.run(10.0f, [&](HandlingTrial& t) {
+        t.input().Vertical = 0.0f;
+        t.input().reverse = true;
+        if (result.stoppedAfter < 0.0f && t.time() - start > 0.05f && t.speedKmh() == 0.0f) {
+            result.stoppedAfter = t.time() - start;
+        }
+        return t.bike().isReverseOn;
+    });
+    result.toggledBack = !trial.bike().isReverseOn;
+    return result;
+}
+
+HandlingManoeuvres::Restart HandlingManoeuvres::restartAfterSideCrash(const std::string& scene, int steps) {
+    Restart result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(kSettle);
+    Transform& root = trial.bike().transform();
+    root.setRotation(Quaternion::euler(0.0f, 0.0f, 90.0f));  // dropped on its left side
+    trial.run(3.0f, [](HandlingTrial&) { return true; });
+    trial.input().restartBike = true;
+    for (int i = 0; i < steps; ++i) trial.stepOnce();
+    trial.input().restartBike = false;
+    trial.run(2.0f, [](HandlingTrial&) { return true; });
+    result.onWheels = trial.frontGrounded() && trial.rearGrounded() && !trial.bike().crashed &&
+                      std::fabs(trial.leanRight()) < 15.0f;
+    trial.run(3.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.9f;
+        return true;
+    });
+    result.rideOffKmh = trial.speedKmh();
+    return result;
+}
+
+float HandlingManoeuvres::restartWhileRolling(const std::string& scene) {
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return 0.0f;
+    trial.settle(kSettle);
+    trial.input().ESPMode = true;
+    trial.launch(60.0f);
+    trial.run(1.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.9f;
+        return true;
+    });
+    trial.input().Vertical = 0.0f;
+    trial.input().restartBike = true;
+    trial.stepOnce();
+    trial.input().restartBike = false;
+    trial.run(2.0f, [](HandlingTrial&) { return true; });
+    float fastest = 0.0f;
+    trial.run(1.0f, [&](HandlingTrial& t) {
+        fastest = std::max(fastest, t.speedKmh());
+        return true;
+    });
+    return fastest;
+}
+
+HandlingManoeuvres::Rest HandlingManoeuvres::rest(const std::string& scene) {
+    Rest result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.settle(2.0f);
+    const Vector3 start = trial.bike().transform().position();
+    trial.run(60.0f, [&](HandlingTrial& t) {
+        result.maxSpeed = std::max(result.maxSpeed, t.speedKmh());
+        return true;
+    });
+    result.drift = Vector3::distance(trial.bike().transform().position(), start);
+    return result;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string& scene) {
+    std::vector<Row> rows;
+
+    const Launch throttle = launch(scene, 0.9f, true);
+    rows.push_back({"0-100 km/h, Vertical 0.9, ESP on",
+                    throttle.secondsTo100 < 0.0f
+                        ? figure("not reached, rear slip up to %.0f%%", throttle.maxRearSlip * 100.0)
+                        : figure("%.2f s, rear slip up to %.0f%% above 30 km/h", throttle.secondsTo100,
+                                 throttle.maxRearSlip * 100.0),
+                    "at most 4.0 s; slip at most 15%",
+                    throttle.secondsTo100 >= 0.0f && throttle.secondsTo100 <= 4.0f && throttle.maxRearSlip <= 0.15f});
+
+    const Launch boost = launch(scene, 1.0f, true);
+    rows.push_back({"0-100 km/h with the boost (Vertical 1), ESP on",
+                    boost.secondsTo100 < 0.0f
+                        ? figure("not reached, rear tyre up to %.1fx road speed", boost.maxSpinRatio)
+                        : figure("%.2f s, gear %.0f at 100 km/h, rear tyre up to %.2fx road speed",
+                                 boost.secondsTo100, boost.gearAt100, boost.maxSpinRatio),
+                    figure("no later than Vertical 0.9 (%.2f s); gearbox in step (tyre at most 1.25x)",
+                           throttle.secondsTo100),
+                    boost.secondsTo100 >= 0.0f && throttle.secondsTo100 >= 0.0f &&
+                        boost.secondsTo100 <= throttle.secondsTo100 && boost.maxSpinRatio <= 1.25f});
+
+    const Launch wheelie = launch(scene, 1.0f, false, 4.0f);
+    rows.push_back({"Boost from rest, ESP off",
+                    figure("nose up %.0f deg, ", wheelie.noseUp) + crashText(wheelie.crashAt),
+                    "the front rises", wheelie.noseUp >= 5.0f});
+    std::string released;
+    bool allDown = true;
+    float lastReached = 0.0f;
+    for (float pitch : {10.0f, 20.0f, 30.0f, 40.0f, 50.0f}) {
+        const WheelieRelease r = releaseWheelie(scene, pitch);
+        if (!r.reached) continue;
+        lastReached = pitch;
+        const bool down = r.frontDown && !r.crashed;
+        allDown = allDown && down;
+        released += figure(" %.0f deg:", pitch) + (down ? " down" : (r.crashed ? " crash" : " still up"));
+    }
+    rows.push_back({"Boost, ESP off, back to Vertical 0.9 when the nose is up by",
+                    lastReached > 0.0f ? released.substr(1) : std::string("nose never 10 deg up"),
+                    "back down without a crash at any moment before the crash window", lastReached > 0.0f && allDown});
+
+    const float top = topSpeed(scene);
+    rows.push_back({"Top speed, Vertical 0.9", figure("%.0f km/h", top), "at least 220 km/h", top >= 220.0f});
+
+    const Stop both = stop(scene, 1.0f, true, true);
+    rows.push_back({"100-0 km/h, both brakes, ESP on",
+                    figure("%.1f m, %.2f g, ", both.distance, both.meanG) + crashText(both.crashAt),
+                    "at most 40 m, no crash", both.stopped && both.distance <= 40.0f && both.crashAt < 0.0f});
+    const Stop half = stop(scene, 0.5f, false, true);
+    const Stop full = stop(scene, 1.0f, false, true);
+    rows.push_back({"100-0 km/h, front brake alone, ESP on",
+                    figure("lever 0.5: %.1f m, %.2f g, front sliding %.0f%% of steps; ", half.distance, half.meanG,
+                           half.lockedShare * 100.0) +
+                        figure("lever 1: %.1f m, %.2f g", full.distance, full.meanG) +
+                        (half.crashAt < 0.0f && full.crashAt < 0.0f ? "" : ", a crash"),
+                    "at most 45 m, sliding under 10% at lever 0.5, no crash",
+                    half.stopped && half.distance <= 45.0f && half.lockedShare < 0.1f && half.crashAt < 0.0f &&
+                        full.crashAt < 0.0f});
+    const Stop rear = stop(scene, 0.0f, true, true);
+    rows.push_back({"100-0 km/h, rear brake alone",
+                    figure("%.1f m, %.2f g, ", rear.distance, rear.meanG) + crashText(rear.crashAt), "0.3-0.55 g, no crash",
+                    rear.stopped && rear.meanG >= 0.3f && rear.meanG <= 0.55f && rear.crashAt < 0.0f});
+    rows.push_back({"Nose under front braking / under throttle",
+                    std::string(full.noseDive >= 0.0f ? "dives" : "rises") +
+                        figure(" %.1f deg / ", std::fabs(full.noseDive)) +
+                        (throttle.squat >= 0.0f ? "lifts" : "dips") + figure(" %.1f deg", std::fabs(throttle.squat)),
+                    "dives / lifts", full.noseDive > 0.0f && throttle.squat > 0.0f});
+
+    const Stop free = stop(scene, 0.5f, false, false);
+    rows.push_back({"Front lever 0.5, ESP off, from 100 km/h",
+                    free.stopped ? figure("stops in %.1f m, ", free.distance) + crashText(free.crashAt)
+                                 : "does not stop, " + crashText(free.crashAt),
+                    "stops without a crash", free.stopped && free.crashAt < 0.0f});
+    const Stop stoppie = stop(scene, 1.0f, false, false);
+    rows.push_back({"Full front lever, ESP off, from 100 km/h",
+                    (stoppie.rearLiftAt < 0.0f ? std::string("rear never lifts")
+                                               : figure("rear lifts at %.2f s", stoppie.rearLiftAt)) +
+                        ", " + crashText(stoppie.crashAt),
+                    "the rear visibly lifts before any flip",
+                    stoppie.rearLiftAt >= 0.0f && (stoppie.crashAt < 0.0f || stoppie.rearLiftAt + 0.3f < stoppie.crashAt)});
+
+    const Turn tight = turn(scene, 120.0f, 1.0f);
+    rows.push_back({"Tightest steady turn at 120 km/h (full bar)",
+                    tight.fell ? std::string("falls")
+                               : figure("radius %.0f m, %.2f g", tight.radius, tight.lateralG),
+                    "radius under 150 m", !tight.fell && tight.radius < 150.0f});
+    std::string turns;
+    bool standing = true;
+    float worstLean = 0.0f;
+    for (float kmh : {60.0f, 90.0f, 120.0f, 150.0f}) {
+        for (float steer : {0.5f, -1.0f}) {
+            const Turn t = (kmh == 120.0f && steer == 1.0f) ? tight : turn(scene, kmh, steer);
+            standing = standing && !t.fell;
+            if (!t.fell) worstLean = std::max(worstLean, t.leanError);
+            if (t.fell) turns += figure("%.0f km/h bar %.1f falls; ", kmh, steer);
+        }
+    }
+    rows.push_back({"Steady turns 60-150 km/h (bar 0.5 and full), lean against atan(v^2/gR)",
+                    turns + figure("lean within %.1f deg", worstLean),
+                    "never falls; within 2 deg", standing && worstLean <= 2.0f});
+
+    const Skid skid = rearSkid(scene);
+    rows.push_back({"Rear brake at 60 km/h with a little steering",
+                    figure("tail out %.0f deg, ", skid.maxSlide) + (skid.crashed ? "falls" : "stays up"),
+                    "tail out at most 45 deg", skid.maxSlide <= 45.0f});
+
+    const Coast coast = coastOutOfReverse(scene);
+    rows.push_back({"Coasting out of reverse",
+                    coast.stoppedAfter < 0.0f ? std::string("still creeping after 10 s")
+                                              : figure("stops after %.1f s, ", coast.stoppedAfter) +
+                                                    (coast.toggledBack ? "reverse toggles back" : "no toggle back"),
+                    "comes to rest within 3 s", coast.stoppedAfter >= 0.0f && coast.stoppedAfter <= 3.0f && coast.toggledBack});
+
+    std::string restarts;
+    bool restartsOk = true;
+    for (int steps : {1, 5, 25}) {
+        const Restart r = restartAfterSideCrash(scene, steps);
+        const bool ok = r.onWheels && r.rideOffKmh > 20.0f;
+        restartsOk = restartsOk && ok;
+        restarts += std::to_string(steps) + (steps == 1 ? " step: " : " steps: ") +
+                    (r.onWheels ? figure("on its wheels, rides off at %.0f km/h", r.rideOffKmh) : std::string("not on its wheels")) +
+                    (steps == 25 ? "" : "; ");
+    }
+    rows.push_back({"Restart held after a side-on crash", restarts, "back on its wheels and rides off", restartsOk});
+
+    const float rolling = restartWhileRolling(scene);
+    rows.push_back({"Restart while rolling at 60 km/h", figure("%.1f km/h 2 s later", rolling), "stands still",
+                    rolling <= 0.1f});
+
+    const Rest still = rest(scene);
+    rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),
+                    "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
+    return rows;
+}
+
+std::string HandlingManoeuvres::markdown(const std::vector<Row>& rows) {
+    std::string out = "| Manoeuvre | Measured | Target | Met |\n|---|---|---|---|\n";
+    for (const Row& row : rows) {
+        out += "| " + row.manoeuvre + " | " + row.measured + " | " + row.target + " | " + (row.met ? "yes" : "**no**") +
+               " |\n";
+    }
+    return out;
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lanesplit {
+
+// The manoeuvres a new rider tries on a scene's bike, each a scripted input from a fixed start on
+// a fresh copy of the scene, and the figures they give. `table` runs them all and sets each
+// figure beside the behaviour of a ~200 kg sport bike with its rider.
+class HandlingManoeuvres {
+public:
+    // Full throttle (or boost) from rest, straight ahead.
+    struct Launch {
+        float secondsTo100 = -1.0f;    // s, -1 when 100 km/h is not reached in 15 s
+        float maxRearSlip = 0.0f;      // largest driving slip of the rear tyre above 30 km/h, 0.1 = 10 %
+        float maxSpinRatio = 1.0f;     // largest rear tyre surface speed over road speed above 10 km/h
+        int gearAt100 = 0;             // gear shown at 100 km/h, from 1
+        float noseUp = 0.0f;           // most nose-up pitch against the rest pitch, degrees
+        float squat = 0.0f;            // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
+        float crashAt = -1.0f;         // s, -1 without a crash
+    };
+    static Launch launch(const std::string& scene, float vertical, bool esp, float seconds = 15.0f);
+
+    // Boost without the aid until the nose is `releasePitch` degrees up, then Vertical 0.9.
+    struct WheelieRelease {
+        bool reached = false;     // the nose came up that far before a crash
+        bool frontDown = false;   // the front wheel was back on the ground 3 s later
+        bool crashed = false;
+    };
+    static WheelieRelease releaseWheelie(const std::string& scene, float releasePitch);
+
+    // Highest speed at Vertical 0.9 with the aid on, km/h.
+    static float topSpeed(const std::string& scene);
+
+    // From 100 km/h (or `fromKmh`): front lever (0 for none) and the rear brake.
+    struct Stop {
+        float distance = 0.0f;     // m to a standstill
+        float meanG = 0.0f;        // mean deceleration, g
+        float lockedShare = 0.0f;  // share of the braking with the front tyre sliding (slip above 0.5)
+        float noseDive = 0.0f;     // mean nose-down pitch in the first second against the rest pitch, degrees
+        float rearLiftAt = -1.0f;  // s after the lever that the rear left the ground, -1 never
+        float crashAt = -1.0f;     // s after the lever, -1 without a crash
+        bool stopped = false;
+    };
+    static Stop stop(const std::string& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
+
+    // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle.
+    struct Turn {
+        float speed = 0.0f;        // km/h, mean over the steady part
+        float radius = 0.0f;       // m
+        float lateralG = 0.0f;     // g
+        float lean = 0.0f;         // degrees into the turn
+        float leanError = 0.0f;    // degrees from atan(v^2 / gR)
+        bool fell = false;
+    };
+    static Turn turn(const std::string& scene, float kmh, float steer);
+
+    // Rear brake at 60 km/h with a touch of steering.
+    struct Skid {
+        float maxSlide = 0.0f;  // degrees between heading and travel
+        bool crashed = false;
+    };
+    static Skid rearSkid(const std::string& scene);
+
+    // Backs up in reverse, then lets go with a toggle back pending.
+    struct Coast {
+        float stoppedAfter = -1.0f;  // s after letting go, -1 when still moving after 10 s
+        bool toggledBack = false;
+    };
+    static Coast coastOutOfReverse(const std::string& scene);
+
+    // A crash on its side, then the restart held for `steps` physics steps, then throttle.
+    struct Restart {
+        bool onWheels = false;    // both wheels on the ground, upright, not crashed 2 s later
+        float rideOffKmh = 0.0f;  // speed after 3 s of Vertical 0.9
+    };
+    static Restart restartAfterSideCrash(const std::string& scene, int steps);
+
+    // Fastest speed in the last second of 3 s after a one-step restart at 60 km/h, km/h.
+    static float restartWhileRolling(const std::string& scene);
+
+    // 60 s standing with no input.
+    struct Rest {
+        float drift = 0.0f;     // m
+        float maxSpeed = 0.0f;  // km/h
+    };
+    static Rest rest(const std::string& scene);
+
+    struct Row {
+        std::string manoeuvre;
+        std::string measured;
+        std::string target;
+        bool met = false;
+    };
+    static std::vector<Row> table(const std::string& scene);
+    // The rows as a Markdown table.
+    static std::string markdown(const std::vector<Row>& rows);
+};
+
+}  // namespace lanesplit
