@@ -1,7 +1,7 @@
 #pragma once
 
 // A small real physics world for the tests: an engine stepped at the fixed step, a ground plane,
-// boxes, and the test car and two-wheeler built from the layer's own components.
+// boxes, and the test car and two-wheeler built by the car rig.
 
 #include <cmath>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
+#include "rigs/CarRig.h"
 
 namespace lanesplit::test {
 
@@ -59,26 +60,25 @@ struct TestCar {
 
     static constexpr float kRadius = 0.35f;
 
-    static TestCar build(Scene& scene, Vector3 position, Quaternion rotation = Quaternion::identity()) {
-        TestCar car;
-        car.root = &scene.createObject("Car");
-        car.root->transform().setPositionAndRotation(position, rotation);
-        car.root->addComponent<BoxCollider>([](BoxCollider& c) {
-            c.setCenter(Vector3(0.0f, 0.6f, 0.0f));
-            c.setSize(Vector3(1.8f, 0.6f, 4.2f));
-        });
-        car.body = &car.root->addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(1200.0f); });
-        const Vector3 corners[4] = {{-0.8f, 0.0f, 1.3f}, {0.8f, 0.0f, 1.3f}, {-0.8f, 0.0f, -1.3f}, {0.8f, 0.0f, -1.3f}};
-        const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-        for (int i = 0; i < 4; ++i) {
-            GameObject& wheel = scene.createObject(names[i], &car.root->transform());
-            wheel.transform().setLocalPosition(corners[i]);
-            car.wheels.push_back(&wheel.addComponent<WheelCollider>([](WheelCollider& w) {
-                w.radius = kRadius;
-                w.wheelDampingRate = 1.0f;
-            }));
-        }
+    static CarTuning tuning() {
+        // The wheel layer's own suspension and tyre values, with a firmer spin damping.
+        const WheelTuning wheel{kRadius, 0.3f, {35000.0f, 4500.0f, 0.5f}, 20.0f, 1.0f,
+                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        CarTuning car;
+        car.name = "Car";
+        car.mass = 1200.0f;
+        car.angularDrag = 0.05f;
+        car.colliders = {{"", {}, {0.0f, 0.6f, 0.0f}, {1.8f, 0.6f, 4.2f}, 0.6f, false, ""}};
+        car.wheels = {{"WheelFL", {-0.8f, 0.0f, 1.3f}, true, wheel},
+                      {"WheelFR", {0.8f, 0.0f, 1.3f}, true, wheel},
+                      {"WheelRL", {-0.8f, 0.0f, -1.3f}, false, wheel},
+                      {"WheelRR", {0.8f, 0.0f, -1.3f}, false, wheel}};
         return car;
+    }
+
+    static TestCar build(Scene& scene, Vector3 position, Quaternion rotation = Quaternion::identity()) {
+        const CarRig rig = CarRig::build(scene, tuning(), position, rotation);
+        return TestCar{rig.root, rig.body, rig.wheels};
     }
 
     float speed() const { return body->velocity().magnitude(); }
@@ -109,32 +109,20 @@ struct TestTwoWheeler {
     static constexpr float kRadius = 0.32f;
 
     static TestTwoWheeler build(Scene& scene, Vector3 position) {
-        TestTwoWheeler bike;
-        bike.root = &scene.createObject("Bike");
-        bike.root->transform().setPosition(position);
-        bike.root->addComponent<BoxCollider>([](BoxCollider& c) {
-            c.setCenter(Vector3(0.0f, 0.45f, 0.0f));
-            c.setSize(Vector3(0.3f, 0.5f, 1.6f));
-        });
-        bike.body = &bike.root->addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(200.0f); });
-        auto wheel = [&](const char* name, float z) {
-            GameObject& object = scene.createObject(name, &bike.root->transform());
-            object.transform().setLocalPosition(Vector3(0.0f, 0.0f, z));
-            return &object.addComponent<WheelCollider>([](WheelCollider& w) {
-                w.radius = kRadius;
-                w.suspensionDistance = 0.2f;
-                w.suspensionSpring = JointSpring{20000.0f, 2000.0f, 0.5f};
-                w.mass = 15.0f;
-            });
-        };
-        bike.front = wheel("coll_front_wheel", 0.7f);
-        bike.rear = wheel("coll_rear_wheel", -0.7f);
+        CarTuning tuning;
+        tuning.name = "Bike";
+        tuning.mass = 200.0f;
+        tuning.angularDrag = 0.05f;
         // The body rides about 0.37 m above the ground; the centre goes 0.2 m below that line,
         // keeping the tensor the colliders gave.
-        const Vector3 inertia = bike.body->inertiaTensor();
-        bike.body->setCenterOfMass(Vector3(0.0f, -0.57f, 0.0f));
-        bike.body->setInertiaTensor(inertia);
-        return bike;
+        tuning.centerOfMass = Vector3(0.0f, -0.57f, 0.0f);
+        tuning.colliders = {{"", {}, {0.0f, 0.45f, 0.0f}, {0.3f, 0.5f, 1.6f}, 0.6f, false, ""}};
+        const WheelTuning wheel{kRadius, 0.2f, {20000.0f, 2000.0f, 0.5f}, 15.0f, 0.25f,
+                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        tuning.wheels = {{"coll_front_wheel", {0.0f, 0.0f, 0.7f}, true, wheel},
+                         {"coll_rear_wheel", {0.0f, 0.0f, -0.7f}, false, wheel}};
+        const CarRig rig = CarRig::build(scene, tuning, position);
+        return TestTwoWheeler{rig.root, rig.body, rig.wheels[0], rig.wheels[1]};
     }
 
     // Angle of the body's up axis from the vertical, degrees.

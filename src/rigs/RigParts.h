@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+class BoxCollider;
+class GameObject;
+class MeshRenderer;
+class Scene;
+class Transform;
+struct RigBox;
+
+// Building steps the rigs share.
+class RigParts {
+public:
+    // Adds the box to the root, or to a new child object of the root that carries it.
+    static BoxCollider& box(Scene& scene, GameObject& root, const RigBox& box);
+    // A mesh filter and renderer on the object, with a new scene material of the colour.
+    static MeshRenderer& model(Scene& scene, GameObject& object, const std::string& meshName,
+                               const std::string& materialName, Color color);
+    // A new child object at the local position carrying a model.
+    static GameObject& visible(Scene& scene, const std::string& name, Transform* parent, Vector3 localPosition,
+                               const std::string& meshName, const std::string& materialName, Color color);
+};
+
+}  // namespace lanesplit
