@@ -1,12 +1,16 @@
 #include "app/RideCommand.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
+#include "app/CommandText.h"
 #include "app/DemoRide.h"
+#include "app/FdOutput.h"
+#include "app/ReplacingFile.h"
 #include "app/RideOptions.h"
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
@@ -17,6 +21,7 @@
 #include "outside/KeyboardRiderInput.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "app/TelemetryColumns.h"
 #include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
@@ -42,45 +47,71 @@ int badUsage(std::ostream& err, const std::string& message) {
     return RideCommand::kBadUsage;
 }
 
-controlHub* findRecord(Engine& engine) {
-    GameObject* scenario = engine.scene().find("gameScenario");
-    return scenario ? scenario->getComponent<controlHub>() : nullptr;
+// True when both paths name one existing file (the same device and inode), whatever the
+// spelling: "./x", "dir/../x", a hard link or a symbolic link.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The rider input fields, grouped by what they take, from the parser's own table.
+std::string riderInputFields() {
+    std::string axes;
+    std::string flags;
+    for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
+        std::string& list = field.flag ? flags : axes;
+        if (!list.empty()) list += ", ";
+        list += field.name;
+    }
+    return "  " + axes + ": numbers from " + format("%g", controlHub::kAxisMin) + " to " +
+           format("%g", controlHub::kAxisMax) + "\n  " + flags + ": true or false\n";
+}
+
+// Writes `text` to `out` and checks it arrived; false after telling `err` why not.
+bool writeChecked(std::ostream& out, std::ostream& err, const std::string& text, const char* what) {
+    out << text;
+    out.flush();
+    if (out) return true;
+    err << kName << ": cannot write " << what << ": " << FdOutput::reason(out) << "\n";
+    return false;
 }
 
 }  // namespace
 
-const char* RideCommand::help() {
-    return "usage: lanesplit ride [options]\n"
-           "\n"
-           "Runs a scene headless at a fixed frame rate and prints a summary of the ride.\n"
-           "\n"
-           "options:\n"
-           "  --scene NAME      scene to run (default proving-ground; 'lanesplit scenes' lists them)\n"
-           "  --seconds S       seconds of game time to simulate (default 60)\n"
-           "  --fps F           frames per second, 10 to 1000 (default 60); physics steps every 0.02 s\n"
-           "  --seed N          random seed, 0 to 4294967295 (default 1)\n"
-           "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
-           "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
-           "                    rear, reverses, rides into the wall and restarts)\n"
-           "  --telemetry FILE  write a CSV row per physics step to FILE\n"
-           "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
-           "  --help, -h        show this help\n"
-           "\n"
-           "Rider input file: one instruction per line, 'TIME FIELD=VALUE [FIELD=VALUE ...]', TIME in\n"
-           "seconds of game time (never decreasing), FIELD a field of the rider input record controlHub\n"
-           "(Vertical, Horizontal, VerticalMassShift, HorizontalMassShift: numbers from -1 to 1;\n"
-           "ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse: true or false). A value holds\n"
-           "until changed; '#' starts a comment; blank lines are fine. Example:\n"
+std::string RideCommand::help() {
+    return std::string(
+               "usage: lanesplit ride [options]\n"
+               "\n"
+               "Runs a scene headless at a fixed frame rate and prints a summary of the ride.\n"
+               "\n"
+               "options:\n"
+               "  --scene NAME      scene to run (default proving-ground; 'lanesplit scenes' lists them)\n"
+               "  --seconds S       seconds of game time to simulate, above 0 and at most 86400 (default 60)\n"
+               "  --fps F           frames per second, 10 to 1000 (default 60); physics steps every 0.02 s\n"
+               "  --seed N          random seed, a whole number from 0 to 4294967295 (default 1)\n"
+               "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
+               "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
+               "                    rear, reverses, rides into the wall and restarts)\n"
+               "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
+               "                    the ride is done and every row is written, and never the input file\n"
+               "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
+               "  --help, -h        show this help\n"
+               "A value may also follow '=' (--seconds=5). Numbers are plain decimals: 60, 0.5, 1e3.\n"
+               "\n"
+               "Rider input file: one instruction per line, 'TIME FIELD=VALUE [FIELD=VALUE ...]', TIME in\n"
+               "seconds of game time (never decreasing), FIELD a field of the rider input record controlHub:\n") +
+           riderInputFields() +
+           "A value holds until changed; '#' starts a comment; blank lines are fine; lines end at LF, CR\n"
+           "or CR LF and hold at most " + std::to_string(RiderInputScript::kMaxLineBytes) +
+           " bytes, the file at most " + std::to_string(RiderInputScript::kMaxScriptBytes) + " bytes. Example:\n"
            "  0    Vertical=0.9          # throttle\n"
            "  4.5  Vertical=1 ESPMode=false\n"
            "  6    Vertical=-1 Horizontal=0\n"
            "\n"
-           "Telemetry columns: time,x,y,z,speed_kmh,rpm,gear,crashed,pitch,yaw,roll,steer_deg,\n"
-           "front_brake,rear_motor,rear_brake,rear_side_stiffness,front_side_stiffness,front_in_air,\n"
-           "com_x,com_y,com_z (game time; the bike's world position; bikeSpeed; EngineRPM; gear from 1;\n"
-           "crashed 0/1; the bike's local Euler angles x, y, z in degrees; front steer angle; front brake,\n"
-           "rear motor and rear brake torques; rear and front sideways stiffness; front wheel in the air\n"
-           "0/1; the centre-of-mass marker's local position).\n"
+           "Telemetry: a CSV header line, then one row per physics step with these columns:\n" +
+           TelemetryColumns::describe() +
            "\n"
            "Summary on stdout, one 'key: value' a line: scene, simulated_s, wall_s, realtime_factor,\n"
            "physics_steps, then for a scene with a BikeController: distance_m, top_speed_kmh, top_gear,\n"
@@ -89,7 +120,8 @@ const char* RideCommand::help() {
            "without a BikeController runs without the bike's keys; --input then needs an object\n"
            "\"gameScenario\" with a controlHub, and --telemetry is refused.\n"
            "\n"
-           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else.\n";
+           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
+           "that cannot be written among them).\n";
 }
 
 int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -98,9 +130,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     const std::optional<RideOptions> parsed = RideOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
     const RideOptions& options = *parsed;
-    if (options.help) {
-        out << help();
-        return kDone;
+    if (options.help) return writeChecked(out, err, help(), "the help") ? kDone : kFailed;
+    if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
+        sameFile(options.inputPath, options.telemetryPath)) {
+        return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +
+                                 options.inputPath + "; the telemetry would overwrite the rider input");
     }
 
     std::optional<RiderInputScript> script =
@@ -115,10 +149,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     registerBuiltInScenes(engine.scenes());
     engine.random().setSeed(options.seed);
     if (!engine.loadSceneNow(options.scene)) {
-        return badUsage(err, "unknown scene '" + options.scene + "' ('lanesplit scenes' lists them)");
+        return badUsage(err, "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
-    controlHub* record = findRecord(engine);
+    controlHub* record = findRiderInputRecord(engine.scene());
     if (!options.inputPath.empty() && !record) {
         return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
                                  options.inputPath);
@@ -127,14 +161,18 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return badUsage(err, "scene '" + options.scene + "' has no BikeController to write telemetry for");
     }
 
-    std::ofstream telemetryFile;
+    ReplacingFile telemetryFile;
     if (!options.telemetryPath.empty()) {
-        telemetryFile.open(options.telemetryPath, std::ios::binary | std::ios::trunc);
-        if (!telemetryFile) {
-            err << kName << ": cannot write " << options.telemetryPath << "\n";
+        std::string reason;
+        if (!telemetryFile.open(options.telemetryPath, reason)) {
+            err << kName << ": cannot write " << options.telemetryPath << ": " << reason << "\n";
             return kFailed;
         }
     }
+    auto telemetryFailed = [&](const std::string& reason) {
+        err << kName << ": cannot write " << options.telemetryPath << ": " << reason << "\n";
+        return kFailed;
+    };
 
     // The script is the rider: keyboard inputs in the scene would overwrite its values every frame.
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
@@ -149,7 +187,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     RideRecorder* recorder = nullptr;
     if (bike) {
         recorder = &engine.service<RideRecorder>();
-        recorder->watch(*bike, record, telemetryFile.is_open() ? &telemetryFile : nullptr);
+        recorder->watch(*bike, record, telemetryFile.isOpen() ? &telemetryFile.stream() : nullptr);
     }
 
     const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
@@ -158,6 +196,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     double nextProgress = progressInterval;
     for (long long frame = 0; frame < frames; ++frame) {
         engine.runFrame(frameDelta);
+        if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
         if (!options.quiet && secondsSince(start) >= nextProgress) {
             nextProgress += progressInterval;
             err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "
@@ -165,12 +204,9 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     const double wall = secondsSince(start);
-    if (telemetryFile.is_open()) {
-        telemetryFile.flush();
-        if (!telemetryFile) {
-            err << kName << ": writing " << options.telemetryPath << " failed\n";
-            return kFailed;
-        }
+    if (telemetryFile.isOpen()) {
+        std::string reason;
+        if (!telemetryFile.commit(reason)) return telemetryFailed(reason);
     }
 
     RideSummary summary;
@@ -189,6 +225,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
     summary.print(out);
+    out.flush();
+    if (!out) {
+        err << kName << ": cannot write the summary: " << FdOutput::reason(out) << "\n";
+        return kFailed;
+    }
     return kDone;
 }
 

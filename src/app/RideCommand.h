@@ -15,7 +15,9 @@ public:
     static constexpr int kFailed = 1;
     static constexpr int kBadUsage = 2;
 
-    static const char* help();
+    // The help text; its input fields and telemetry columns come from the tables that read and
+    // write them.
+    static std::string help();
     // Wall time between progress lines, s; the first comes once the ride has run this long.
     static constexpr double kProgressInterval = 1.0;
 

@@ -1,24 +1,12 @@
 #include "app/RideOptions.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
+
+#include "app/CommandText.h"
 
 namespace lanesplit {
 
 namespace {
-
-bool parseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return status == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-bool parseSeed(const std::string& text, std::uint32_t& out) {
-    if (text.empty()) return false;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return status == std::errc() && end == text.data() + text.size();
-}
 
 std::string formatNumber(double value) {
     char buffer[32];
@@ -39,7 +27,7 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
         }
         auto flag = [&](bool& target) {
             if (inlineValue) {
-                error = "option " + name + " takes no value";
+                error = "option " + CommandText::shown(name) + " takes no value";
                 return false;
             }
             target = true;
@@ -51,11 +39,11 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             } else if (i + 1 < args.size()) {
                 target = args[++i];
             } else {
-                error = "option " + name + " needs a value";
+                error = "option " + CommandText::shown(name) + " needs a value";
                 return false;
             }
             if (target.empty()) {
-                error = "option " + name + " needs a value";
+                error = "option " + CommandText::shown(name) + " needs a value";
                 return false;
             }
             return true;
@@ -73,29 +61,29 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.telemetryPath)) return std::nullopt;
         } else if (name == "--seconds") {
             if (!value(text)) return std::nullopt;
-            if (!parseDouble(text, options.seconds) || options.seconds <= 0.0 || options.seconds > kMaxSeconds) {
+            if (!CommandText::parseNumber(text, options.seconds) || options.seconds <= 0.0 || options.seconds > kMaxSeconds) {
                 error = "--seconds wants a number of seconds above 0 and at most " + formatNumber(kMaxSeconds) +
-                        ", got '" + text + "'";
+                        ", got " + CommandText::quoted(text);
                 return std::nullopt;
             }
         } else if (name == "--fps") {
             if (!value(text)) return std::nullopt;
-            if (!parseDouble(text, options.fps) || options.fps < kMinFps || options.fps > kMaxFps) {
+            if (!CommandText::parseNumber(text, options.fps) || options.fps < kMinFps || options.fps > kMaxFps) {
                 error = "--fps wants a frame rate from " + formatNumber(kMinFps) + " to " + formatNumber(kMaxFps) +
-                        ", got '" + text + "'";
+                        ", got " + CommandText::quoted(text);
                 return std::nullopt;
             }
         } else if (name == "--seed") {
             if (!value(text)) return std::nullopt;
-            if (!parseSeed(text, options.seed)) {
-                error = "--seed wants a whole number from 0 to 4294967295, got '" + text + "'";
+            if (!CommandText::parseUnsigned32(text, options.seed)) {
+                error = "--seed wants a whole number from 0 to 4294967295, got " + CommandText::quoted(text);
                 return std::nullopt;
             }
         } else if (name.rfind("-", 0) == 0) {
-            error = "unknown option '" + args[i] + "'";
+            error = "unknown option " + CommandText::quoted(args[i]);
             return std::nullopt;
         } else {
-            error = "unexpected argument '" + args[i] + "'";
+            error = "unexpected argument " + CommandText::quoted(args[i]);
             return std::nullopt;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
@@ -16,10 +17,8 @@ public:
     static constexpr ServicePhase phase = ServicePhase::Observer;
     explicit RideRecorder(Engine& engine) : Service(engine) {}
 
-    static const char* telemetryHeader();
-
     // The bike to watch and the record that drives it (may be null); the telemetry stream (may be
-    // null) gets the header at once and a row per step.
+    // null) gets the header of TelemetryColumns at once and a row per step.
     void watch(BikeController& bike, controlHub* record, std::ostream* telemetry);
 
     double distance() const { return distance_; }  // m travelled, restarts left out
@@ -36,6 +35,7 @@ private:
     Ref<BikeController> bike_;
     Ref<controlHub> record_;
     std::ostream* telemetry_ = nullptr;
+    std::string row_;  // reused for every row
     bool sampled_ = false;
     Vector3 lastPosition_;
     bool wasCrashed_ = false;

@@ -1,176 +1,288 @@
 #include "app/RiderInputScript.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstring>
+
+#include "app/CommandText.h"
 
 namespace lanesplit {
 
 namespace {
 
-struct FieldInfo {
-    const char* name;
-    float controlHub::*axis;
-    bool controlHub::*flag;
+// Walks the record's bool and float fields in their described order, numbering them from 0; the
+// record has fields of no other type, and a field of another type could not be set from the file.
+class ScriptableFields : public FieldVisitor {
+public:
+    virtual void onAxis(std::size_t index, const char* name, float& value) = 0;
+    virtual void onFlag(std::size_t index, const char* name, bool& value) = 0;
+
+    void visit(const char* name, bool& value) override { onFlag(next_++, name, value); }
+    void visit(const char* name, float& value) override { onAxis(next_++, name, value); }
+    void visit(const char*, int&) override {}
+    void visit(const char*, double&) override {}
+    void visit(const char*, std::string&) override {}
+    void visit(const char*, Vector2&) override {}
+    void visit(const char*, Vector3&) override {}
+    void visit(const char*, Quaternion&) override {}
+    void visit(const char*, Color&) override {}
+    void visit(const char*, AnimationCurve&) override {}
+    void visit(const char*, RefBase&) override {}
+
+private:
+    std::size_t next_ = 0;
 };
 
-// The record's fields in their order; axes take -1..1, flags true/false.
-constexpr FieldInfo kFields[] = {
-    {"Vertical", &controlHub::Vertical, nullptr},
-    {"Horizontal", &controlHub::Horizontal, nullptr},
-    {"VerticalMassShift", &controlHub::VerticalMassShift, nullptr},
-    {"HorizontalMassShift", &controlHub::HorizontalMassShift, nullptr},
-    {"ESPMode", nullptr, &controlHub::ESPMode},
-    {"rearBrakeOn", nullptr, &controlHub::rearBrakeOn},
-    {"restartBike", nullptr, &controlHub::restartBike},
-    {"fullRestartBike", nullptr, &controlHub::fullRestartBike},
-    {"reverse", nullptr, &controlHub::reverse},
+class FieldLister final : public ScriptableFields {
+public:
+    std::vector<RiderInputScript::Field> fields;
+    void onAxis(std::size_t, const char* name, float&) override { fields.push_back({name, false}); }
+    void onFlag(std::size_t, const char* name, bool&) override { fields.push_back({name, true}); }
 };
 
-const FieldInfo* findField(std::string_view name) {
-    for (const FieldInfo& info : kFields) {
-        if (name == info.name) return &info;
+class FieldWriter final : public ScriptableFields {
+public:
+    explicit FieldWriter(const RiderInputScript::Instruction& instruction) : instruction_(instruction) {}
+    void onAxis(std::size_t index, const char*, float& value) override {
+        for (const auto& assignment : instruction_.assignments) {
+            if (assignment.field == index) value = assignment.value;
+        }
+    }
+    void onFlag(std::size_t index, const char*, bool& value) override {
+        for (const auto& assignment : instruction_.assignments) {
+            if (assignment.field == index) value = assignment.value != 0.0f;
+        }
+    }
+
+private:
+    const RiderInputScript::Instruction& instruction_;
+};
+
+std::string formatNumber(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+std::string axisRange() { return formatNumber(controlHub::kAxisMin) + ".." + formatNumber(controlHub::kAxisMax); }
+
+const RiderInputScript::Field* findField(std::string_view name, std::size_t& index) {
+    const auto& all = RiderInputScript::fields();
+    for (index = 0; index < all.size(); ++index) {
+        if (name == all[index].name) return &all[index];
     }
     return nullptr;
 }
 
 std::string fieldList() {
     std::string names;
-    for (const FieldInfo& info : kFields) {
+    for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
         if (!names.empty()) names += ", ";
-        names += info.name;
+        names += field.name;
     }
     return names;
 }
 
-// A whole token as a finite number, independent of the locale.
-bool parseNumber(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (*first == '+') ++first;
-    const auto [end, status] = std::from_chars(first, last, out);
-    return status == std::errc() && end == last && std::isfinite(out);
-}
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        while (at < line.size() && isSpace(line[at])) ++at;
         const std::size_t begin = at;
-        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') ++at;
+        while (at < line.size() && !isSpace(line[at])) ++at;
         if (at > begin) words.push_back(line.substr(begin, at - begin));
     }
     return words;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 // Parses one FIELD=VALUE word; returns an empty string or what is wrong.
 std::string parseAssignment(std::string_view word, RiderInputScript::Assignment& out) {
     const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos) return "expected FIELD=VALUE, got " + quoted(word);
+    if (equals == std::string_view::npos) return "expected FIELD=VALUE, got " + CommandText::quoted(word);
     const std::string_view name = word.substr(0, equals);
     const std::string_view valueText = word.substr(equals + 1);
-    const FieldInfo* info = findField(name);
-    if (!info) return "unknown field " + quoted(name) + " (controlHub has " + fieldList() + ")";
-    if (valueText.empty()) return "missing value for " + std::string(name);
-    out.axis = info->axis;
-    out.flag = info->flag;
-    if (info->flag) {
+    const RiderInputScript::Field* field = findField(name, out.field);
+    if (!field) return "unknown field " + CommandText::quoted(name) + " (controlHub has " + fieldList() + ")";
+    if (valueText.empty()) return "missing value for " + field->name;
+    if (field->flag) {
         if (valueText == "true") out.value = 1.0f;
         else if (valueText == "false") out.value = 0.0f;
-        else return std::string(name) + " takes true or false, got " + quoted(valueText);
+        else return field->name + " takes true or false, got " + CommandText::quoted(valueText);
         return {};
     }
     double value = 0.0;
-    if (!parseNumber(valueText, value)) return "bad number " + quoted(valueText) + " for " + std::string(name);
-    if (value < -1.0 || value > 1.0) {
-        return std::string(name) + " must lie in -1..1, got " + std::string(valueText);
+    if (!CommandText::parseNumber(valueText, value)) {
+        return "bad number " + CommandText::quoted(valueText) + " for " + field->name;
+    }
+    if (value < controlHub::kAxisMin || value > controlHub::kAxisMax) {
+        return field->name + " must lie in " + axisRange() + ", got " + CommandText::shown(valueText);
     }
     out.value = static_cast<float>(value);
     return {};
 }
 
+std::string tooLong(const std::string& fileName, int line) {
+    return fileName + ":" + std::to_string(line) + ": line longer than " +
+           std::to_string(RiderInputScript::kMaxLineBytes) + " bytes";
+}
+
+std::string tooLarge(const std::string& fileName) {
+    return fileName + ": larger than " + std::to_string(RiderInputScript::kMaxScriptBytes) +
+           " bytes, too large for a rider input file";
+}
+
 }  // namespace
 
-std::optional<RiderInputScript> RiderInputScript::parse(std::string_view text, const std::string& fileName,
-                                                        std::string& error) {
-    RiderInputScript script;
-    double lastTime = 0.0;
-    std::string lastTimeText = "0";
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos) line = line.substr(0, hash);
-        const std::vector<std::string_view> words = splitWords(line);
-        if (words.empty()) continue;
+// Reads a file in pieces as they arrive, whole lines at a time, so that a mistake on line N is
+// found once line N is in: an endless or binary input stops at its first bad line. Lines end at
+// LF, CR or CR LF; a line longer than the limit or a file larger than the limit is refused.
+class RiderInputScript::Reader {
+public:
+    explicit Reader(const std::string& fileName) : fileName_(fileName) {}
 
-        auto fail = [&](const std::string& what) {
-            error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
-            return std::nullopt;
-        };
-        Instruction instruction;
-        instruction.line = lineNumber;
-        if (!parseNumber(words[0], instruction.time)) return fail("bad time " + quoted(words[0]));
-        if (instruction.time < 0.0) return fail("time " + std::string(words[0]) + " is negative");
-        if (instruction.time < lastTime) {
-            return fail("time " + std::string(words[0]) + " goes backwards (an earlier line says " + lastTimeText + ")");
+    // False once there is a mistake; error() then says what.
+    bool feed(std::string_view piece) {
+        total_ += piece.size();
+        if (total_ > kMaxScriptBytes) return fail(tooLarge(fileName_));
+        for (const char c : piece) {
+            if (c == '\n' && afterCr_) {
+                afterCr_ = false;  // the LF of a CR LF: the CR already ended the line
+                continue;
+            }
+            afterCr_ = c == '\r';
+            if (c == '\n' || c == '\r') {
+                if (!endLine()) return false;
+            } else if (line_.size() == kMaxLineBytes) {
+                return fail(tooLong(fileName_, lineNumber_ + 1));
+            } else {
+                line_ += c;
+            }
         }
-        if (words.size() < 2) return fail("expected FIELD=VALUE after the time");
+        return true;
+    }
+    // The last line, which may lack its line end.
+    bool finish() { return line_.empty() || endLine(); }
+
+    const std::string& error() const { return error_; }
+    RiderInputScript take() { return std::move(script_); }
+
+private:
+    bool fail(std::string what) {
+        error_ = std::move(what);
+        return false;
+    }
+    bool failHere(const std::string& what) { return fail(fileName_ + ":" + std::to_string(lineNumber_) + ": " + what); }
+
+    bool endLine() {
+        ++lineNumber_;
+        std::string_view text = line_;
+        if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+        const bool ok = parseLine(text);
+        line_.clear();
+        return ok;
+    }
+
+    bool parseLine(std::string_view text) {
+        const std::vector<std::string_view> words = splitWords(text);
+        if (words.empty()) return true;
+        Instruction instruction;
+        instruction.line = lineNumber_;
+        const std::string timeText = CommandText::shown(words[0]);
+        if (!CommandText::parseNumber(words[0], instruction.time)) {
+            return failHere("bad time " + CommandText::quoted(words[0]));
+        }
+        if (instruction.time < 0.0) return failHere("time " + timeText + " is negative");
+        if (instruction.time < lastTime_) {
+            return failHere("time " + timeText + " goes backwards (an earlier line says " + lastTimeText_ + ")");
+        }
+        if (words.size() < 2) return failHere("expected FIELD=VALUE after the time");
         for (std::size_t i = 1; i < words.size(); ++i) {
             Assignment assignment;
             const std::string wrong = parseAssignment(words[i], assignment);
-            if (!wrong.empty()) return fail(wrong);
+            if (!wrong.empty()) return failHere(wrong);
             for (const Assignment& earlier : instruction.assignments) {
-                if (earlier.axis == assignment.axis && earlier.flag == assignment.flag) {
-                    return fail(std::string(words[i].substr(0, words[i].find('='))) + " is set twice on one line");
+                if (earlier.field == assignment.field) {
+                    return failHere(fields()[assignment.field].name + " is set twice on one line");
                 }
             }
             instruction.assignments.push_back(assignment);
         }
-        lastTime = instruction.time;
-        lastTimeText = std::string(words[0]);
-        script.instructions_.push_back(std::move(instruction));
+        lastTime_ = instruction.time;
+        lastTimeText_ = timeText;
+        script_.instructions_.push_back(std::move(instruction));
+        return true;
     }
-    return script;
+
+    const std::string& fileName_;
+    RiderInputScript script_;
+    std::string error_;
+    std::string line_;  // the line being read, without its end
+    int lineNumber_ = 0;  // lines ended so far
+    std::size_t total_ = 0;  // bytes fed
+    bool afterCr_ = false;
+    double lastTime_ = 0.0;
+    std::string lastTimeText_ = "0";
+};
+
+const std::vector<RiderInputScript::Field>& RiderInputScript::fields() {
+    static const std::vector<Field> all = [] {
+        controlHub prototype;
+        FieldLister lister;
+        prototype.visitFields(lister);
+        return lister.fields;
+    }();
+    return all;
+}
+
+std::optional<RiderInputScript> RiderInputScript::parse(std::string_view text, const std::string& fileName,
+                                                        std::string& error) {
+    Reader reader(fileName);
+    if (!reader.feed(text) || !reader.finish()) {
+        error = reader.error();
+        return std::nullopt;
+    }
+    return reader.take();
 }
 
 std::optional<RiderInputScript> RiderInputScript::load(const std::string& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = path + ": cannot read the file (it is a directory)";
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = path + ": cannot read the file (" + std::strerror(errno) + ")";
         return std::nullopt;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = path + ": cannot read the file (read error)";
+    Reader reader(path);
+    char buffer[16384];
+    bool ok = true;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            error = path + ": cannot read the file (" + std::strerror(errno) + ")";
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        if (!reader.feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ok || !reader.finish()) {
+        error = reader.error();
         return std::nullopt;
     }
-    return parse(text, path, error);
+    return reader.take();
 }
 
 void RiderInputScript::apply(const Instruction& instruction, controlHub& record) {
-    for (const Assignment& assignment : instruction.assignments) {
-        if (assignment.axis) record.*assignment.axis = assignment.value;
-        else record.*assignment.flag = assignment.value != 0.0f;
-    }
+    FieldWriter writer(instruction);
+    record.visitFields(writer);
 }
 
 }  // namespace lanesplit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +12,25 @@ namespace lanesplit {
 
 // A rider input file: one instruction per line, "TIME FIELD=VALUE [FIELD=VALUE ...]", TIME in
 // seconds of scaled game time (non-decreasing), FIELD a field of controlHub, VALUE a number in the
-// field's range or true/false. '#' starts a comment; blank lines are skipped.
+// record's axis range or true/false. Lines end at LF, CR or CR LF; '#' starts a comment that runs
+// to the end of its line; blank lines are skipped.
 class RiderInputScript {
 public:
+    // Longest line, bytes, and largest file, bytes: a rider input file is a short text, and these
+    // keep a wrong path (a device, a binary) from filling memory.
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+    // A field the file may set, taken from controlHub's own field description in its order.
+    struct Field {
+        std::string name;
+        bool flag = false;  // true for a bool field (true/false), false for an axis (a number)
+    };
+    static const std::vector<Field>& fields();
+
     struct Assignment {
-        float controlHub::*axis = nullptr;  // set for the -1..1 fields
-        bool controlHub::*flag = nullptr;   // set for the on/off fields
-        float value = 0.0f;                 // axis value, or 0/1 for a flag
+        std::size_t field = 0;  // index into fields()
+        float value = 0.0f;     // axis value, or 0/1 for a flag
     };
     struct Instruction {
         double time = 0.0;  // s of scaled game time
@@ -25,11 +38,12 @@ public:
         std::vector<Assignment> assignments;
     };
 
-    // Parses a whole file; on a mistake returns nothing and sets `error` to
-    // "<fileName>:<line>: <what is wrong>".
+    // Parses a whole file held in memory; on a mistake returns nothing and sets `error` to
+    // "<fileName>:<line>: <what is wrong>" (or "<fileName>: <what is wrong>" for the whole file).
     static std::optional<RiderInputScript> parse(std::string_view text, const std::string& fileName,
                                                  std::string& error);
-    // Reads and parses a file; an unreadable file is an error naming it.
+    // Reads and parses a file; an unreadable file, a read error, an overlong line or an oversized
+    // file is an error naming it, found while reading (an endless device is not read to the end).
     static std::optional<RiderInputScript> load(const std::string& path, std::string& error);
 
     const std::vector<Instruction>& instructions() const { return instructions_; }
@@ -37,6 +51,7 @@ public:
     static void apply(const Instruction& instruction, controlHub& record);
 
 private:
+    class Reader;
     std::vector<Instruction> instructions_;
 };
 

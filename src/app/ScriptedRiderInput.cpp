@@ -13,9 +13,7 @@ void ScriptedRiderInput::setScript(RiderInputScript script) {
 }
 
 void ScriptedRiderInput::start() {
-    if (!record) {
-        if (GameObject* scenario = scene().find("gameScenario")) record = scenario->getComponent<controlHub>();
-    }
+    if (!record) record = findRiderInputRecord(scene());
     playDue();
 }
 

@@ -1,10 +1,14 @@
-#include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/CommandText.h"
+#include "app/FdOutput.h"
 #include "app/HandlingCommand.h"
 #include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
@@ -24,47 +28,72 @@ constexpr const char* kUsage =
     "  scenes        list the registered scenes, one a line (build index and name)\n"
     "  --help, -h    show this help\n";
 
+// A standard stream the program was started without (as by '>&-') gets a descriptor that refuses
+// writes, so that no file opened later takes its number and receives the summary by mistake, and
+// writing to it still fails as it should.
+void holdClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        // The lowest free number is taken, and the lower ones are open by now: this is `fd`.
+        const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        (void)held;
+    }
+}
+
+// Writes `text` to stdout and checks it arrived; the exit code.
+int writeOut(lanesplit::FdOutput& out, const std::string& text, const char* program, const char* what) {
+    out << text;
+    out.flush();
+    if (out) return 0;
+    std::cerr << program << ": cannot write " << what << ": " << lanesplit::FdOutput::reason(out) << "\n";
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace lanesplit;
+    holdClosedStandardStreams();
+    // A write past the file size limit or into a closed pipe fails with its error, reported like any
+    // other, instead of ending the program before it can tidy up.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    FdOutput out(STDOUT_FILENO);
     if (argc < 2) {
-        std::fputs(kUsage, stderr);
+        std::cerr << kUsage;
         return 2;
     }
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (command == "--help" || command == "-h" || command == "help") return writeOut(out, kUsage, "lanesplit", "the help");
     if (command == "ride") {
         try {
-            return RideCommand::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+            return RideCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
         } catch (const std::exception& failure) {
-            std::fprintf(stderr, "lanesplit ride: %s\n", failure.what());
+            std::cerr << "lanesplit ride: " << failure.what() << "\n";
             return RideCommand::kFailed;
         }
     }
     if (command == "handling") {
         try {
-            return HandlingCommand::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+            return HandlingCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
         } catch (const std::exception& failure) {
-            std::fprintf(stderr, "lanesplit handling: %s\n", failure.what());
+            std::cerr << "lanesplit handling: " << failure.what() << "\n";
             return HandlingCommand::kFailed;
         }
     }
     if (command == "scenes") {
         if (argc > 2) {
-            std::fprintf(stderr, "lanesplit scenes: unexpected argument '%s'\n", argv[2]);
+            std::cerr << "lanesplit scenes: unexpected argument " << CommandText::quoted(argv[2]) << "\n";
             return 2;
         }
         Engine engine;
         registerBuiltInScenes(engine.scenes());
+        std::string list;
         for (const SceneRegistry::Entry* entry : engine.scenes().entries()) {
-            std::printf("%d %s\n", entry->buildIndex, entry->name.c_str());
+            list += std::to_string(entry->buildIndex) + " " + entry->name + "\n";
         }
-        return 0;
+        return writeOut(out, list, "lanesplit scenes", "the scene list");
     }
-    std::fprintf(stderr, "lanesplit: unknown command '%s' (try 'lanesplit --help')\n", command.c_str());
+    std::cerr << "lanesplit: unknown command " << CommandText::quoted(command) << " (try 'lanesplit --help')\n";
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "bike/controlHub.h"
 
+#include "platform/scene/Scene.h"
+
 namespace lanesplit {
 
 void controlHub::visitFields(FieldVisitor& v) {
@@ -12,6 +14,11 @@ void controlHub::visitFields(FieldVisitor& v) {
     v.field("restartBike", restartBike);
     v.field("fullRestartBike", fullRestartBike);
     v.field("reverse", reverse);
+}
+
+controlHub* findRiderInputRecord(const Scene& scene) {
+    GameObject* carrier = scene.find(controlHub::kObjectName);
+    return carrier ? carrier->getComponent<controlHub>() : nullptr;
 }
 
 }  // namespace lanesplit

@@ -4,11 +4,20 @@
 
 namespace lanesplit {
 
+class Scene;
+
 // The rider input record, carried by the object "gameScenario". Input components write it during
 // frames; BikeController reads it once per physics step and writes back only `reverse`. It has no
-// behaviour of its own.
+// behaviour of its own. Its fields are described once, by visitFields: every float field is an axis
+// from kAxisMin to kAxisMax, every bool field an on/off control.
 class controlHub : public ComponentOf<controlHub> {
 public:
+    // Name of the scene object that carries the record.
+    static constexpr const char* kObjectName = "gameScenario";
+    // Range of every axis field (no unit: a share of full travel).
+    static constexpr float kAxisMin = -1.0f;
+    static constexpr float kAxisMax = 1.0f;
+
     float Vertical = 0.0f;             // -1..1: throttle above 0, front brake below 0
     float Horizontal = 0.0f;           // -1..1: steering, sign of the steer angle
     float VerticalMassShift = 0.0f;    // -1..1: rider's weight forward (+) or back (-)
@@ -21,5 +30,9 @@ public:
 
     void visitFields(FieldVisitor& v) override;
 };
+
+// The rider input record of a scene: the controlHub on its object "gameScenario", or null when
+// there is no such object or it carries none. Every input component finds the record this way.
+controlHub* findRiderInputRecord(const Scene& scene);
 
 }  // namespace lanesplit

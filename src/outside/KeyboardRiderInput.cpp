@@ -15,9 +15,7 @@ float keyPair(const Input& input, KeyCode negative, KeyCode positive) {
 }  // namespace
 
 void KeyboardRiderInput::start() {
-    if (!record) {
-        if (GameObject* scenario = scene().find("gameScenario")) record = scenario->getComponent<controlHub>();
-    }
+    if (!record) record = findRiderInputRecord(scene());
 }
 
 void KeyboardRiderInput::update() {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/RideCommand.h"
-#include "app/RideRecorder.h"
+#include "app/TelemetryColumns.h"
 
 namespace lanesplit {
 namespace {
@@ -24,7 +28,9 @@ Result ride(const std::vector<std::string>& args, double progressInterval = Ride
 }
 
 std::filesystem::path tempFile(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("lanesplit-ride-test-" + name);
+    // The process id keeps parallel runs (other build directories) apart.
+    return std::filesystem::temp_directory_path() /
+           ("lanesplit-ride-test-" + std::to_string(::getpid()) + "-" + name);
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -49,6 +55,20 @@ TEST(RideCommand, BadUsageExitsTwoNamingTheArgument) {
         {{"--quiet=yes"}, "option --quiet takes no value"},   // a flag with a value
         {{"extra"}, "unexpected argument 'extra'"},           // a stray word
         {{"--scene", "moon", "--quiet"}, "unknown scene 'moon'"},
+        // numbers are read strictly, the same way as in a rider input file
+        {{"--seconds", "+-1"}, "--seconds wants a number of seconds above 0 and at most 86400, got '+-1'"},
+        {{"--seconds", "1e"}, "got '1e'"},
+        {{"--seconds=5s"}, "got '5s'"},
+        {{"--fps", "nan"}, "--fps wants a frame rate from 10 to 1000, got 'nan'"},
+        {{"--fps", "inf"}, "got 'inf'"},
+        {{"--fps", "0x10"}, "got '0x10'"},
+        {{"--seed", "0x10"}, "--seed wants a whole number from 0 to 4294967295, got '0x10'"},
+        {{"--seed", "1.5"}, "got '1.5'"},
+        {{"--seed", "+-1"}, "got '+-1'"},
+        {{"--seed", "4294967296"}, "got '4294967296'"},
+        // a long bad token is shown as a short prefix
+        {{"--seed", std::string(100, '7')}, "got '77777777777777777777777777777777...' (try"},
+        {{std::string(100, 'x')}, "unexpected argument 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
     };
     for (const Case& c : cases) {
         const Result r = ride(c.args);
@@ -79,6 +99,14 @@ TEST(RideCommand, HelpExplainsOptionsInputAndTelemetry) {
                               "--quiet", "TIME FIELD=VALUE", "without a BikeController", "Exit codes"}) {
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     }
+    // The input fields and the telemetry columns come from the tables that read and write them.
+    EXPECT_NE(r.out.find("  Vertical, Horizontal, VerticalMassShift, HorizontalMassShift: numbers from -1 to 1\n"
+                         "  ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse: true or false\n"),
+              std::string::npos);
+    for (const TelemetryColumns::Column& column : TelemetryColumns::all()) {
+        EXPECT_NE(r.out.find("  " + std::string(column.name) + " "), std::string::npos) << column.name;
+        EXPECT_NE(r.out.find(std::string(column.meaning) + "\n"), std::string::npos) << column.name;
+    }
 }
 
 TEST(RideCommand, SameSeedGivesIdenticalTelemetryRowPerPhysicsStep) {
@@ -98,7 +126,7 @@ TEST(RideCommand, SameSeedGivesIdenticalTelemetryRowPerPhysicsStep) {
     std::istringstream lines(textA);
     std::string header;
     std::getline(lines, header);
-    EXPECT_EQ(header, RideRecorder::telemetryHeader());
+    EXPECT_EQ(header, TelemetryColumns::header());
     int rows = 0;
     std::string row;
     std::string last;
@@ -108,7 +136,7 @@ TEST(RideCommand, SameSeedGivesIdenticalTelemetryRowPerPhysicsStep) {
     }
     EXPECT_EQ(rows, 200);  // 4 s of 0.02 s steps
     EXPECT_EQ(last.rfind("4.0000,", 0), 0u) << last;
-    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 20);
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), std::ssize(TelemetryColumns::all()) - 1);
     EXPECT_NE(a.out.find("physics_steps: 200\n"), std::string::npos) << a.out;
 }
 
@@ -148,10 +176,95 @@ TEST(RideCommand, ProgressLinesGoToStderrUnlessQuiet) {
     EXPECT_TRUE(ride({"--seconds", "0.5", "--fps", "10", "--quiet"}, 0.0).err.empty());
 }
 
-TEST(RideCommand, UnwritableTelemetryExitsOne) {
-    const Result r = ride({"--seconds", "1", "--telemetry", "/nonexistent/dir/t.csv"});
-    EXPECT_EQ(r.code, RideCommand::kFailed);
-    EXPECT_NE(r.err.find("cannot write /nonexistent/dir/t.csv"), std::string::npos) << r.err;
+// A fresh directory for one test, removed with everything in it.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& name) : path(tempFile(name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST(RideCommand, UnwritableTelemetryExitsOneWithTheReason) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/dir/t.csv", "cannot write /nonexistent/dir/t.csv: No such file or directory"},
+        {"/dev/full", "cannot write /dev/full: No space left on device"},  // written in place, fails at the flush
+        {std::filesystem::temp_directory_path().string(),
+         "cannot write " + std::filesystem::temp_directory_path().string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = ride({"--seconds", "1", "--quiet", "--telemetry", c.path});
+        EXPECT_EQ(r.code, RideCommand::kFailed) << c.path;
+        EXPECT_EQ(r.err, "lanesplit ride: " + c.message + "\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(RideCommand, TelemetryNamingTheInputFileIsRefused) {
+    const TempDir dir("same-file");
+    const std::string input = (dir.path / "ride.txt").string();
+    const std::string script = "0 Vertical=0.5\n";
+    std::ofstream(input) << script;
+    std::filesystem::create_directories(dir.path / "sub");
+    std::filesystem::create_hard_link(input, dir.path / "hard.txt");
+    std::filesystem::create_symlink(input, dir.path / "soft.txt");
+    const std::string spellings[] = {
+        input,
+        (dir.path / "." / "ride.txt").string(),
+        (dir.path / "sub" / ".." / "ride.txt").string(),
+        (dir.path / "hard.txt").string(),
+        (dir.path / "soft.txt").string(),
+    };
+    for (const std::string& telemetry : spellings) {
+        const Result r = ride({"--input", input, "--telemetry", telemetry, "--seconds", "1", "--quiet"});
+        EXPECT_EQ(r.code, RideCommand::kBadUsage) << telemetry;
+        EXPECT_EQ(r.err, "lanesplit ride: --telemetry " + telemetry + " is the same file as --input " + input +
+                             "; the telemetry would overwrite the rider input (try 'lanesplit ride --help')\n");
+        EXPECT_EQ(readFile(input), script);
+    }
+    // The other way round too, and through a relative spelling.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    const Result relative = ride({"--input", "./soft.txt", "--telemetry", "ride.txt", "--seconds", "1", "--quiet"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative.code, RideCommand::kBadUsage);
+    EXPECT_EQ(readFile(input), script);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hard.txt", "ride.txt", "soft.txt", "sub"}));
+}
+
+TEST(RideCommand, TelemetryReplacesATargetOnlyWhenComplete) {
+    const TempDir dir("replace");
+    const auto target = dir.path / "t.csv";
+    std::ofstream(target) << "old rows\n";
+    ::chmod(target.c_str(), 0640);
+    const auto link = dir.path / "link.csv";
+    std::filesystem::create_symlink(target, link);
+
+    // Through the link: the file it points to gets the rows, the link stays, permissions are kept.
+    const Result done = ride({"--seconds", "1", "--quiet", "--telemetry", link.string()});
+    ASSERT_EQ(done.code, RideCommand::kDone) << done.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(target).rfind(TelemetryColumns::header() + "\n", 0), 0u);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.csv", "t.csv"}));  // no temporary left
+
+    // A ride refused before it starts leaves the target alone.
+    std::ofstream(target) << "old rows\n";
+    EXPECT_EQ(ride({"--scene", "garage", "--telemetry", target.string()}).code, RideCommand::kBadUsage);
+    EXPECT_EQ(readFile(target), "old rows\n");
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
-#include "platform/engine/Engine.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/FieldText.h"
 
 namespace lanesplit {
 namespace {
+
+std::string parseError(std::string_view text) {
+    std::string error;
+    EXPECT_FALSE(RiderInputScript::parse(text, "in.txt", error)) << text;
+    return error;
+}
 
 TEST(RiderInputScript, ParsesInstructionsCommentsAndBlankLines) {
     const char* text =
@@ -36,6 +44,55 @@ TEST(RiderInputScript, ParsesInstructionsCommentsAndBlankLines) {
     EXPECT_FLOAT_EQ(record.VerticalMassShift, 0.0f);  // never set, keeps its value
 }
 
+TEST(RiderInputScript, FieldsAreTheRecordsOwnDescription) {
+    // The parser's table comes from controlHub's field visitor: the same names in the same order,
+    // bool fields as flags and float fields as axes.
+    controlHub record;
+    std::string dumped;
+    for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
+        EXPECT_EQ(fieldKind(record, field.name), field.flag ? "bool" : "float") << field.name;
+        dumped += field.name + ": " + (field.flag ? "false" : "0") + "\n";
+    }
+    EXPECT_EQ(dumpFields(record), dumped);
+
+    // Every field can be set from a file and lands in the record field of its name.
+    std::string line = "0";
+    for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
+        line += " " + field.name + (field.flag ? "=true" : "=-0.5");
+    }
+    std::string error;
+    const auto script = RiderInputScript::parse(line, "all.txt", error);
+    ASSERT_TRUE(script) << error;
+    RiderInputScript::apply(script->instructions()[0], record);
+    for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
+        EXPECT_NE(dumpFields(record).find(field.name + ": " + (field.flag ? "true" : "-0.5") + "\n"),
+                  std::string::npos)
+            << field.name;
+    }
+}
+
+TEST(RiderInputScript, LineEndsAreLfCrOrCrLf) {
+    struct Case {
+        const char* text;
+        int lines[3];  // line numbers of the instructions
+    };
+    const Case cases[] = {
+        {"0 Vertical=1\n1 Vertical=0\n2 Vertical=-1\n", {1, 2, 3}},
+        {"0 Vertical=1\r1 Vertical=0\r2 Vertical=-1", {1, 2, 3}},              // bare CR, no final end
+        {"0 Vertical=1\r\n1 Vertical=0\r\n\r\n2 Vertical=-1\r\n", {1, 2, 4}},  // CR LF is one end
+        {"# a comment first\r0 Vertical=1\r1 Vertical=0\r\r2 Vertical=-1\r", {2, 3, 5}},
+        {"0 Vertical=1 # one\n\r1 Vertical=0\r\n\n2 Vertical=-1", {1, 3, 5}},  // LF then CR: two ends
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto script = RiderInputScript::parse(c.text, "ends.txt", error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_EQ(script->instructions().size(), 3u) << c.text;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(script->instructions()[i].line, c.lines[i]) << c.text;
+    }
+    EXPECT_EQ(parseError("# first\r0 Vertical=1\r1 Vertical=2\r"), "in.txt:3: Vertical must lie in -1..1, got 2");
+}
+
 TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
     struct Case {
         const char* text;
@@ -46,8 +103,6 @@ TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
         {"0 Vertical=1\n1 Vertcal=1\n",
          "in.txt:2: unknown field 'Vertcal' (controlHub has Vertical, Horizontal, VerticalMassShift, "
          "HorizontalMassShift, ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse)"},
-        // a number with trailing junk
-        {"\n\n0 Horizontal=0.5x\n", "in.txt:3: bad number '0.5x' for Horizontal"},
         // an axis outside -1..1
         {"0 VerticalMassShift=1.5\n", "in.txt:1: VerticalMassShift must lie in -1..1, got 1.5"},
         // a flag given a number
@@ -64,34 +119,86 @@ TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
         {"0 Vertical 1\n", "in.txt:1: expected FIELD=VALUE, got 'Vertical'"},
         // an empty value
         {"0 Vertical=\n", "in.txt:1: missing value for Vertical"},
-        // NaN is no number a rider can give
-        {"0 Vertical=nan\n", "in.txt:1: bad number 'nan' for Vertical"},
         // the same field twice on one line
         {"0 Vertical=1 Vertical=0\n", "in.txt:1: Vertical is set twice on one line"},
+        // a long bad token is shown as a short prefix
+        {"0 Vertical=0.12345678901234567890123456789012345678901234567890x\n",
+         "in.txt:1: bad number '0.123456789012345678901234567890...' for Vertical"},
+        {"0 Horizontaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaal=1\n",
+         "in.txt:1: unknown field 'Horizontaaaaaaaaaaaaaaaaaaaaaaaa...' (controlHub has Vertical, Horizontal, "
+         "VerticalMassShift, HorizontalMassShift, ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse)"},
+        // bytes outside printable ASCII are written out
+        {"0\x01\x7f\xff Vertical=1\n", "in.txt:1: bad time '0\\x01\\x7f\\xff'"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.expected) << c.text;
+}
+
+TEST(RiderInputScript, MalformedNumbersAreRefusedAsValueAndAsTime) {
+    for (const char* number : {"+-1", "-+1", "--1", "1e", "1e+", "e5", ".", "-", "+", "nan", "-nan", "inf", "-inf",
+                               "infinity", "0x10", "0.5x", "1,5", "1..5", "1.5.", "0.5f", "1e999"}) {
+        const std::string text = number;
+        EXPECT_EQ(parseError("0 Vertical=" + text), "in.txt:1: bad number '" + text + "' for Vertical");
+        EXPECT_EQ(parseError(text + " Vertical=1"), "in.txt:1: bad time '" + text + "'");
+    }
+    for (const char* number : {"1", "+1", "-1", "0.5", ".5", "1.", "-.5", "+0.25", "1e-1", "-1E0", "0"}) {
         std::string error;
-        EXPECT_FALSE(RiderInputScript::parse(c.text, "in.txt", error)) << c.text;
-        EXPECT_EQ(error, c.expected) << c.text;
+        EXPECT_TRUE(RiderInputScript::parse(std::string("0 Vertical=") + number, "in.txt", error)) << error;
     }
 }
 
-TEST(RiderInputScript, UnreadableFileIsNamed) {
+TEST(RiderInputScript, LongLinesAndLargeFilesAreRefused) {
+    const std::string longest(RiderInputScript::kMaxLineBytes - 13, ' ');
     std::string error;
-    EXPECT_FALSE(RiderInputScript::load("/nonexistent/ride.txt", error));
-    EXPECT_EQ(error, "/nonexistent/ride.txt: cannot read the file (No such file or directory)");
-    EXPECT_FALSE(RiderInputScript::load(std::filesystem::temp_directory_path().string(), error));
-    EXPECT_NE(error.find("it is a directory"), std::string::npos);
+    EXPECT_TRUE(RiderInputScript::parse("0 Vertical=1" + longest + "\n", "in.txt", error)) << error;
+    EXPECT_EQ(parseError("0 Vertical=1\n\n1 Vertical=0" + std::string(RiderInputScript::kMaxLineBytes, ' ')),
+              "in.txt:3: line longer than 4096 bytes");
+    EXPECT_EQ(parseError(std::string(RiderInputScript::kMaxScriptBytes + 1, '\n')),
+              "in.txt: larger than 16777216 bytes, too large for a rider input file");
+}
+
+TEST(RiderInputScript, LoadingNamesTheFileOnEveryFailure) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lanesplit-rider-input-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto large = dir / "large.txt";
+    {
+        std::ofstream out(large, std::ios::binary);
+        const std::string line = "0 Vertical=1\n";
+        for (std::size_t size = 0; size <= RiderInputScript::kMaxScriptBytes; size += line.size()) out << line;
+    }
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/nonexistent/ride.txt", "/nonexistent/ride.txt: cannot read the file (No such file or directory)"},
+        {dir.string(), dir.string() + ": cannot read the file (Is a directory)"},  // a read error
+        {"/proc/self/mem", "/proc/self/mem: cannot read the file (Input/output error)"},
+        {"/dev/zero", "/dev/zero:1: line longer than 4096 bytes"},  // endless, stops at the first line
+        {large.string(), large.string() + ": larger than 16777216 bytes, too large for a rider input file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RiderInputScript::load(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.expected);
+    }
+    // Random bytes fail at a line near the start, long before the size limit.
+    std::string error;
+    EXPECT_FALSE(RiderInputScript::load("/dev/urandom", error));
+    EXPECT_EQ(error.rfind("/dev/urandom:", 0), 0u) << error;
+    EXPECT_EQ(error.find("larger than"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RiderInputScript, LoadsAFile) {
-    const auto path = std::filesystem::temp_directory_path() / "lanesplit-rider-input-test.txt";
-    std::ofstream(path) << "0 Vertical=0.5\n";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("lanesplit-rider-input-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path) << "0 Vertical=0.5\r1 Vertical=0";  // the last line needs no end
     std::string error;
     const auto script = RiderInputScript::load(path.string(), error);
     std::filesystem::remove(path);
     ASSERT_TRUE(script) << error;
-    EXPECT_EQ(script->instructions().size(), 1u);
+    EXPECT_EQ(script->instructions().size(), 2u);
 }
 
 TEST(ScriptedRiderInput, WritesEachInstructionWhenItsTimeHasComeAndValuesHold) {
@@ -115,6 +222,16 @@ TEST(ScriptedRiderInput, WritesEachInstructionWhenItsTimeHasComeAndValuesHold) {
     EXPECT_EQ(record.Vertical, 1.0f);
     for (int i = 0; i < 2; ++i) engine.runFrame(0.1f);  // t = 1.1
     EXPECT_EQ(record.Vertical, -0.5f);
+}
+
+TEST(RiderInputRecord, FoundOnGameScenarioOnly) {
+    Engine engine;
+    EXPECT_EQ(findRiderInputRecord(engine.scene()), nullptr);
+    engine.scene().createObject("elsewhere").addComponent<controlHub>();
+    GameObject& carrier = engine.scene().createObject("gameScenario");
+    EXPECT_EQ(findRiderInputRecord(engine.scene()), nullptr);  // the object carries no record yet
+    controlHub& record = carrier.addComponent<controlHub>();
+    EXPECT_EQ(findRiderInputRecord(engine.scene()), &record);
 }
 
 }  // namespace

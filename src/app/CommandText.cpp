@@ -1,0 +1,86 @@
+#include "app/CommandText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace lanesplit {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the run of digits starting at `at`.
+std::size_t digitsAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    return end - at;
+}
+
+}  // namespace
+
+bool CommandText::parseNumber(std::string_view text, double& out) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t whole = digitsAt(text, at);
+    at += whole;
+    std::size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        fraction = digitsAt(text, at);
+        at += fraction;
+    }
+    if (whole == 0 && fraction == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        const std::size_t exponent = digitsAt(text, at);
+        if (exponent == 0) return false;
+        at += exponent;
+    }
+    if (at != text.size()) return false;
+    // from_chars takes no leading '+'; the grammar above has already checked the rest.
+    std::string_view number = text;
+    if (number.front() == '+') number.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (status != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool CommandText::parseUnsigned32(std::string_view text, std::uint32_t& out) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || digitsAt(text, 0) != text.size()) return false;
+    std::uint32_t value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+std::string CommandText::shown(std::string_view text) {
+    const bool cut = text.size() > kShownBytes;
+    if (cut) text = text.substr(0, kShownBytes);
+    std::string result;
+    result.reserve(text.size() + 3);
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            result += c;
+        } else if (c == '\\') {
+            result += "\\\\";
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            result += escaped;
+        }
+    }
+    if (cut) result += "...";
+    return result;
+}
+
+std::string CommandText::quoted(std::string_view text) { return "'" + shown(text) + "'"; }
+
+}  // namespace lanesplit

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/ReplacingFile.h"
+
+// The lanesplit program itself, run through the shell so that its output can go to a full disk or
+// a closed stream.
+
+namespace lanesplit {
+namespace {
+
+struct Outcome {
+    int code;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("lanesplit-cli-test-" + name);
+}
+
+// Runs "sh -c '<prefix> lanesplit <args> <redirect>'" and returns the exit code and stderr.
+Outcome lanesplit(const std::string& args, const std::string& redirect, const std::string& prefix = "") {
+    const auto errPath = scratch("stderr-" + std::to_string(::getpid()) + ".txt");
+    const std::string command = prefix + " '" LANESPLIT_CLI "' " + args + " " + redirect + " 2>'" + errPath.string() + "'";
+    const int status = std::system(command.c_str());
+    Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errPath)};
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+TEST(LanesplitProgram, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
+    struct Case {
+        const char* args;
+        const char* redirect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ride --seconds 1 --quiet", ">/dev/full", "lanesplit ride: cannot write the summary: No space left on device\n"},
+        {"ride --seconds 1 --quiet", ">&-", "lanesplit ride: cannot write the summary: Bad file descriptor\n"},
+        {"ride --help", ">/dev/full", "lanesplit ride: cannot write the help: No space left on device\n"},
+        {"ride --help", ">&-", "lanesplit ride: cannot write the help: Bad file descriptor\n"},
+        {"scenes", ">/dev/full", "lanesplit scenes: cannot write the scene list: No space left on device\n"},
+        {"scenes", ">&-", "lanesplit scenes: cannot write the scene list: Bad file descriptor\n"},
+        {"--help", ">/dev/full", "lanesplit: cannot write the help: No space left on device\n"},
+        {"--help", ">&-", "lanesplit: cannot write the help: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = lanesplit(c.args, c.redirect);
+        EXPECT_EQ(run.code, 1) << c.args << " " << c.redirect;
+        EXPECT_EQ(run.err, c.message) << c.args << " " << c.redirect;
+    }
+    // With somewhere to write, each succeeds.
+    for (const Case& c : cases) EXPECT_EQ(lanesplit(c.args, ">/dev/null").code, 0) << c.args;
+}
+
+TEST(LanesplitProgram, TelemetryThatCannotBeWrittenLeavesTheTargetAndNoTemporary) {
+    const auto dir = scratch("file-limit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto target = dir / "t.csv";
+    std::ofstream(target) << "keep\n";
+    // A file size limit of 4 KiB (8 blocks of 512 bytes): the 2 s of rows do not fit.
+    const Outcome run = lanesplit("ride --seconds 2 --quiet --telemetry '" + target.string() + "'", ">/dev/null",
+                              "ulimit -f 8;");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "lanesplit ride: cannot write " + target.string() + ": File too large\n");
+    EXPECT_EQ(readFile(target), "keep\n");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) entries += entry.exists();
+    EXPECT_EQ(entries, 1u);  // the temporary is gone
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReplacingFile, AnUncommittedFileLeavesTheTargetAsItWas) {
+    const auto dir = scratch("replacing-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / "out.txt").string();
+    std::ofstream(target) << "before\n";
+    std::string reason;
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.open(target, reason)) << reason;
+        file.stream() << std::string(100000, 'x');  // more than the buffer: part of it is on disk
+        EXPECT_FALSE(file.failed());
+        EXPECT_EQ(readFile(target), "before\n");
+    }  // dropped, as when a ride ends with an exception
+    EXPECT_EQ(readFile(target), "before\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+
+    ReplacingFile file;
+    ASSERT_TRUE(file.open(target, reason)) << reason;
+    file.stream() << "after\n";
+    ASSERT_TRUE(file.commit(reason)) << reason;
+    EXPECT_EQ(readFile(target), "after\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lanesplit
