@@ -5,15 +5,14 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rigs/BikeRig.h"
 
 namespace lanesplit {
 
@@ -48,12 +47,12 @@ public:
     using BikeController::steer;
 };
 
-// A hand-staged bike on a flat ground at y = 0: root at height 0.45 with a 200 kg body, wheel
-// colliders 0.7 m ahead and behind (wheelbase 1.4, radius 0.3, travel 0.2), the marker at the
-// riding height -0.3, and the rider input record on "gameScenario". The scene values are the
-// authored ones (brake power 100 and motor torque 150 become 3000 and 3000 at start). Nothing is
-// stepped by the physics world unless a test runs frames: tests set velocities, poses and wheel
-// outputs by hand and call the step or its stages.
+// A hand-staged bike on a flat ground at y = 0, built by the bike rig: root at height 0.45 with a
+// 200 kg body, wheel colliders 0.7 m ahead and behind (wheelbase 1.4, radius 0.3, travel 0.2), the
+// marker at the riding height -0.3, and the rider input record on "gameScenario". The scene values
+// are the authored ones (brake power 100 and motor torque 150 become 3000 and 3000 at start).
+// Nothing is stepped by the physics world unless a test runs frames: tests set velocities, poses
+// and wheel outputs by hand and call the step or its stages.
 struct StagedBike {
     Engine engine;
     controlHub* hub = nullptr;
@@ -74,54 +73,57 @@ struct StagedBike {
     static constexpr float kFrontSpring = 35000.0f;  // N/m, 70 x 500
     static constexpr float kRearSpring = 30000.0f;   // N/m
 
+    static BikeTuning tuning() {
+        BikeTuning t;
+        t.name = "bike";
+        t.mass = 200.0f;        // kg
+        t.angularDrag = 0.05f;  // 1/s
+        t.colliders = {{"frame", {}, {0.0f, 0.2f, 0.0f}, {0.3f, 0.3f, 0.8f}, 0.6f, false, ""}};
+        t.frontWheelPosition = {0.0f, 0.0f, 0.7f};
+        t.rearWheelPosition = {0.0f, 0.0f, -0.7f};
+        // The wheel layer's own wheel mass, spin damping and tyres.
+        t.frontWheel = {0.3f, 0.2f, {kFrontSpring, 3000.0f, 0.5f}, 20.0f, 0.25f,
+                        {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        t.rearWheel = t.frontWheel;
+        t.rearWheel.suspensionSpring.spring = kRearSpring;
+        t.handlebarPosition = {0.0f, 0.5f, 0.6f};
+        t.forkUpperPosition = {0.0f, -0.15f, 0.025f};
+        t.forkLowerPosition = {0.0f, -0.3f, 0.05f};
+        t.tyreColor = Color::white();
+        t.crashAngle01 = 60.0f;
+        t.crashAngle02 = 300.0f;
+        t.crashAngle03 = 60.0f;
+        t.crashAngle04 = 300.0f;
+        t.normalCoM = kNormalCoM;
+        t.CoMWhenCrahsed = kCrashedCoM;
+        t.frontBrakePower = 100.0f;
+        t.EngineTorque = 150.0f;
+        t.airRes = 1.0f;
+        t.MaxEngineRPM = 5000.0f;
+        t.EngineRedline = 5500.0f;
+        t.MinEngineRPM = 2500.0f;
+        t.GearRatio = {3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
+        return t;
+    }
+
     // With startNow false a test changes scene values first and then calls begin().
-    explicit StagedBike(const char* frontName = "coll_front_wheel", bool startNow = true) {
+    explicit StagedBike(const char* frontName = BikeRig::kFrontWheelName, bool startNow = true) {
         Scene& scene = engine.scene();
-        AssetStore& assets = engine.service<AssetStore>();
         hub = &scene.createObject("gameScenario").addComponent<controlHub>();
         scene.createObject("ground").addComponent<PlaneCollider>();
 
-        GameObject& root = scene.createObject("bike");
-        root.transform().setPosition({0.0f, kRootHeight, 0.0f});
-        marker = &scene.createObject("CoM", &root.transform()).transform();
-        marker->setLocalPosition({0.0f, kNormalCoM, 0.0f});
-        GameObject& frame = scene.createObject("frame", &root.transform());
-        frame.addComponent<BoxCollider>([](BoxCollider& box) {
-            box.setCenter({0.0f, 0.2f, 0.0f});
-            box.setSize({0.3f, 0.3f, 0.8f});
-        });
-        front = &wheel(root, frontName, 0.7f, kFrontSpring, frontMesh, assets);
-        rear = &wheel(root, "coll_rear_wheel", -0.7f, kRearSpring, rearMesh, assets);
-        swingArm = &scene.createObject("swingArm", &root.transform()).transform();
-        handlebar = &scene.createObject("handlebar", &root.transform()).transform();
-        handlebar->setLocalPosition({0.0f, 0.5f, 0.6f});
-        forkLower = &scene.createObject("forkLower", handlebar).transform();
-        forkLower->setLocalPosition({0.0f, -0.3f, 0.05f});
-
-        body = &root.addComponent<Rigidbody>([](Rigidbody& rb) { rb.setMass(200.0f); });
-        bike = &root.addComponent<StagedBikeController>([&](StagedBikeController& b) {
-            b.coll_frontWheel = front;
-            b.coll_rearWheel = rear;
-            b.meshFrontWheel = frontMesh;
-            b.meshRearWheel = rearMesh;
-            b.crashAngle01 = 60.0f;
-            b.crashAngle02 = 300.0f;
-            b.crashAngle03 = 60.0f;
-            b.crashAngle04 = 300.0f;
-            b.CoM = marker;
-            b.normalCoM = kNormalCoM;
-            b.CoMWhenCrahsed = kCrashedCoM;
-            b.rearPendulumn = swingArm;
-            b.steeringWheel = handlebar;
-            b.suspensionFront_down = forkLower;
-            b.frontBrakePower = 100.0f;
-            b.EngineTorque = 150.0f;
-            b.airRes = 1.0f;
-            b.MaxEngineRPM = 5000.0f;
-            b.EngineRedline = 5500.0f;
-            b.MinEngineRPM = 2500.0f;
-            b.GearRatio = {3.0f, 2.0f, 1.5f, 1.2f, 1.0f};
-        });
+        const BikeRig rig = BikeRig::build<StagedBikeController>(scene, tuning(), {0.0f, kRootHeight, 0.0f});
+        bike = static_cast<StagedBikeController*>(rig.controller);
+        body = rig.body;
+        front = rig.frontWheel;
+        rear = rig.rearWheel;
+        frontMesh = rig.frontWheelMesh;
+        rearMesh = rig.rearWheelMesh;
+        marker = rig.centerOfMass;
+        swingArm = rig.swingArm;
+        handlebar = rig.handlebar;
+        forkLower = rig.forkLower;
+        front->gameObject().setName(frontName);
         if (startNow) begin();
     }
 
@@ -137,22 +139,6 @@ struct StagedBike {
         bike->transform().setLocalEulerAngles({pitch, yaw, roll});
     }
     Color colour(GameObject& mesh) { return mesh.getComponent<MeshRenderer>()->material()->color; }
-
-private:
-    WheelCollider& wheel(GameObject& root, const char* name, float z, float spring, GameObject*& mesh,
-                         AssetStore& assets) {
-        GameObject& object = engine.scene().createObject(name, &root.transform());
-        object.transform().setLocalPosition({0.0f, 0.0f, z});
-        WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& c) {
-            c.radius = 0.3f;
-            c.suspensionDistance = 0.2f;
-            c.suspensionSpring = {spring, 3000.0f, 0.5f};
-        });
-        mesh = &engine.scene().createObject(std::string(name) + "_mesh", &object.transform());
-        Material& material = assets.create<Material>(std::string(name) + "_paint", Color::white());
-        mesh->addComponent<MeshRenderer>().setSharedMaterial(&material);
-        return collider;
-    }
 };
 
 }  // namespace lanesplit

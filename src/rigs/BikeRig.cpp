@@ -1,0 +1,87 @@
+#include "rigs/BikeRig.h"
+
+#include <string>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "rigs/RigParts.h"
+
+namespace lanesplit {
+
+namespace {
+
+WheelCollider& wheel(Scene& scene, Transform& root, const std::string& name, Vector3 position,
+                     const WheelTuning& tuning, Color tyre, GameObject*& mesh) {
+    GameObject& object = scene.createObject(name, &root);
+    object.transform().setLocalPosition(position);
+    WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& w) { tuning.applyTo(w); });
+    // The visible wheel is the collider's first child; its own material shows the brake indicator.
+    mesh = &RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre);
+    return collider;
+}
+
+}  // namespace
+
+BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 position) {
+    BikeRig rig;
+    GameObject& root = scene.createObject(tuning.name);
+    rig.root = &root;
+    if (!tuning.tag.empty()) root.setTag(tuning.tag);
+    root.transform().setPosition(position);
+    Transform& frame = root.transform();
+
+    rig.centerOfMass = &scene.createObject("CoM", &frame).transform();
+    rig.centerOfMass->setLocalPosition({0.0f, tuning.normalCoM, 0.0f});
+    for (const RigBox& box : tuning.colliders) rig.colliders.push_back(&RigParts::box(scene, root, box));
+    rig.bodywork = &RigParts::visible(scene, "bodywork", &frame, tuning.bodyworkPosition, "bike_body", "bodywork",
+                                      tuning.bodyworkColor);
+
+    rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
+                            tuning.tyreColor, rig.frontWheelMesh);
+    rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel,
+                           tuning.tyreColor, rig.rearWheelMesh);
+
+    auto metal = [&](const char* name, Transform* parent, Vector3 at, const char* mesh) {
+        return &RigParts::visible(scene, name, parent, at, mesh, name, tuning.metalColor).transform();
+    };
+    rig.swingArm = metal("swing arm", &frame, tuning.swingArmPosition, "swing_arm");
+    rig.handlebar = metal("handlebar", &frame, tuning.handlebarPosition, "handlebar");
+    rig.forkUpper = metal("fork upper", rig.handlebar, tuning.forkUpperPosition, "fork_upper");
+    rig.forkLower = metal("fork lower", rig.handlebar, tuning.forkLowerPosition, "fork_lower");
+
+    rig.body = &root.addComponent<Rigidbody>([&](Rigidbody& body) {
+        body.setMass(tuning.mass);
+        body.setDrag(tuning.drag);
+        body.setAngularDrag(tuning.angularDrag);
+    });
+    return rig;
+}
+
+void BikeRig::wire(BikeController& bike, const BikeTuning& tuning) const {
+    bike.coll_frontWheel = frontWheel;
+    bike.coll_rearWheel = rearWheel;
+    bike.meshFrontWheel = frontWheelMesh;
+    bike.meshRearWheel = rearWheelMesh;
+    bike.crashAngle01 = tuning.crashAngle01;
+    bike.crashAngle02 = tuning.crashAngle02;
+    bike.crashAngle03 = tuning.crashAngle03;
+    bike.crashAngle04 = tuning.crashAngle04;
+    bike.CoM = centerOfMass;
+    bike.normalCoM = tuning.normalCoM;
+    bike.CoMWhenCrahsed = tuning.CoMWhenCrahsed;
+    bike.rearPendulumn = swingArm;
+    bike.steeringWheel = handlebar;
+    bike.suspensionFront_down = forkLower;
+    bike.frontBrakePower = tuning.frontBrakePower;
+    bike.EngineTorque = tuning.EngineTorque;
+    bike.airRes = tuning.airRes;
+    bike.MaxEngineRPM = tuning.MaxEngineRPM;
+    bike.EngineRedline = tuning.EngineRedline;
+    bike.MinEngineRPM = tuning.MinEngineRPM;
+    bike.GearRatio = tuning.GearRatio;
+}
+
+}  // namespace lanesplit
