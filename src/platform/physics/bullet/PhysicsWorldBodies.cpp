@@ -1,0 +1,170 @@
+// The physics world: rigid bodies and the settings that must reach Bullet.
+
+#include "platform/physics/bullet/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
+#include "platform/physics/MassProperties.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+using namespace physicsworld;
+
+btTransform PhysicsWorld::bodyTransform(Vector3 objectPosition, Quaternion objectRotation, Vector3 center) const {
+    const btQuaternion rotation = toBt(objectRotation);
+    return btTransform(rotation, toBt(objectPosition) + quatRotate(rotation, toBt(center)));
+}
+
+void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const {
+    const btTransform& t = body.rigid->getCenterOfMassTransform();
+    const btQuaternion q = t.getRotation();
+    rotation = fromBt(q);
+    position = fromBt(t.getOrigin() - quatRotate(q, toBt(body.body->centerOfMass_)));
+}
+
+void PhysicsWorld::addBodyToWorld(BodyRecord& body) {
+    const bool kinematic = body.body->isKinematic_;
+    world_->addRigidBody(body.rigid.get(), kinematic ? kGroupKinematic : kGroupDynamic,
+                         kinematic ? kMaskKinematic : kMaskAll);
+    updateGravity(body);
+}
+
+void PhysicsWorld::cleanPairs(btCollisionObject& object) {
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    }
+}
+
+void PhysicsWorld::rebuildCompound(BodyRecord& body) {
+    Rigidbody& rb = *body.body;
+    Vector3 position;
+    Quaternion rotation;
+    objectPose(body, position, rotation);
+    const Vector3 oldCenter = rb.centerOfMass_;
+    if (rb.automaticCenterOfMass_) rb.centerOfMass_ = MassProperties::centroid(body.solids);
+
+    btCompoundShape& compound = *body.compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    const btTransform toCenter(btQuaternion::getIdentity(), -toBt(rb.centerOfMass_));
+    for (std::size_t i = 0; i < body.solids.size(); ++i) {
+        body.solids[i]->childIndex = static_cast<int>(i);
+        compound.addChildShape(toCenter * body.solids[i]->inBody, body.solids[i]->shape.get());
+    }
+    compound.recalculateLocalAabb();
+    // Continuous collision for fast bodies: a move of more than half the thinnest part in one step
+    // is swept, so a falling or speeding body does not sink deep into (or pass) what it meets.
+    // Bullet sweeps only convex bodies, never a compound, so the sweep itself is sweepFastBodies.
+    float thinnest = 0.0f;
+    for (const ColliderRecord* solid : body.solids) {
+        const Vector3 d = solid->dimensions;
+        float size = d.x;
+        if (solid->kind == ColliderShape::Kind::Box) size = std::min(d.x, std::min(d.y, d.z)) * 0.5f;
+        thinnest = thinnest == 0.0f ? size : std::min(thinnest, size);
+    }
+    body.rigid->setCcdMotionThreshold(thinnest * 0.5f);
+    float friction = 0.0f;
+    for (const ColliderRecord* solid : body.solids) friction += solid->friction / float(body.solids.size());
+    body.rigid->setFriction(body.solids.empty() ? 0.6f : friction);
+
+    if (rb.automaticInertiaTensor_) refreshInertia(body);
+    updateMassProperties(body);
+    if (!exactlyEqual(oldCenter, rb.centerOfMass_)) {
+        const Vector3 newCenter = rb.centerOfMass_;
+        rb.centerOfMass_ = oldCenter;
+        moveCenterOfMass(body, newCenter);
+    }
+    if (body.rigid->getBroadphaseHandle()) {
+        world_->updateSingleAabb(body.rigid.get());
+        // Child indices changed: cached contact points name the old ones.
+        cleanPairs(*body.rigid);
+    }
+}
+
+void PhysicsWorld::moveCenterOfMass(BodyRecord& body, Vector3 localCenter) {
+    Rigidbody& rb = *body.body;
+    Vector3 position;
+    Quaternion rotation;
+    objectPose(body, position, rotation);
+    const btVector3 shift = quatRotate(toBt(rotation), toBt(localCenter - rb.centerOfMass_));
+    rb.centerOfMass_ = localCenter;
+    btCompoundShape& compound = *body.compound;
+    const btTransform toCenter(btQuaternion::getIdentity(), -toBt(localCenter));
+    for (std::size_t i = 0; i < body.solids.size(); ++i) {
+        compound.updateChildTransform(static_cast<int>(i), toCenter * body.solids[i]->inBody, false);
+    }
+    compound.recalculateLocalAabb();
+    btRigidBody& rigid = *body.rigid;
+    // The material keeps its motion: the new centre moves as that point of the body did.
+    rigid.setLinearVelocity(rigid.getLinearVelocity() + rigid.getAngularVelocity().cross(shift));
+    rigid.setCenterOfMassTransform(bodyTransform(position, rotation, localCenter));
+    if (rigid.getBroadphaseHandle()) world_->updateSingleAabb(&rigid);
+    for (auto& joint : joints_) {
+        if (joint->bodyA == &body || joint->bodyB == &body) releaseJoint(*joint);
+    }
+}
+
+void PhysicsWorld::refreshCenterOfMass(BodyRecord& body) {
+    moveCenterOfMass(body, MassProperties::centroid(body.solids));
+}
+
+void PhysicsWorld::refreshInertia(BodyRecord& body) {
+    Rigidbody& rb = *body.body;
+    rb.inertiaTensor_ = MassProperties::inertia(body.solids, rb.mass_, MassProperties::centroid(body.solids));
+}
+
+void PhysicsWorld::updateMassProperties(BodyRecord& body) {
+    Rigidbody& rb = *body.body;
+    btRigidBody& rigid = *body.rigid;
+    if (rb.isKinematic_) {
+        rigid.setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        const Vector3 inertia = rb.inertiaTensor_;
+        rigid.setMassProps(rb.mass_, btVector3(std::max(inertia.x, 1e-6f), std::max(inertia.y, 1e-6f),
+                                               std::max(inertia.z, 1e-6f)));
+    }
+    rigid.updateInertiaTensor();
+}
+
+void PhysicsWorld::updateMotionType(BodyRecord& body) {
+    Rigidbody& rb = *body.body;
+    btRigidBody& rigid = *body.rigid;
+    world_->removeRigidBody(&rigid);
+    int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rigid.setCollisionFlags(flags);
+    if (rb.isKinematic_) {
+        body.syncedPosition = rb.transform().position();
+        body.syncedRotation = rb.transform().rotation();
+    }
+    updateMassProperties(body);
+    // A body let go keeps the velocity it was being moved with.
+    addBodyToWorld(body);
+}
+
+void PhysicsWorld::updateGravity(BodyRecord& body) {
+    body.rigid->setGravity(body.body->useGravity_ ? toBt(gravity_) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::updateFactors(BodyRecord& body) {
+    const RigidbodyConstraints c = body.body->constraints_;
+    auto free = [c](RigidbodyConstraints flag) { return hasFlag(c, flag) ? 0.0f : 1.0f; };
+    body.rigid->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                          free(RigidbodyConstraints::FreezePositionY),
+                                          free(RigidbodyConstraints::FreezePositionZ)));
+    body.rigid->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                           free(RigidbodyConstraints::FreezeRotationY),
+                                           free(RigidbodyConstraints::FreezeRotationZ)));
+}
+
+void PhysicsWorld::setGravity(Vector3 gravity) {
+    gravity_ = gravity;
+    world_->setGravity(toBt(gravity));
+    for (auto& body : bodies_) updateGravity(*body);
+}
+
+}  // namespace lanesplit
