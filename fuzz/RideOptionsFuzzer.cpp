@@ -1,0 +1,34 @@
+// Feeds arbitrary arguments to the options parser of `lanesplit ride`: the bytes split at NUL into
+// arguments. A parse either fails with a message, or gives options inside their documented ranges.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/RideOptions.h"
+
+using namespace lanesplit;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) args.emplace_back();
+        else args.back() += static_cast<char>(data[i]);
+    }
+    std::string error;
+    const auto options = RideOptions::parse(args, error);
+    if (!options) {
+        if (error.empty() || error.size() > 512) __builtin_trap();
+        return 0;
+    }
+    if (!error.empty()) __builtin_trap();
+    if (!std::isfinite(options->seconds) || options->seconds <= 0.0 || options->seconds > RideOptions::kMaxSeconds) {
+        __builtin_trap();
+    }
+    if (!std::isfinite(options->fps) || options->fps < RideOptions::kMinFps || options->fps > RideOptions::kMaxFps) {
+        __builtin_trap();
+    }
+    if (options->scene.empty()) __builtin_trap();
+    return 0;
+}
