@@ -5,12 +5,12 @@
 #include "HeapCounter.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
+#include "rigs/CarRig.h"
 
 namespace lanesplit {
 namespace {
@@ -18,29 +18,31 @@ namespace {
 // Cruising speed the cars start at, m/s: their drive and drag hold them near it.
 constexpr float kCruise = 19.0f;
 
-// A 1200 kg car on four wheels, rear-wheel drive, cruising: its drag holds it near 19 m/s.
-void addCar(Scene& scene, Vector3 position) {
-    GameObject& root = scene.createObject("Car");
-    root.transform().setPosition(position);
-    root.addComponent<BoxCollider>([](BoxCollider& c) {
-        c.setCenter(Vector3(0.0f, 0.6f, 0.0f));
-        c.setSize(Vector3(1.8f, 0.6f, 4.2f));
-    });
-    root.addComponent<Rigidbody>([](Rigidbody& b) {
-        b.setMass(1200.0f);
-        b.setDrag(0.05f);
-        b.setVelocity(Vector3(0.0f, 0.0f, kCruise));
-    });
-    const Vector3 corners[4] = {{-0.8f, 0.0f, 1.3f}, {0.8f, 0.0f, 1.3f}, {-0.8f, 0.0f, -1.3f}, {0.8f, 0.0f, -1.3f}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = scene.createObject("Wheel", &root.transform());
-        wheel.transform().setLocalPosition(corners[i]);
-        wheel.addComponent<WheelCollider>([i](WheelCollider& w) {
-            w.radius = 0.35f;
-            w.motorTorque = i >= 2 ? 200.0f : 0.0f;
-            w.rpm = kCruise / w.radius * 60.0f / (2.0f * 3.14159265f);  // rolling with the body
-        });
+// A 1200 kg car on four wheels (the wheel layer's own suspension and tyre values), rear-wheel
+// drive, cruising: its drag holds it near 19 m/s.
+CarTuning carTuning() {
+    const WheelTuning wheel{0.35f, 0.3f, {35000.0f, 4500.0f, 0.5f}, 20.0f, 0.25f,
+                            {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+    CarTuning car;
+    car.name = "Car";
+    car.mass = 1200.0f;        // kg
+    car.drag = 0.05f;          // 1/s
+    car.angularDrag = 0.05f;   // 1/s
+    car.colliders = {{"", {}, {0.0f, 0.6f, 0.0f}, {1.8f, 0.6f, 4.2f}, 0.6f, false, ""}};  // m
+    car.wheels = {{"WheelFL", {-0.8f, 0.0f, 1.3f}, true, wheel},
+                  {"WheelFR", {0.8f, 0.0f, 1.3f}, true, wheel},
+                  {"WheelRL", {-0.8f, 0.0f, -1.3f}, false, wheel},
+                  {"WheelRR", {0.8f, 0.0f, -1.3f}, false, wheel}};
+    return car;
+}
+
+void addCar(Scene& scene, const CarTuning& tuning, Vector3 position) {
+    const CarRig car = CarRig::build(scene, tuning, position);
+    car.body->setVelocity(Vector3(0.0f, 0.0f, kCruise));
+    for (WheelCollider* wheel : car.wheels) {
+        wheel->rpm = kCruise / wheel->radius * 60.0f / (2.0f * 3.14159265f);  // rolling with the body
     }
+    for (WheelCollider* wheel : car.rearWheels) wheel->motorTorque = 200.0f;  // N m
 }
 
 void CarsDriving(benchmark::State& state) {
@@ -49,7 +51,8 @@ void CarsDriving(benchmark::State& state) {
     engine.service<Physics>();
     engine.scene().createObject("Ground").addComponent<PlaneCollider>();
     // Lanes 5 m apart, rows 12 m apart: nobody touches anybody.
-    for (int i = 0; i < cars; ++i) addCar(engine.scene(), Vector3(5.0f * (i % 32), 0.5f, 12.0f * (i / 32)));
+    const CarTuning tuning = carTuning();
+    for (int i = 0; i < cars; ++i) addCar(engine.scene(), tuning, Vector3(5.0f * (i % 32), 0.5f, 12.0f * (i / 32)));
     for (int step = 0; step < 100; ++step) engine.runFrame(0.02f);  // settle and get rolling
     // Heap calls of steady steps, counted apart from the timed loop.
     constexpr int kWatchedSteps = 50;
