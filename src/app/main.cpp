@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
     }
     if (command == "handling") {
         try {
-            return HandlingCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
+            const int code = HandlingCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
+            // Whatever it wrote must have arrived for the run to count as done.
+            if (code == HandlingCommand::kDone) return writeOut(out, "", "lanesplit handling", "the output");
+            return code;
         } catch (const std::exception& failure) {
             std::cerr << "lanesplit handling: " << failure.what() << "\n";
             return HandlingCommand::kFailed;

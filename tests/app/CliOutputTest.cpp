@@ -55,6 +55,8 @@ TEST(LanesplitProgram, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
         {"ride --help", ">&-", "lanesplit ride: cannot write the help: Bad file descriptor\n"},
         {"scenes", ">/dev/full", "lanesplit scenes: cannot write the scene list: No space left on device\n"},
         {"scenes", ">&-", "lanesplit scenes: cannot write the scene list: Bad file descriptor\n"},
+        {"handling --help", ">/dev/full", "lanesplit handling: cannot write the output: No space left on device\n"},
+        {"handling --help", ">&-", "lanesplit handling: cannot write the output: Bad file descriptor\n"},
         {"--help", ">/dev/full", "lanesplit: cannot write the help: No space left on device\n"},
         {"--help", ">&-", "lanesplit: cannot write the help: Bad file descriptor\n"},
     };
