@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -29,6 +30,8 @@ namespace lanesplit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t stopRequested = 0;
 
 constexpr const char* kName = "lanesplit ride";
 
@@ -79,6 +82,8 @@ bool writeChecked(std::ostream& out, std::ostream& err, const std::string& text,
 }
 
 }  // namespace
+
+void RideCommand::requestStop() { stopRequested = 1; }
 
 std::string RideCommand::help() {
     return std::string(
@@ -197,6 +202,14 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     for (long long frame = 0; frame < frames; ++frame) {
         engine.runFrame(frameDelta);
         if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
+        if (stopRequested) {
+            stopRequested = 0;
+            telemetryFile.abandon();
+            err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
+                << format("%.1f", options.seconds) << " s"
+                << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written") << "\n";
+            return kFailed;
+        }
         if (!options.quiet && secondsSince(start) >= nextProgress) {
             nextProgress += progressInterval;
             err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "

@@ -40,6 +40,8 @@ void holdClosedStandardStreams() {
     }
 }
 
+void stopRide(int) { lanesplit::RideCommand::requestStop(); }
+
 // Writes `text` to stdout and checks it arrived; the exit code.
 int writeOut(lanesplit::FdOutput& out, const std::string& text, const char* program, const char* what) {
     out << text;
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") return writeOut(out, kUsage, "lanesplit", "the help");
     if (command == "ride") {
+        // Ctrl-C or a polite kill stops the ride after its frame, so that it removes its temporary file.
+        std::signal(SIGINT, stopRide);
+        std::signal(SIGTERM, stopRide);
         try {
             return RideCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
         } catch (const std::exception& failure) {

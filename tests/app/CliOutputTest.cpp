@@ -87,6 +87,25 @@ TEST(LanesplitProgram, TelemetryThatCannotBeWrittenLeavesTheTargetAndNoTemporary
     std::filesystem::remove_all(dir);
 }
 
+TEST(LanesplitProgram, CtrlCStopsARideAndLeavesTheTelemetryTargetAndNoTemporary) {
+    const auto dir = scratch("interrupt-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto target = dir / "t.csv";
+    std::ofstream(target) << "keep\n";
+    // A day of game time takes far longer than the moment before the interrupt.
+    const Outcome run = lanesplit("ride --seconds 86400 --quiet --telemetry '" + target.string() + "'", ">/dev/null",
+                                  "exec timeout --preserve-status -s INT 0.3");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err.rfind("lanesplit ride: stopped after ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(target.string() + " not written\n"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(target), "keep\n");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) entries += entry.exists();
+    EXPECT_EQ(entries, 1u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ReplacingFile, AnUncommittedFileLeavesTheTargetAsItWas) {
     const auto dir = scratch("replacing-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -261,6 +261,17 @@ TEST(RideCommand, TelemetryReplacesATargetOnlyWhenComplete) {
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.csv", "t.csv"}));  // no temporary left
 
+    // A ride stopped on request (Ctrl-C) leaves the target alone and no temporary.
+    std::ofstream(target) << "old rows\n";
+    RideCommand::requestStop();
+    const Result stopped = ride({"--seconds", "10", "--quiet", "--telemetry", target.string()});
+    EXPECT_EQ(stopped.code, RideCommand::kFailed);
+    EXPECT_EQ(stopped.err, "lanesplit ride: stopped after 0.0 of 10.0 s, " + target.string() + " not written\n");
+    EXPECT_TRUE(stopped.out.empty());
+    EXPECT_EQ(readFile(target), "old rows\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.csv", "t.csv"}));
+    EXPECT_EQ(ride({"--seconds", "0.1", "--quiet"}).code, RideCommand::kDone);  // the request was used up
+
     // A ride refused before it starts leaves the target alone.
     std::ofstream(target) << "old rows\n";
     EXPECT_EQ(ride({"--scene", "garage", "--telemetry", target.string()}).code, RideCommand::kBadUsage);
