@@ -41,7 +41,7 @@ constexpr TelemetryColumns::Column kColumns[] = {
     {"time", "game time, s", [](std::string& r, B, double t) { putFixed4(r, t); }},
     {"x", "the bike's world position x, m", [](std::string& r, B b, double) { put(r, b.transform().position().x); }},
     {"y", "world position y (up), m", [](std::string& r, B b, double) { put(r, b.transform().position().y); }},
-    {"z", "world position z (forward at the start), m",
+    {"z", "world position z, m",
      [](std::string& r, B b, double) { put(r, b.transform().position().z); }},
     {"speed_kmh", "bikeSpeed, km/h", [](std::string& r, B b, double) { put(r, b.bikeSpeed); }},
     {"rpm", "EngineRPM", [](std::string& r, B b, double) { put(r, b.EngineRPM); }},
