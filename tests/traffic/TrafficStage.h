@@ -103,7 +103,7 @@ public:
         GameObject& sensor = scene().createObject("Sensor", &root.transform());
         car.sensor = &sensor.addComponent<BoxCollider>([](BoxCollider& box) {
             box.setIsTrigger(true);
-            box.setCenter({0.0f, 1.0f, kHalfLength + kSensorReach * 0.5f});
+            box.setCenter({0.0f, 0.6f, kHalfLength + kSensorReach * 0.5f});
             box.setSize({1.6f, 0.8f, kSensorReach});
         });
         const float side = 0.8f, axle = 1.3f;

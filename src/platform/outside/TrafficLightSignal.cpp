@@ -5,7 +5,11 @@
 namespace lanesplit {
 
 void TrafficLightSignal::update() {
-    if (!LastVeh) return;
+    // A departed car that is gone (destroyed) is let go as well.
+    if (!LastVeh) {
+        addtoarray = false;
+        return;
+    }
     const float away = (LastVeh->position() - transform().position()).sqrMagnitude();
     if (away > releaseDistance * releaseDistance) {
         LastVeh = nullptr;

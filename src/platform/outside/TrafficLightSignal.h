@@ -9,8 +9,8 @@ class Transform;
 
 // The outside traffic light of a junction lane. A traffic driver leaving the light's zone writes
 // itself into LastVeh; the light lets go of that car (LastVeh none, addtoarray false) once it is
-// farther than releaseDistance from the light. The light cycle (simulate, slowdowntime) is data
-// for the junction controller; this light does not cycle yet.
+// farther than releaseDistance from the light, or gone. The light cycle (simulate, slowdowntime)
+// is data for the junction controller; this light does not cycle yet.
 class TrafficLightSignal : public ComponentOf<TrafficLightSignal> {
 public:
     bool simulate = false;         // the light cycle runs while true
