@@ -1,13 +1,17 @@
 #include "platform/prefs/Preferences.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -17,6 +21,14 @@ namespace lanesplit {
 namespace {
 
 constexpr std::string_view kHeader = "lanesplit-preferences 1";
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::string_view kTemporaryPattern = "XXXXXX";  // what mkostemp fills in
+constexpr std::string_view kLockSuffix = ".lock";
+constexpr std::string_view kAsideInfix = ".corrupt-";
+// Pause between attempts to take another saver's lock, milliseconds.
+constexpr int kLockRetryMilliseconds = 5;
+// Highest number tried for a file kept aside.
+constexpr int kMaxAsideNumber = 9999;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -30,6 +42,11 @@ std::string parentOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Creates a directory and its missing parents, private to the user.
@@ -64,10 +81,66 @@ bool writeAll(int fd, const std::string& content) {
 
 }  // namespace
 
+// What reading the file found.
+struct Preferences::Reading {
+    enum class State { Missing, Good, Bad };
+    State state = State::Missing;
+    Values values;
+    std::string problem;    // why a bad file is bad
+    bool movable = false;   // a bad file that is a file of its own, so it can be kept aside
+};
+
+// An exclusive lock on "<file>.lock", held while it lives. flock() belongs to the open file, so
+// stores in one process exclude each other as other processes do, and a saver that dies lets go.
+class Preferences::Lock {
+public:
+    // Takes the lock, waiting at most kLockWaitMilliseconds; `create` makes the lock file if it is
+    // not there. `wait` false tries once.
+    Lock(const std::string& file, bool create, bool wait) {
+        const std::string lockPath = file + std::string(kLockSuffix);
+        const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+        fd_ = ::open(lockPath.c_str(), flags, 0600);
+        if (fd_ < 0) {
+            error_ = "cannot open the lock file \"" + lockPath + "\": " + errorText(errno);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            const int failure = errno;
+            if (failure == EINTR) continue;
+            if (failure != EWOULDBLOCK || !wait || std::chrono::steady_clock::now() >= deadline) {
+                error_ = failure == EWOULDBLOCK
+                             ? "another save of \"" + file + "\" still holds its lock after " +
+                                   std::to_string(kLockWaitMilliseconds) + " ms"
+                             : "cannot lock \"" + lockPath + "\": " + errorText(failure);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
+        }
+    }
+    ~Lock() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    bool held() const { return held_; }
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    std::string error_;
+};
+
 Preferences::Preferences(Engine& engine) : Service(engine) {}
 
 Preferences::~Preferences() {
-    if (dirty_) save();
+    if (!changes_.empty()) save();
 }
 
 bool Preferences::validKey(std::string_view key) {
@@ -97,8 +170,8 @@ void Preferences::setPath(std::string path) {
     path_ = std::move(path);
     pathResolved_ = true;
     loaded_ = false;
-    dirty_ = false;
     values_.clear();
+    changes_.clear();
     lastWarning_.clear();
 }
 
@@ -112,63 +185,84 @@ void Preferences::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     try {
-        load();
+        const std::string& file = path();
+        if (file.empty()) return;
+        {
+            // Only when no save is running: a running saver's temporary file is not stale.
+            const Lock lock(file, false, false);
+            if (lock.held()) removeStaleTemporaries();
+        }
+        Reading reading = readFile();
+        if (reading.state == Reading::State::Good) values_ = std::move(reading.values);
+        if (reading.state == Reading::State::Bad) {
+            warnOnce("Preferences file \"" + file + "\" " + reading.problem + "; it reads as no values" +
+                     (reading.movable ? " and is kept aside on the next save" : ""));
+        }
     } catch (...) {
         values_.clear();
         warnOnce("Preferences file \"" + path_ + "\" could not be read; it reads as no values");
     }
 }
 
-void Preferences::load() {
-    values_.clear();
-    const std::string& file = path();
-    if (file.empty()) return;
-    const std::string noValues = "; it reads as no values and is replaced on the next save";
-
+Preferences::Reading Preferences::readFile() const {
+    Reading reading;
     // Non-blocking, so a pipe put in the file's place cannot stall the game.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // No file there (or no directory to hold one) simply means no values yet.
-        if (errno != ENOENT && errno != ENOTDIR) warnOnce("Preferences file \"" + file + "\" cannot be read: " + errorText(errno) + noValues);
-        return;
+        if (errno == ENOENT || errno == ENOTDIR) return reading;
+        reading.state = Reading::State::Bad;
+        reading.problem = "cannot be read: " + errorText(errno);
+        struct stat info {};
+        reading.movable = ::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        return reading;
     }
     struct stat info {};
     std::string content;
     std::string problem;
+    bool regular = false;
     if (::fstat(fd, &info) != 0) {
         problem = "cannot be read: " + errorText(errno);
     } else if (!S_ISREG(info.st_mode)) {
         problem = "is not a regular file";
-    } else if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
-        problem = "is too large (" + std::to_string(info.st_size) + " bytes, at most " + std::to_string(kMaxFileBytes) + ")";
     } else {
-        // Read at most one byte past the limit: the file may grow while it is read.
-        std::vector<char> buffer(kMaxFileBytes + 1);
-        std::size_t total = 0;
-        while (total < buffer.size()) {
-            const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                problem = "cannot be read: " + errorText(errno);
-                break;
+        regular = true;
+        if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
+            problem = "is too large (" + std::to_string(info.st_size) + " bytes, at most " + std::to_string(kMaxFileBytes) + ")";
+        } else {
+            // Read at most one byte past the limit: the file may grow while it is read.
+            std::vector<char> buffer(kMaxFileBytes + 1);
+            std::size_t total = 0;
+            while (total < buffer.size()) {
+                const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    problem = "cannot be read: " + errorText(errno);
+                    break;
+                }
+                if (n == 0) break;
+                total += static_cast<std::size_t>(n);
             }
-            if (n == 0) break;
-            total += static_cast<std::size_t>(n);
+            if (problem.empty() && total > kMaxFileBytes) problem = "is too large (more than " + std::to_string(kMaxFileBytes) + " bytes)";
+            if (problem.empty()) content.assign(buffer.data(), total);
         }
-        if (problem.empty() && total > kMaxFileBytes) problem = "is too large (more than " + std::to_string(kMaxFileBytes) + " bytes)";
-        if (problem.empty()) content.assign(buffer.data(), total);
     }
     ::close(fd);
     if (problem.empty()) {
-        if (std::optional<std::string> corrupt = parse(content)) problem = "is corrupt (" + *corrupt + ")";
+        if (std::optional<std::string> corrupt = parse(content, reading.values)) problem = "is corrupt (" + *corrupt + ")";
     }
-    if (!problem.empty()) {
-        values_.clear();
-        warnOnce("Preferences file \"" + file + "\" " + problem + noValues);
+    if (problem.empty()) {
+        reading.state = Reading::State::Good;
+    } else {
+        reading.state = Reading::State::Bad;
+        reading.values.clear();
+        reading.problem = std::move(problem);
+        reading.movable = regular;
     }
+    return reading;
 }
 
-std::optional<std::string> Preferences::parse(const std::string& content) {
+std::optional<std::string> Preferences::parse(std::string_view content, Values& values) {
     std::string_view rest(content);
     int lineNumber = 0;
     while (!rest.empty()) {
@@ -192,12 +286,24 @@ std::optional<std::string> Preferences::parse(const std::string& content) {
         if (number.empty() || error != std::errc() || at != number.data() + number.size()) {
             return "line " + std::to_string(lineNumber) + " has no whole-number value";
         }
-        if (!values_.emplace(std::string(key), value).second) {
+        if (!values.emplace(std::string(key), value).second) {
             return "line " + std::to_string(lineNumber) + " repeats a key";
         }
     }
     if (lineNumber == 0) return "the file is empty";
     return std::nullopt;
+}
+
+std::string Preferences::serialize(const Values& values) {
+    std::string content(kHeader);
+    content += '\n';
+    for (const auto& [key, value] : values) {
+        content += key;
+        content += '=';
+        content += std::to_string(value);
+        content += '\n';
+    }
+    return content;
 }
 
 int Preferences::getInt(std::string_view key, int defaultValue) {
@@ -220,10 +326,10 @@ bool Preferences::setInt(std::string_view key, int value) {
     ensureLoaded();
     try {
         values_.insert_or_assign(std::string(key), value);
+        changes_.insert_or_assign(std::string(key), value);
     } catch (...) {
         return false;
     }
-    dirty_ = true;
     return true;
 }
 
@@ -231,14 +337,14 @@ void Preferences::deleteKey(std::string_view key) {
     ensureLoaded();
     auto found = values_.find(key);
     if (found == values_.end()) return;
+    changes_.insert_or_assign(found->first, std::nullopt);
     values_.erase(found);
-    dirty_ = true;
 }
 
 void Preferences::deleteAll() {
     ensureLoaded();
+    for (const auto& [key, value] : values_) changes_.insert_or_assign(key, std::nullopt);
     values_.clear();
-    dirty_ = true;
 }
 
 bool Preferences::save() {
@@ -249,32 +355,95 @@ bool Preferences::save() {
             warnOnce("Preferences cannot be saved: neither LANESPLIT_PREFS, XDG_DATA_HOME nor HOME is set");
             return false;
         }
-        std::string content(kHeader);
-        content += '\n';
-        for (const auto& [key, value] : values_) {
-            content += key;
-            content += '=';
-            content += std::to_string(value);
-            content += '\n';
-        }
         std::string error;
-        if (!writeFile(content, error)) {
+        if (!makeDirectories(parentOf(file), error)) {
             warnOnce("Preferences file \"" + file + "\" cannot be saved: " + error);
             return false;
         }
-        dirty_ = false;
-        return true;
+        const Lock lock(file, true, true);
+        if (!lock.held()) {
+            warnOnce("Preferences file \"" + file + "\" cannot be saved: " + lock.error());
+            return false;
+        }
+        return saveLocked(file);
     } catch (...) {
         warnOnce("Preferences file \"" + path_ + "\" cannot be saved: out of memory");
         return false;
     }
 }
 
+bool Preferences::saveLocked(const std::string& file) {
+    removeStaleTemporaries();
+    // What other savers wrote since this store read the file.
+    Reading reading = readFile();
+    Values merged = reading.state == Reading::State::Good ? std::move(reading.values) : Values{};
+    for (const auto& [key, change] : changes_) {
+        if (change) merged.insert_or_assign(key, *change);
+        else merged.erase(key);
+    }
+    const std::string content = serialize(merged);
+    if (content.size() > kMaxFileBytes) {
+        const std::string message = "Preferences file \"" + file + "\" not saved: it would be " +
+                                    std::to_string(content.size()) + " bytes, more than the " +
+                                    std::to_string(kMaxFileBytes) + " its loader reads; the file is left as it was";
+        if (message != lastWarning_) {
+            lastWarning_ = message;
+            engine().log().error(message);
+        }
+        return false;
+    }
+    if (reading.state == Reading::State::Bad && reading.movable && !keepAside(reading.problem)) return false;
+    std::string error;
+    if (!writeFile(content, error)) {
+        warnOnce("Preferences file \"" + file + "\" cannot be saved: " + error);
+        return false;
+    }
+    values_ = std::move(merged);
+    changes_.clear();
+    return true;
+}
+
+bool Preferences::keepAside(const std::string& problem) {
+    for (int n = 1; n <= kMaxAsideNumber; ++n) {
+        const std::string aside = path_ + std::string(kAsideInfix) + std::to_string(n);
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) == 0 || errno != ENOENT) continue;
+        // Under the lock no other saver picks the same name.
+        if (::rename(path_.c_str(), aside.c_str()) != 0) {
+            warnOnce("Preferences file \"" + path_ + "\" " + problem + " and cannot be kept aside as \"" + aside +
+                     "\": " + errorText(errno) + "; not saved, so it is not overwritten");
+            return false;
+        }
+        engine().log().warning("Preferences file \"" + path_ + "\" " + problem + "; kept aside as \"" + aside + "\"");
+        return true;
+    }
+    warnOnce("Preferences file \"" + path_ + "\" " + problem + " and there is no free name to keep it aside; not saved");
+    return false;
+}
+
+void Preferences::removeStaleTemporaries() const {
+    const std::string dir = parentOf(path_);
+    const std::string prefix = baseNameOf(path_) + std::string(kTemporaryInfix);
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() == prefix.size() + kTemporaryPattern.size() && name.starts_with(prefix)) {
+            stale.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& name : stale) {
+        const std::string full = dir + "/" + name;
+        struct stat info {};
+        if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(full.c_str());
+    }
+}
+
 bool Preferences::writeFile(const std::string& content, std::string& error) {
     const std::string dir = parentOf(path_);
-    if (!makeDirectories(dir, error)) return false;
-
-    std::string temp = path_ + ".XXXXXX";
+    std::string temp = path_ + std::string(kTemporaryInfix) + std::string(kTemporaryPattern);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = "cannot create a temporary file in \"" + dir + "\": " + errorText(errno);
