@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Fnv1a.h"
 #include "app/RideCommand.h"
@@ -36,7 +39,8 @@ constexpr std::uint64_t kProvingGroundRide = 0xb7ae03003e3c6fa0ULL;
 constexpr std::uint64_t kMenuRoad = 0x71724cee721bcb18ULL;
 
 TEST(DeterminismHash, ProvingGroundDemonstrationRide) {
-    const std::string telemetry = ::testing::TempDir() + "determinism_ride.csv";
+    // Named by process, so runs from several build trees at once do not share the file.
+    const std::string telemetry = ::testing::TempDir() + "determinism_ride_" + std::to_string(::getpid()) + ".csv";
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(RideCommand::run({"--seconds", "20", "--quiet", "--telemetry", telemetry}, out, err), RideCommand::kDone)
@@ -44,6 +48,7 @@ TEST(DeterminismHash, ProvingGroundDemonstrationRide) {
     std::ifstream file(telemetry, std::ios::binary);
     ASSERT_TRUE(file) << telemetry;
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::remove(telemetry.c_str());
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1001);  // header and 20 s / 0.02 s rows
 
     Fnv1a hash;
