@@ -30,6 +30,9 @@ struct BodyRecord {
     btVector3 stepAngular{0, 0, 0};
     btVector3 stepCenter{0, 0, 0};
     btTransform stepStart = btTransform::getIdentity();  // centre of mass pose at the start of the step
+    // The step whose sweep this body takes part in, and what it touches in that step.
+    long sweepStep = -1;
+    std::vector<const btCollisionObject*> touched;
     // The wheels' running estimate of the velocities at the end of the step.
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};

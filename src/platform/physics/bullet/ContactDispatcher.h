@@ -5,6 +5,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/bullet/PlaneContactAlgorithm.h"
+
 namespace lanesplit {
 
 class PhysicsWorld;
@@ -13,11 +15,17 @@ class ContactDispatcher : public btCollisionDispatcher {
 public:
     ContactDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world);
 
+    // Convex parts against planes go through PlaneContactAlgorithm, with the configuration's
+    // perturbed repeats (count, and the fewest points that skip them).
+    void usePlaneContacts(btCollisionConfiguration& configuration, int perturbations, int minimumPoints);
+
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
 
 private:
     PhysicsWorld& world_;
+    PlaneContactAlgorithm::CreateFunc convexPlane_{false, 0, 0};
+    PlaneContactAlgorithm::CreateFunc planeConvex_{true, 0, 0};
 };
 
 }  // namespace lanesplit

@@ -19,6 +19,15 @@ namespace lanesplit {
 
 using namespace physicsworld;
 
+namespace {
+
+// Convex parts meeting a plane are also tested turned slightly this many times, while they have
+// fewer contact points than the second number (Bullet's own defaults for the multipoint test).
+constexpr int kPlanePerturbations = 3;
+constexpr int kPlaneMinimumPoints = 3;
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -29,7 +38,8 @@ PhysicsWorld::PhysicsWorld(Log& log)
                                                       configuration_.get())),
       wheelStepper_(std::make_unique<WheelStepper>(*this)) {
     // Several contact points per touch from the first step, so a box lands flat on its face.
-    configuration_->setPlaneConvexMultipointIterations();
+    configuration_->setPlaneConvexMultipointIterations(kPlanePerturbations, kPlaneMinimumPoints);
+    dispatcher_->usePlaneContacts(*configuration_, kPlanePerturbations, kPlaneMinimumPoints);
     configuration_->setConvexConvexMultipointIterations();
     world_->setGravity(toBt(gravity_));
     // Moved static objects update their own bounds; everything that moves is active.
@@ -159,7 +169,15 @@ void PhysicsWorld::addCollider(Collider& collider) {
 void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
     ColliderRecord* record = collider.record_;
     if (!record) return;
-    std::vector<PairState> ended = takePairsOf(record->id);
+    // Its current pairs end now; their places stay in the buffer, marked, until the next step.
+    std::vector<PairState>& pairs = currentPairs();
+    std::vector<std::size_t> ended;
+    for (std::size_t i = 0; i < pairCounts_[currentPairs_]; ++i) {
+        PairState& pair = pairs[i];
+        if (pair.ended || (pair.key.first != record->id && pair.key.second != record->id)) continue;
+        pair.ended = true;
+        ended.push_back(i);
+    }
     for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
         if (it->first == record->id || it->second == record->id) it = ignoredPairs_.erase(it);
         else ++it;
@@ -171,7 +189,7 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         std::remove_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == record; }),
         colliders_.end());
     if (!notify) return;
-    for (const PairState& pair : ended) deliver(EventKind::Exit, pair);
+    for (std::size_t i : ended) deliver(EventKind::Exit, pairs[i]);
 }
 
 void PhysicsWorld::refreshCollider(Collider& collider) {

@@ -5,7 +5,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -99,7 +98,9 @@ public:
 private:
     using PairKey = std::pair<int, int>;  // collider ids, smaller first
     struct PairState {
+        PairKey key;
         bool trigger = false;
+        bool ended = false;  // its end was told when a collider left the simulation
         Ref<Collider> first;   // the collider with the smaller id
         Ref<Collider> second;
         Ref<Rigidbody> firstBody;   // the bodies they moved with when the pair was seen
@@ -108,6 +109,27 @@ private:
         Vector3 relativeVelocity;            // of `first` against `second`
     };
     enum class EventKind { Enter, Stay, Exit };
+    // One touching contact point as the step left it, before grouping by pair.
+    struct TouchPoint {
+        PairKey key;
+        int order = 0;  // place in the manifolds' order, to keep it within a pair
+        ColliderRecord* first = nullptr;
+        ColliderRecord* second = nullptr;
+        bool trigger = false;
+        btVector3 at{0, 0, 0};
+        btVector3 normal{0, 0, 0};  // seen from `first`
+        float separation = 0.0f;
+    };
+    struct PendingEvent {
+        EventKind kind;
+        int buffer;       // which of pairBuffers_ holds the pair
+        std::size_t index;
+    };
+    // A collision told to both parties; one per nesting level of delivery, kept for their storage.
+    struct Delivery {
+        Collision forFirst;
+        Collision forSecond;
+    };
 
     void attachCollider(ColliderRecord& record);
     void detachCollider(ColliderRecord& record);
@@ -130,9 +152,11 @@ private:
     // static solid.
     void sweepFastBodies();
     void writeBack();
-    void collectTouching(std::map<PairKey, PairState>& touching) const;
+    // Fills the buffer after the current one with the pairs touching now, in key order.
+    void collectTouching(int buffer);
     void deliver(EventKind kind, const PairState& pair);
-    std::vector<PairState> takePairsOf(int colliderId);
+    void deliverCollision(EventKind kind, const PairState& pair, Collider& first, Collider& second);
+    std::vector<PairState>& currentPairs() { return pairBuffers_[currentPairs_]; }
 
     Log& log_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
@@ -149,7 +173,18 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::set<PairKey> ignoredPairs_;                     // collider ids
     std::set<std::pair<int, int>> linkedBodies_;         // body ids joined without collision
-    std::map<PairKey, PairState> touching_;              // as of the last delivered step
+    // Touching pairs in key order: the current buffer as of the last delivered step, the other
+    // the step before (its pairs still told as ended while the events run). Entries past a
+    // buffer's count keep their contact storage for the next steps.
+    std::vector<PairState> pairBuffers_[2];
+    std::size_t pairCounts_[2] = {0, 0};
+    int currentPairs_ = 0;
+    std::vector<TouchPoint> touchPoints_;
+    std::vector<PendingEvent> pendingEvents_;
+    std::vector<std::unique_ptr<Delivery>> deliveries_;
+    int deliveryDepth_ = 0;
+    std::vector<BodyRecord*> fastBodies_;                 // this step's bodies to sweep
+    std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // (depth, body), parents first
     long bodyGeneration_ = 0;
     long stepIndex_ = 0;
 };

@@ -136,12 +136,13 @@ void PhysicsWorld::pushOutOfExposedFace(btPersistentManifold& manifold, btManifo
     point.m_distance1 = -depth;
 }
 
-void PhysicsWorld::collectTouching(std::map<PairKey, PairState>& touching) const {
+void PhysicsWorld::collectTouching(int buffer) {
     auto velocityAt = [](const ColliderRecord& record, const btVector3& point) {
         if (!record.body) return btVector3(0, 0, 0);
         const BodyRecord& body = *record.body;
         return body.stepLinear + body.stepAngular.cross(point - body.stepCenter);
     };
+    touchPoints_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
@@ -158,78 +159,95 @@ void PhysicsWorld::collectTouching(std::map<PairKey, PairState>& touching) const
                 std::swap(a, b);
                 normal = -normal;
             }
-            PairState& pair = touching[{a->id, b->id}];
-            const btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-            if (!pair.first) {
-                pair.trigger = trigger;
-                pair.first = a->collider;
-                pair.second = b->collider;
-                if (a->body) pair.firstBody = a->body->body;
-                if (b->body) pair.secondBody = b->body->body;
-                pair.relativeVelocity = fromBt(velocityAt(*a, at) - velocityAt(*b, at));
-            }
-            if (trigger) continue;
-            ContactPoint contact;
-            contact.point = fromBt(at);
-            contact.normal = fromBt(normal);
-            contact.separation = point.getDistance();
-            contact.thisCollider = a->collider;
-            contact.otherCollider = b->collider;
-            pair.contacts.push_back(contact);
+            TouchPoint& touch = touchPoints_.emplace_back();
+            touch.key = {a->id, b->id};
+            touch.order = static_cast<int>(touchPoints_.size());
+            touch.first = a;
+            touch.second = b;
+            touch.trigger = trigger;
+            touch.at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+            touch.normal = normal;
+            touch.separation = point.getDistance();
         }
     }
-}
-
-std::vector<PhysicsWorld::PairState> PhysicsWorld::takePairsOf(int colliderId) {
-    std::vector<PairState> taken;
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.first == colliderId || it->first.second == colliderId) {
-            taken.push_back(std::move(it->second));
-            it = touching_.erase(it);
-        } else {
-            ++it;
+    // Grouped by pair, each pair's points in the manifolds' order.
+    std::sort(touchPoints_.begin(), touchPoints_.end(), [](const TouchPoint& x, const TouchPoint& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    std::vector<PairState>& pairs = pairBuffers_[buffer];
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < touchPoints_.size(); ++i) {
+        const TouchPoint& touch = touchPoints_[i];
+        if (i == 0 || touch.key != touchPoints_[i - 1].key) {
+            // The pair's first point names the pair and measures its relative velocity.
+            if (count == pairs.size()) pairs.emplace_back();
+            PairState& pair = pairs[count++];
+            pair.key = touch.key;
+            pair.trigger = touch.trigger;
+            pair.ended = false;
+            pair.first = touch.first->collider;
+            pair.second = touch.second->collider;
+            pair.firstBody = touch.first->body ? touch.first->body->body : nullptr;
+            pair.secondBody = touch.second->body ? touch.second->body->body : nullptr;
+            pair.contacts.clear();
+            pair.relativeVelocity = fromBt(velocityAt(*touch.first, touch.at) - velocityAt(*touch.second, touch.at));
         }
+        if (touch.trigger) continue;
+        ContactPoint& contact = pairs[count - 1].contacts.emplace_back();
+        contact.point = fromBt(touch.at);
+        contact.normal = fromBt(touch.normal);
+        contact.separation = touch.separation;
+        contact.thisCollider = touch.first->collider;
+        contact.otherCollider = touch.second->collider;
     }
-    return taken;
+    pairCounts_[buffer] = count;
 }
 
 void PhysicsWorld::deliverEvents() {
-    std::map<PairKey, PairState> now;
-    collectTouching(now);
-    struct Event {
-        EventKind kind;
-        PairState pair;
-    };
-    std::vector<Event> events;
-    auto old = touching_.begin();
-    auto fresh = now.begin();
-    while (old != touching_.end() || fresh != now.end()) {
-        if (fresh == now.end() || (old != touching_.end() && old->first < fresh->first)) {
-            events.push_back({EventKind::Exit, old->second});
+    const int oldBuffer = currentPairs_;
+    const int newBuffer = 1 - currentPairs_;
+    collectTouching(newBuffer);
+    const std::vector<PairState>& oldPairs = pairBuffers_[oldBuffer];
+    const std::vector<PairState>& newPairs = pairBuffers_[newBuffer];
+    const std::size_t oldCount = pairCounts_[oldBuffer];
+    const std::size_t newCount = pairCounts_[newBuffer];
+    pendingEvents_.clear();
+    std::size_t old = 0;
+    std::size_t fresh = 0;
+    while (old < oldCount || fresh < newCount) {
+        // Pairs whose end was already told are gone.
+        if (old < oldCount && oldPairs[old].ended) {
             ++old;
-        } else if (old == touching_.end() || fresh->first < old->first) {
-            events.push_back({EventKind::Enter, fresh->second});
-            ++fresh;
+            continue;
+        }
+        if (fresh == newCount || (old < oldCount && oldPairs[old].key < newPairs[fresh].key)) {
+            pendingEvents_.push_back({EventKind::Exit, oldBuffer, old++});
+        } else if (old == oldCount || newPairs[fresh].key < oldPairs[old].key) {
+            pendingEvents_.push_back({EventKind::Enter, newBuffer, fresh++});
         } else {
-            if (old->second.trigger != fresh->second.trigger) {
-                events.push_back({EventKind::Exit, old->second});
-                events.push_back({EventKind::Enter, fresh->second});
+            if (oldPairs[old].trigger != newPairs[fresh].trigger) {
+                pendingEvents_.push_back({EventKind::Exit, oldBuffer, old});
+                pendingEvents_.push_back({EventKind::Enter, newBuffer, fresh});
             } else {
-                events.push_back({EventKind::Stay, fresh->second});
+                pendingEvents_.push_back({EventKind::Stay, newBuffer, fresh});
             }
             ++old;
             ++fresh;
         }
     }
-    touching_ = std::move(now);
-    for (const Event& event : events) {
+    currentPairs_ = newBuffer;
+    // Handlers never collect pairs, so both buffers keep their places while the events run; a
+    // collider taken out meanwhile only marks its current pairs ended.
+    for (std::size_t i = 0; i < pendingEvents_.size(); ++i) {
+        const PendingEvent event = pendingEvents_[i];
+        const PairState& pair = pairBuffers_[event.buffer][event.index];
         // A handler earlier in the list may have taken either collider out of the simulation (its
         // current pairs were ended then); an end already due is still told.
-        const Collider* a = event.pair.first.get();
-        const Collider* b = event.pair.second.get();
+        const Collider* a = pair.first.get();
+        const Collider* b = pair.second.get();
         if (!a || !b) continue;
         if (event.kind != EventKind::Exit && (!a->record_ || !b->record_)) continue;
-        deliver(event.kind, event.pair);
+        deliver(event.kind, pair);
     }
 }
 
@@ -237,47 +255,60 @@ void PhysicsWorld::deliver(EventKind kind, const PairState& pair) {
     Collider* a = pair.first.get();
     Collider* b = pair.second.get();
     if (!a || !b) return;
-    // Each side's collider object, and its body's object when that is another one.
-    auto targets = [](Collider& collider, Rigidbody* body) {
-        std::vector<GameObject*> objects{&collider.gameObject()};
-        if (body && &body->gameObject() != objects.front()) objects.push_back(&body->gameObject());
-        return objects;
-    };
-    const std::vector<GameObject*> targetsA = targets(*a, pair.firstBody.get());
-    const std::vector<GameObject*> targetsB = targets(*b, pair.secondBody.get());
-    if (pair.trigger) {
-        Ref<Collider> keepA(a), keepB(b);
-        for (GameObject* object : targetsA) {
-            if (!keepB) return;
-            if (kind == EventKind::Enter) object->sendTriggerEnter(*b);
-            else if (kind == EventKind::Stay) object->sendTriggerStay(*b);
-            else object->sendTriggerExit(*b);
-        }
-        for (GameObject* object : targetsB) {
-            if (!keepA) return;
-            if (kind == EventKind::Enter) object->sendTriggerEnter(*a);
-            else if (kind == EventKind::Stay) object->sendTriggerStay(*a);
-            else object->sendTriggerExit(*a);
-        }
+    if (!pair.trigger) {
+        deliverCollision(kind, pair, *a, *b);
         return;
     }
-    Collision forA;
-    forA.collider = b;
+    // Each side's collider object, and its body's object when that is another one.
+    Rigidbody* bodyA = pair.firstBody.get();
+    Rigidbody* bodyB = pair.secondBody.get();
+    GameObject* targetsA[2] = {&a->gameObject(), bodyA && &bodyA->gameObject() != &a->gameObject() ? &bodyA->gameObject() : nullptr};
+    GameObject* targetsB[2] = {&b->gameObject(), bodyB && &bodyB->gameObject() != &b->gameObject() ? &bodyB->gameObject() : nullptr};
+    Ref<Collider> keepA(a), keepB(b);
+    for (GameObject* object : targetsA) {
+        if (!object) continue;
+        if (!keepB) return;
+        if (kind == EventKind::Enter) object->sendTriggerEnter(*b);
+        else if (kind == EventKind::Stay) object->sendTriggerStay(*b);
+        else object->sendTriggerExit(*b);
+    }
+    for (GameObject* object : targetsB) {
+        if (!object) continue;
+        if (!keepA) return;
+        if (kind == EventKind::Enter) object->sendTriggerEnter(*a);
+        else if (kind == EventKind::Stay) object->sendTriggerStay(*a);
+        else object->sendTriggerExit(*a);
+    }
+}
+
+void PhysicsWorld::deliverCollision(EventKind kind, const PairState& pair, Collider& a, Collider& b) {
+    // Each side's collider object, and its body's object when that is another one.
+    Rigidbody* bodyA = pair.firstBody.get();
+    Rigidbody* bodyB = pair.secondBody.get();
+    GameObject* targetsA[2] = {&a.gameObject(), bodyA && &bodyA->gameObject() != &a.gameObject() ? &bodyA->gameObject() : nullptr};
+    GameObject* targetsB[2] = {&b.gameObject(), bodyB && &bodyB->gameObject() != &b.gameObject() ? &bodyB->gameObject() : nullptr};
+    // A handler may take a collider out, which tells ends from within this delivery: each level
+    // of nesting fills its own pair of collisions.
+    if (deliveryDepth_ == static_cast<int>(deliveries_.size())) deliveries_.push_back(std::make_unique<Delivery>());
+    Delivery& delivery = *deliveries_[deliveryDepth_];
+    ++deliveryDepth_;
+    Collision& forA = delivery.forFirst;
+    Collision& forB = delivery.forSecond;
+    forA.collider = &b;
     forA.rigidbody = pair.secondBody;
     forA.relativeVelocity = pair.relativeVelocity;
-    Collision forB;
-    forB.collider = a;
+    forA.contacts.clear();
+    forB.collider = &a;
     forB.rigidbody = pair.firstBody;
     forB.relativeVelocity = -pair.relativeVelocity;
+    forB.contacts.clear();
     if (kind != EventKind::Exit) {
-        forA.contacts = pair.contacts;
-        forB.contacts.reserve(pair.contacts.size());
+        forA.contacts.assign(pair.contacts.begin(), pair.contacts.end());
         for (const ContactPoint& contact : pair.contacts) {
-            ContactPoint flipped = contact;
+            ContactPoint& flipped = forB.contacts.emplace_back(contact);
             flipped.normal = -contact.normal;
             flipped.thisCollider = contact.otherCollider;
             flipped.otherCollider = contact.thisCollider;
-            forB.contacts.push_back(flipped);
         }
     }
     auto send = [kind](GameObject& object, const Collision& collision) {
@@ -285,8 +316,20 @@ void PhysicsWorld::deliver(EventKind kind, const PairState& pair) {
         else if (kind == EventKind::Stay) object.sendCollisionStay(collision);
         else object.sendCollisionExit(collision);
     };
-    for (GameObject* object : targetsA) send(*object, forA);
-    for (GameObject* object : targetsB) send(*object, forB);
+    for (GameObject* object : targetsA) {
+        if (object) send(*object, forA);
+    }
+    for (GameObject* object : targetsB) {
+        if (object) send(*object, forB);
+    }
+    // Nothing kept alive past the delivery.
+    forA.collider = nullptr;
+    forA.rigidbody = nullptr;
+    forA.contacts.clear();
+    forB.collider = nullptr;
+    forB.rigidbody = nullptr;
+    forB.contacts.clear();
+    --deliveryDepth_;
 }
 
 }  // namespace lanesplit

@@ -21,17 +21,51 @@ using namespace physicsworld;
 
 namespace {
 
+// Room added around a body's swept bounds when looking for what its sweep must test (metres).
+constexpr float kSweepSpare = 0.1f;
+
 int depthOf(const Transform& transform) {
     int depth = 0;
     for (const Transform* at = transform.parent(); at; at = at->parent()) ++depth;
     return depth;
 }
 
+// Whether a sweep of a body moving by `motion` must look at a static part: a solid not already
+// touched, and no plane it moves along or away from. A hit on a plane has the plane's normal,
+// which StaticSweep refuses unless the motion goes more than the contact offset into it; half
+// that leaves room for the sweep's rounding of the normal, so nothing it would take is skipped.
+bool mayStop(const btCollisionObject* object, const btVector3& motion,
+             const std::vector<const btCollisionObject*>& touched) {
+    if (std::find(touched.begin(), touched.end(), object) != touched.end()) return false;
+    if (object->getUserIndex() != kTagCollider) return true;
+    const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+    if (record->kind != ColliderShape::Kind::Plane) return true;
+    const auto* plane = static_cast<const btStaticPlaneShape*>(record->shape.get());
+    const btVector3 normal = object->getWorldTransform().getBasis() * plane->getPlaneNormal();
+    return normal.dot(motion) <= -0.5f * kContactOffset;
+}
+
+// Any static part that a body's sweep must look at within a box (the broadphase's bounds).
+struct SweepCandidates : btBroadphaseAabbCallback {
+    SweepCandidates(const btVector3& motion, const std::vector<const btCollisionObject*>& touched)
+        : motion(motion), touched(touched) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        // The broadphase goes on through every overlap whatever this returns.
+        if (found || (proxy->m_collisionFilterGroup & kGroupStatic) == 0) return !found;
+        found = mayStop(static_cast<const btCollisionObject*>(proxy->m_clientObject), motion, touched);
+        return !found;
+    }
+    btVector3 motion;
+    const std::vector<const btCollisionObject*>& touched;
+    bool found = false;
+};
+
 // First static solid a body's collider meets along its motion in a step. Only surfaces moved
-// into by more than the contact offset count; triggers and ignored pairs never stop it.
+// into by more than the contact offset count; triggers and ignored pairs never stop it, nor
+// what the body already touches.
 struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     StaticSweep(const PhysicsWorld& world, const ColliderRecord& mover, const btVector3& motion,
-                const std::set<const btCollisionObject*>& touched)
+                const std::vector<const btCollisionObject*>& touched)
         : ClosestConvexResultCallback(btVector3(0, 0, 0), motion),
           world(world),
           mover(mover),
@@ -42,8 +76,8 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (touched.count(static_cast<const btCollisionObject*>(proxy->m_clientObject)) > 0) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        return mayStop(static_cast<const btCollisionObject*>(proxy->m_clientObject), motion, touched);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -59,7 +93,7 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld& world;
     const ColliderRecord& mover;
     btVector3 motion;
-    const std::set<const btCollisionObject*>& touched;
+    const std::vector<const btCollisionObject*>& touched;
 };
 
 }  // namespace
@@ -150,21 +184,45 @@ void PhysicsWorld::recordStepVelocities() {
 }
 
 void PhysicsWorld::sweepFastBodies() {
+    fastBodies_.clear();
     for (auto& body : bodies_) {
         if (body->body->isKinematic_ || body->solids.empty()) continue;
+        const btRigidBody& rigid = *body->rigid;
+        const btVector3 motion = rigid.getCenterOfMassPosition() - body->stepStart.getOrigin();
+        if (motion.length2() <= rigid.getCcdSquareMotionThreshold()) continue;
+        body->sweepStep = stepIndex_;
+        body->touched.clear();
+        fastBodies_.push_back(body.get());
+    }
+    if (fastBodies_.empty()) return;
+    // Surfaces a fast body already touches were in this step's contacts; a sweep starting on them
+    // would only stop a body sliding along them. One pass over the manifolds hands each fast body
+    // its own.
+    auto sweeping = [this](const btCollisionObject* object) -> BodyRecord* {
+        if (object->getUserIndex() != kTagBody) return nullptr;
+        auto* body = static_cast<BodyRecord*>(object->getUserPointer());
+        return body->sweepStep == stepIndex_ ? body : nullptr;
+    };
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
+        if (BodyRecord* body = sweeping(manifold->getBody0())) body->touched.push_back(manifold->getBody1());
+        if (BodyRecord* body = sweeping(manifold->getBody1())) body->touched.push_back(manifold->getBody0());
+    }
+    for (BodyRecord* body : fastBodies_) {
         btRigidBody& rigid = *body->rigid;
         const btVector3 from = body->stepStart.getOrigin();
         const btVector3 motion = rigid.getCenterOfMassPosition() - from;
-        if (motion.length2() <= rigid.getCcdSquareMotionThreshold()) continue;
-        // Surfaces the body already touches were in this step's contacts; a sweep starting on them
-        // would only stop a body sliding along them.
-        std::set<const btCollisionObject*> touched;
-        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
-            const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
-            if (manifold->getNumContacts() == 0) continue;
-            if (manifold->getBody0() == &rigid) touched.insert(manifold->getBody1());
-            else if (manifold->getBody1() == &rigid) touched.insert(manifold->getBody0());
-        }
+        // Most fast bodies meet nothing new: the swept bounds of the whole body (with room to
+        // spare) tell that before any part is swept.
+        btVector3 low, high;
+        body->compound->getAabb(body->stepStart, low, high);
+        const btVector3 spare(kSweepSpare, kSweepSpare, kSweepSpare);
+        low.setMin(low + motion);
+        high.setMax(high + motion);
+        SweepCandidates candidates(motion, body->touched);
+        broadphase_->aabbTest(low - spare, high + spare, candidates);
+        if (!candidates.found) continue;
         float fraction = 1.0f;
         btVector3 normal(0, 0, 0);
         for (const ColliderRecord* solid : body->solids) {
@@ -173,7 +231,7 @@ void PhysicsWorld::sweepFastBodies() {
             const btTransform start = body->stepStart * body->compound->getChildTransform(solid->childIndex);
             btTransform end = start;
             end.setOrigin(start.getOrigin() + motion);
-            StaticSweep sweep(*this, *solid, motion, touched);
+            StaticSweep sweep(*this, *solid, motion, body->touched);
             world_->convexSweepTest(convex, start, end, sweep);
             if (sweep.m_closestHitFraction < fraction) {
                 fraction = sweep.m_closestHitFraction;
@@ -193,20 +251,26 @@ void PhysicsWorld::sweepFastBodies() {
 }
 
 void PhysicsWorld::writeBack() {
-    // Parents first, so a child body's pose is not moved again by its parent's.
-    std::vector<std::pair<int, BodyRecord*>> order;
-    order.reserve(bodies_.size());
+    // Parents first, so a child body's pose is not moved again by its parent's; bodies at one
+    // depth in registration order.
+    writeOrder_.clear();
     bool nested = false;
     for (auto& body : bodies_) {
         if (body->body->isKinematic_) continue;
         const int depth = depthOf(body->body->transform());
         nested = nested || depth > 0;
-        order.emplace_back(depth, body.get());
+        writeOrder_.emplace_back(depth, body.get());
     }
     if (nested) {
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Insertion sort: stable, and allocates nothing.
+        for (std::size_t i = 1; i < writeOrder_.size(); ++i) {
+            const auto entry = writeOrder_[i];
+            std::size_t j = i;
+            for (; j > 0 && writeOrder_[j - 1].first > entry.first; --j) writeOrder_[j] = writeOrder_[j - 1];
+            writeOrder_[j] = entry;
+        }
     }
-    for (auto& [depth, body] : order) {
+    for (auto& [depth, body] : writeOrder_) {
         Vector3 position;
         Quaternion rotation;
         objectPose(*body, position, rotation);
