@@ -26,7 +26,7 @@ constexpr std::string_view kTemporaryPattern = "XXXXXX";  // what mkostemp fills
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kAsideInfix = ".corrupt-";
 // Pause between attempts to take another saver's lock, milliseconds.
-constexpr int kLockRetryMilliseconds = 5;
+constexpr int kLockRetryMilliseconds = 1;
 // Highest number tried for a file kept aside.
 constexpr int kMaxAsideNumber = 9999;
 
@@ -90,6 +90,23 @@ struct Preferences::Reading {
     bool movable = false;   // a bad file that is a file of its own, so it can be kept aside
 };
 
+namespace {
+
+// Which file a path names now and when it was written: every save changes it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long modifiedNanoseconds = 0;
+    static FileIdentity of(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return {};
+        return {info.st_dev, info.st_ino, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+    }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+}  // namespace
+
 // An exclusive lock on "<file>.lock", held while it lives. flock() belongs to the open file, so
 // stores in one process exclude each other as other processes do, and a saver that dies lets go.
 class Preferences::Lock {
@@ -104,7 +121,11 @@ public:
             error_ = "cannot open the lock file \"" + lockPath + "\": " + errorText(errno);
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
+        // Other savers finishing (each replaces the file) is progress: the wait only gives up on a
+        // lock that is held that long while no save completes.
+        const auto patience = std::chrono::milliseconds(kLockWaitMilliseconds);
+        auto deadline = std::chrono::steady_clock::now() + patience;
+        FileIdentity last = FileIdentity::of(file);
         for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
                 held_ = true;
@@ -112,10 +133,15 @@ public:
             }
             const int failure = errno;
             if (failure == EINTR) continue;
+            const FileIdentity now = FileIdentity::of(file);
+            if (now != last) {
+                last = now;
+                deadline = std::chrono::steady_clock::now() + patience;
+            }
             if (failure != EWOULDBLOCK || !wait || std::chrono::steady_clock::now() >= deadline) {
                 error_ = failure == EWOULDBLOCK
-                             ? "another save of \"" + file + "\" still holds its lock after " +
-                                   std::to_string(kLockWaitMilliseconds) + " ms"
+                             ? "another save of \"" + file + "\" has held its lock for " +
+                                   std::to_string(kLockWaitMilliseconds) + " ms without finishing"
                              : "cannot lock \"" + lockPath + "\": " + errorText(failure);
                 return;
             }

@@ -41,7 +41,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
     // Longest key, bytes.
     static constexpr std::size_t kMaxKeyBytes = 256;
-    // Longest wait for another saver's lock before a save gives up, milliseconds.
+    // Longest wait for another saver's lock while no save finishes, before a save gives up,
+    // milliseconds.
     static constexpr int kLockWaitMilliseconds = 2000;
 
     int getInt(std::string_view key, int defaultValue = 0);

@@ -430,7 +430,7 @@ TEST_F(PreferencesFile, TemporaryFilesOfDeadSaversAreCleared) {
     };
     const Row rows[] = {
         {"killed mid-save: cleared at load", false},
-        {"still saving: left alone at load, cleared at the next save after it died", true},
+        {"hung mid-save: left alone while it lives, cleared at the first save after it died", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -464,13 +464,20 @@ TEST_F(PreferencesFile, TemporaryFilesOfDeadSaversAreCleared) {
         Preferences& prefs = engine->service<Preferences>();
         EXPECT_EQ(prefs.getInt("consent"), 0);
         EXPECT_EQ(fs::exists(stale), row.saverAlive);
-        if (row.saverAlive) kill();
         prefs.setInt("consent", 1);
+        if (row.saverAlive) {
+            // A saver that holds the lock and finishes nothing: the save gives up, it does not hang.
+            EXPECT_FALSE(prefs.save());
+            ASSERT_EQ(warnings(*engine), 1);
+            EXPECT_NE(engine->log().lines().back().text.find("has held its lock"), std::string::npos);
+            EXPECT_TRUE(fs::exists(stale));
+            kill();
+        }
         ASSERT_TRUE(prefs.save());
         EXPECT_FALSE(fs::exists(stale));
         for (const std::string& name : unrelated) EXPECT_TRUE(fs::exists(name)) << name;
         EXPECT_EQ(onDisk(), (Preferences::Values{{"consent", 1}}));
-        EXPECT_EQ(warnings(*engine), 0);
+        EXPECT_EQ(warnings(*engine), row.saverAlive ? 1 : 0);
     }
 }
 
