@@ -65,6 +65,7 @@ TEST(Time, SmoothedDeltaFollowsTheFrameDelta) {
 // Records where in the frame the physics world was called.
 class PhysicsProbe : public Service {
 public:
+    static constexpr ServicePhase phase = ServicePhase::Simulation;
     using Service::Service;
     std::vector<std::string>* calls = nullptr;
     void physicsStep(float dt) override { calls->push_back("world " + std::to_string(int(dt * 1000))); }
