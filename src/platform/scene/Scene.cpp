@@ -110,9 +110,7 @@ GameObject& Scene::cloneStructure(const GameObject& original, Transform* parent,
     copy.setActive(original.activeSelf_);
     Transform& from = original.transform();
     Transform& to = copy.transform();
-    to.localPosition_ = from.localPosition_;
-    to.localRotation_ = from.localRotation_;
-    to.localScale_ = from.localScale_;
+    to.copyLocalPose(from);
     map.objects[&original] = &copy;
     map.objects[&from] = &to;
     for (const auto& component : original.components_) {
@@ -140,7 +138,11 @@ GameObject& Scene::instantiate(const GameObject& original, Vector3 position, Qua
 GameObject& Scene::copyOf(const GameObject& original, Transform* parent, const Pose* worldPose) {
     CloneMap map;
     ++creationHold_;
-    GameObject& copy = cloneStructure(original, parent, map);
+    // A copy placed inside its own original is built apart and attached once complete; built in
+    // place, it would be among the children it is copying and copy itself without end.
+    const bool intoOriginal = parent && parent->isChildOf(original.transform());
+    GameObject& copy = cloneStructure(original, intoOriginal ? nullptr : parent, map);
+    if (intoOriginal) copy.transform().setParent(parent, false);
     copy.setName(original.name() + "(Clone)");
     if (worldPose) copy.transform().setPositionAndRotation(worldPose->position, worldPose->rotation);
     const std::function<Object*(Object*)> remap = [&map](Object* target) -> Object* {

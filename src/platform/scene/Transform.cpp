@@ -11,28 +11,63 @@ Vector3 divideSafe(Vector3 v, Vector3 scale) {
 }
 }  // namespace
 
-Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-
-void Transform::setPosition(Vector3 position) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
+void Transform::invalidateChildren(std::uint8_t bits) {
+    for (Transform* child : children_) {
+        if ((child->stale_ & bits) == bits) continue;
+        child->stale_ |= bits;
+        if (!child->children_.empty()) child->invalidateChildren(bits);
+    }
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+void Transform::refreshPosition() const {
+    if (parent_) {
+        // The parent's own position is brought up to date too, so a stale parent never has a
+        // fresh child (the rule invalidateChildren relies on).
+        if (parent_->stale_ & kPosition) parent_->refreshPosition();
+        position_ = parent_->transformPoint(localPosition_);
+    } else {
+        position_ = localPosition_;
+    }
+    stale_ &= std::uint8_t(~kPosition);
+}
+
+void Transform::refreshRotation() const {
+    rotation_ = parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    stale_ = std::uint8_t((stale_ & ~kRotation) | kInverseRotation);
+}
+
+void Transform::refreshScale() const {
+    const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::one();
+    lossyScale_ = Vector3::scale(parentScale, localScale_);
+    stale_ &= std::uint8_t(~kScale);
+}
+
+Quaternion Transform::inverseRotation() const {
+    if (stale_ & (kRotation | kInverseRotation)) {
+        inverseRotation_ = Quaternion::inverse(rotation());
+        stale_ &= std::uint8_t(~kInverseRotation);
+    }
+    return inverseRotation_;
+}
+
+void Transform::copyLocalPose(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotation_ = from.localRotation_;
+    localScale_ = from.localScale_;
+    invalidate(kWorld, kWorld);
+}
+
+void Transform::setPosition(Vector3 position) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(position) : position);
 }
 
 void Transform::setRotation(Quaternion rotation) {
-    setLocalRotation(parent_ ? Quaternion::inverse(parent_->rotation()) * rotation : rotation);
+    setLocalRotation(parent_ ? parent_->inverseRotation() * rotation : rotation);
 }
 
 void Transform::setPositionAndRotation(Vector3 position, Quaternion rotation) {
     setPosition(position);
     setRotation(rotation);
-}
-
-Vector3 Transform::lossyScale() const {
-    const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::one();
-    return Vector3::scale(parentScale, localScale_);
 }
 
 Vector3 Transform::transformPoint(Vector3 point) const {
@@ -43,10 +78,6 @@ Vector3 Transform::transformPoint(Vector3 point) const {
 Vector3 Transform::inverseTransformPoint(Vector3 point) const {
     const Vector3 inParent = parent_ ? parent_->inverseTransformPoint(point) : point;
     return divideSafe(Quaternion::inverse(localRotation_) * (inParent - localPosition_), localScale_);
-}
-
-Vector3 Transform::inverseTransformDirection(Vector3 direction) const {
-    return Quaternion::inverse(rotation()) * direction;
 }
 
 Vector3 Transform::transformVector(Vector3 vector) const {
@@ -96,10 +127,11 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    invalidate(kWorld, kWorld);
     if (worldPositionStays) {
         setPosition(worldPosition);
         setRotation(worldRotation);
-        localScale_ = divideSafe(worldScale, parent_ ? parent_->lossyScale() : Vector3::one());
+        setLocalScale(divideSafe(worldScale, parent_ ? parent_->lossyScale() : Vector3::one()));
     }
     gameObject().refreshActiveInHierarchy();
 }
@@ -109,6 +141,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    invalidate(kWorld, kWorld);
 }
 
 Transform& Transform::root() {

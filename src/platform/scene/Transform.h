@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,25 +13,48 @@ namespace lanesplit {
 enum class Space { Self, World };
 
 // Position, rotation and scale of a scene object, relative to its parent.
+//
+// The world position, rotation (and its inverse) and lossy scale are cached. Changing a local or
+// world pose, or the parent, marks the transform and its descendants stale; the next read
+// recomputes the value once, with the same arithmetic as an uncached walk up the parent chain, so
+// cached and uncached results are bit for bit the same.
 class Transform : public ComponentOf<Transform> {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 position) { localPosition_ = position; }
+    void setLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        invalidate(kPosition, kPosition);
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion rotation) { localRotation_ = rotation.normalized(); }
+    void setLocalRotation(Quaternion rotation) {
+        localRotation_ = rotation.normalized();
+        invalidate(kRotation, kRotation | kPosition);
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 scale) { localScale_ = scale; }
+    void setLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        invalidate(kScale, kScale | kPosition);
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (stale_ & kPosition) refreshPosition();
+        return position_;
+    }
     void setPosition(Vector3 position);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (stale_ & kRotation) refreshRotation();
+        return rotation_;
+    }
     void setRotation(Quaternion rotation);
     void setPositionAndRotation(Vector3 position, Quaternion rotation);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::euler(degrees)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (stale_ & kScale) refreshScale();
+        return lossyScale_;
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -41,7 +65,7 @@ public:
     Vector3 transformPoint(Vector3 point) const;
     Vector3 inverseTransformPoint(Vector3 point) const;
     Vector3 transformDirection(Vector3 direction) const { return rotation() * direction; }
-    Vector3 inverseTransformDirection(Vector3 direction) const;
+    Vector3 inverseTransformDirection(Vector3 direction) const { return inverseRotation() * direction; }
     Vector3 transformVector(Vector3 vector) const;
     Vector3 inverseTransformVector(Vector3 vector) const;
 
@@ -67,13 +91,43 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+
+    // Stale bits of the cached world values.
+    static constexpr std::uint8_t kPosition = 1;
+    static constexpr std::uint8_t kRotation = 2;
+    static constexpr std::uint8_t kScale = 4;
+    static constexpr std::uint8_t kWorld = kPosition | kRotation | kScale;
+    // Set by each rotation refresh; the inverse is stale while either bit is.
+    static constexpr std::uint8_t kInverseRotation = 8;
+
     void detachFromParent();
+    // Local pose taken over as it stands (no renormalising), for copies.
+    void copyLocalPose(const Transform& from);
+
+    // Marks `own` stale here and `inherited` stale in every descendant. A descendant whose bits
+    // are all stale already is skipped with its subtree: a stale bit is always stale below too,
+    // since each refresh brings the parent's value up to date first.
+    void invalidate(std::uint8_t own, std::uint8_t inherited) {
+        stale_ |= own;
+        if (!children_.empty()) invalidateChildren(inherited);
+    }
+    void invalidateChildren(std::uint8_t bits);
+    void refreshPosition() const;
+    void refreshRotation() const;
+    void refreshScale() const;
+    Quaternion inverseRotation() const;
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable Vector3 position_;
+    mutable Quaternion rotation_;
+    mutable Quaternion inverseRotation_;
+    mutable Vector3 lossyScale_ = Vector3::one();
+    mutable std::uint8_t stale_ = kWorld | kInverseRotation;
 };
 
 }  // namespace lanesplit
