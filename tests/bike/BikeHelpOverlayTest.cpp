@@ -10,7 +10,7 @@ std::vector<GuiItem> drawOverlay(StagedBike& rig) {
     Gui& gui = rig.engine.service<Gui>();
     gui.beforeGui();
     rig.bike->onGui();
-    return gui.items();
+    return {gui.items().begin(), gui.items().end()};
 }
 
 TEST(BikeHelpOverlay, SpeedGearLightsAndHelpLinesInOrder) {

@@ -13,14 +13,14 @@ void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
 }
 
 void Gui::add(GuiItemKind kind, const Rect& rect, std::string_view text, const GuiStyle& style) {
-    GuiItem item;
+    GuiItem& item = count_ < items_.size() ? items_[count_] : items_.emplace_back();
+    ++count_;
     item.kind = kind;
     item.rect = rect;
-    item.text = std::string(text);
-    item.style = style.name;
+    item.text.assign(text);  // within the slot's capacity when no longer than its earlier texts
+    item.style.assign(style.name);
     item.fontSize = style.fontSize;
     item.color = color;
-    items_.push_back(std::move(item));
 }
 
 void Gui::setScreenSize(int width, int height) {
@@ -29,7 +29,7 @@ void Gui::setScreenSize(int width, int height) {
 }
 
 void Gui::beforeGui() {
-    items_.clear();
+    count_ = 0;
     color = Color::white();
 }
 

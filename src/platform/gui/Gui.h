@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace lanesplit {
 
 // Immediate-mode GUI recorder. Each frame's pass starts with an empty list and a white tint; the
 // components' GUI handlers then draw labels and boxes into it. The list stays readable until the
-// next pass begins.
+// next pass begins. The items are kept from pass to pass and overwritten in drawing order, so a pass
+// that draws what the last one drew (texts no longer than before) allocates nothing.
 class Gui : public Service {
 public:
     static constexpr ServicePhase phase = ServicePhase::Presentation;
@@ -31,7 +34,8 @@ public:
     void box(const Rect& rect, std::string_view text, const GuiStyle& style);
     void box(const Rect& rect, std::string_view text) { box(rect, text, skin_.box()); }
 
-    const std::vector<GuiItem>& items() const { return items_; }
+    // This pass's items, in drawing order.
+    std::span<const GuiItem> items() const { return {items_.data(), count_}; }
 
     // Screen size in pixels; 800 x 600 until a host sets it.
     int screenWidth() const { return screenWidth_; }
@@ -44,7 +48,9 @@ private:
     void add(GuiItemKind kind, const Rect& rect, std::string_view text, const GuiStyle& style);
 
     GuiSkin skin_;
+    // Every item slot used so far; the first count_ are this pass's.
     std::vector<GuiItem> items_;
+    std::size_t count_ = 0;
     int screenWidth_ = 800;
     int screenHeight_ = 600;
 };

@@ -21,8 +21,8 @@ void MeshRenderer::setSharedMaterials(const std::vector<Material*>& materials) {
     copiesTaken_ = false;
 }
 
-Material* MeshRenderer::sharedMaterial() const {
-    return sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get();
+Material* MeshRenderer::sharedMaterial(int slot) const {
+    return slot >= 0 && slot < materialCount() ? sharedMaterials_[std::size_t(slot)].get() : nullptr;
 }
 
 void MeshRenderer::setSharedMaterial(Material* material) {
@@ -40,17 +40,20 @@ void MeshRenderer::takeCopy(std::size_t slot) {
     sharedMaterials_[slot] = ownMaterials_.back().get();
 }
 
+void MeshRenderer::takeCopies() {
+    if (copiesTaken_) return;
+    for (std::size_t i = 0; i < sharedMaterials_.size(); ++i) takeCopy(i);
+    copiesTaken_ = true;
+}
+
 std::vector<Material*> MeshRenderer::materials() {
-    if (!copiesTaken_) {
-        for (std::size_t i = 0; i < sharedMaterials_.size(); ++i) takeCopy(i);
-        copiesTaken_ = true;
-    }
+    takeCopies();
     return sharedMaterials();
 }
 
-Material* MeshRenderer::material() {
-    std::vector<Material*> list = materials();
-    return list.empty() ? nullptr : list.front();
+Material* MeshRenderer::material(int slot) {
+    takeCopies();
+    return sharedMaterial(slot);
 }
 
 void MeshRenderer::awake() {

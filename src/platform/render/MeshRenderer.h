@@ -16,18 +16,25 @@ namespace lanesplit {
 // call; from then on the renderer draws with (and sharedMaterials() lists) those copies, so changes
 // through them stay local. The copies live as long as the renderer; a copy of the renderer's object
 // gets copies of its own.
+//
+// The list-returning calls build a new list each time; code that runs every step reads one slot
+// with materialCount(), sharedMaterial(slot) and material(slot), which allocate nothing once the
+// copies are made.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
 public:
     std::vector<Material*> sharedMaterials() const;
     void setSharedMaterials(const std::vector<Material*>& materials);
-    Material* sharedMaterial() const;
+    int materialCount() const { return static_cast<int>(sharedMaterials_.size()); }
+    // The material drawn in `slot` (the first by default), or null when there is none.
+    Material* sharedMaterial(int slot = 0) const;
     void setSharedMaterial(Material* material);
 
     // This renderer's own copies (made on the first call); entries stay null where the shared list
     // has none.
     std::vector<Material*> materials();
-    // The first of materials(), or null when the renderer has no material.
-    Material* material();
+    // This renderer's own copy in `slot` (the first by default; all copies are made on the first
+    // call), or null when the slot is empty or out of range.
+    Material* material(int slot = 0);
     bool hasOwnMaterials() const { return copiesTaken_; }
 
     // Set by a static-batching request that included this renderer.
@@ -39,6 +46,7 @@ public:
 
 private:
     void takeCopy(std::size_t slot);
+    void takeCopies();
 
     std::vector<Ref<Material>> sharedMaterials_;
     std::vector<std::unique_ptr<Material>> ownMaterials_;

@@ -55,6 +55,19 @@ TEST_F(GuiPass, EachPassLeavesItsOwnItemList) {
     EXPECT_EQ(gui.skin().label().fontSize, 0);  // resizing a copy leaves the skin alone
 }
 
+TEST_F(GuiPass, AShorterPassShowsOnlyItsOwnItems) {
+    gui.beforeGui();
+    gui.label(Rect(0, 0, 1, 1), "a label long enough to leave the short string buffer");
+    gui.box(Rect(0, 1, 1, 1), "second");
+    gui.beforeGui();
+    gui.box(Rect(0, 2, 1, 1), "new", gui.skin().box());
+    ASSERT_EQ(gui.items().size(), 1u);
+    EXPECT_EQ(gui.items()[0].kind, GuiItemKind::Box);
+    EXPECT_EQ(gui.items()[0].text, "new");
+    EXPECT_EQ(gui.items()[0].style, "box");
+    EXPECT_EQ(gui.items()[0].rect, Rect(0, 2, 1, 1));
+}
+
 TEST_F(GuiPass, TintStartsWhiteInEveryPassAndScreenSizeIsSettable) {
     gui.color = Color::blue();
     gui.setScreenSize(1920, 1080);

@@ -73,6 +73,23 @@ TEST_F(Paint, ACopiedObjectGetsCopiesOfItsOwn) {
     EXPECT_EQ(cloneB.getComponent<MeshRenderer>()->sharedMaterials()[1], &paint);
 }
 
+TEST_F(Paint, SlotsReadOneMaterialWithoutAList) {
+    EXPECT_EQ(carA.materialCount(), 2);
+    struct Row {
+        int slot;
+        Material* shared;
+    };
+    const Row rows[] = {{0, &rubber}, {1, &paint}, {2, nullptr}, {-1, nullptr}};
+    for (const Row& row : rows) EXPECT_EQ(carA.sharedMaterial(row.slot), row.shared) << row.slot;
+    Material* own = carA.material(1);  // takes copies of every slot
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &paint);
+    EXPECT_EQ(carA.sharedMaterial(1), own);
+    EXPECT_EQ(carA.material(0), carA.materials()[0]);
+    EXPECT_EQ(carA.material(2), nullptr);
+    EXPECT_EQ(carB.sharedMaterial(1), &paint);  // the other car still shares
+}
+
 TEST_F(Paint, AssigningMaterialsEndsTheCopies) {
     Material* own = carA.material();
     carA.setSharedMaterials({own, &paint});  // a copy handed back stays alive
