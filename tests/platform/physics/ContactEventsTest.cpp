@@ -155,6 +155,54 @@ TEST(CollisionEvents, LandRestAndLiftGiveBeginStayEnd) {
     EXPECT_EQ(groundLog.folded().back(), "collisionExit Box");
 }
 
+// Takes another collider out of the simulation from inside its own collision handler, once it
+// has rested for a few steps.
+class TakeOutOnStay : public ComponentOf<TakeOutOnStay> {
+public:
+    Collider* target = nullptr;
+    int after = 3;  // stays before it acts
+    void onCollisionStay(const Collision&) override {
+        if (target && --after == 0) target->setEnabled(false);
+    }
+};
+
+// Ends told from inside a handler reach both parties once, and nothing of that pair follows;
+// the other pairs go on.
+TEST(CollisionEvents, ColliderTakenOutInAHandlerEndsItsPairOnce) {
+    for (bool firstActs : {true, false}) {
+        SCOPED_TRACE(firstActs);
+        PhysicsScene world;
+        GameObject& ground = world.ground();
+        EventLog& groundLog = ground.addComponent<EventLog>();
+        GameObject& a = world.box("A", Vector3(-2.0f, 0.6f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 5.0f);
+        GameObject& b = world.box("B", Vector3(2.0f, 0.6f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 5.0f);
+        EventLog& logA = a.addComponent<EventLog>();
+        EventLog& logB = b.addComponent<EventLog>();
+        GameObject& actor = firstActs ? a : b;
+        GameObject& taken = firstActs ? b : a;
+        EventLog& takenLog = firstActs ? logB : logA;
+        EventLog& keptLog = firstActs ? logA : logB;
+        actor.addComponent<TakeOutOnStay>([&](TakeOutOnStay& t) { t.target = taken.getComponent<Collider>(); });
+        world.steps(20);
+        const std::string takenName = taken.name();
+        EXPECT_EQ(takenLog.folded(), (Events{"collisionEnter Ground", "collisionStay Ground", "collisionExit Ground"}));
+        EXPECT_EQ(groundLog.count("collisionExit " + takenName), 1);
+        EXPECT_EQ(groundLog.count("collisionEnter " + takenName), 1);
+        // The ground's last word on the taken box is its end; the kept box still rests.
+        int lastTaken = -1, lastExit = -1;
+        for (int i = 0; i < static_cast<int>(groundLog.events.size()); ++i) {
+            if (groundLog.events[i].find(takenName) != std::string::npos) lastTaken = i;
+            if (groundLog.events[i] == "collisionExit " + takenName) lastExit = i;
+        }
+        EXPECT_EQ(lastTaken, lastExit);
+        EXPECT_EQ(keptLog.folded(), (Events{"collisionEnter Ground", "collisionStay Ground"}));
+        EXPECT_EQ(groundLog.events.back(), "collisionStay " + actor.name());
+        // An end carries no contacts.
+        ASSERT_FALSE(takenLog.collisions.empty());
+        EXPECT_TRUE(takenLog.collisions.back().contacts.empty());
+    }
+}
+
 // A collider's events also reach the object of the body it moves with.
 TEST(CollisionEvents, ChildColliderEventsReachItsBodyObject) {
     PhysicsScene world;
