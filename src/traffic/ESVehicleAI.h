@@ -107,8 +107,9 @@ public:
     // Drag and brake factor from the braking flags; run after AI and RegulateAI.
     void BrakeHold();
 
-    // Read-outs for ride summaries: this car's removals far from the player and at the end of its
-    // chain, and the collisions it began with the player's bike, over its whole life.
+    // Read-outs for ride summaries, over the car's whole life: its removals far from the player and
+    // at the end of its chain, and the collisions begun with the player's bike (one per pair of
+    // touching colliders).
     int removalsFar() const { return removalsFar_; }
     int removalsAtEnd() const { return removalsAtEnd_; }
     int collisionsWithPlayer() const { return collisionsWithPlayer_; }
