@@ -1,6 +1,7 @@
 #include "scenes/BuiltInScenes.h"
 
 #include "scenes/Garage.h"
+#include "scenes/Highway.h"
 #include "scenes/Menu.h"
 #include "scenes/ProvingGround.h"
 
@@ -10,6 +11,7 @@ void registerBuiltInScenes(SceneRegistry& registry) {
     registry.add(Garage::kName, Garage::kBuildIndex, Garage::build);
     registry.add(Menu::kName, Menu::kBuildIndex, Menu::build);
     registry.add(ProvingGround::kName, ProvingGround::kBuildIndex, ProvingGround::build);
+    registry.add(Highway::kName, Highway::kBuildIndex, Highway::build);
 }
 
 }  // namespace lanesplit

@@ -47,7 +47,7 @@ constexpr float kWheelbase = 1.4f;      // m, axle to axle
 // and a centre of mass raised to its stoppie height stands well above the ground.
 constexpr float kAxleDrop = 0.35f;      // m
 
-BikeTuning bikeTuning() {
+BikeTuning tunedBike() {
     BikeTuning bike;
     bike.name = "bike";
     bike.tag = "Player";
@@ -165,6 +165,8 @@ void buildWall(Engine& engine) {
 }
 
 }  // namespace
+
+BikeTuning ProvingGround::bikeTuning() { return tunedBike(); }
 
 void ProvingGround::build(Engine& engine) {
     Scene& scene = engine.scene();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/Vector3.h"
+#include "rigs/BikeTuning.h"
 
 namespace lanesplit {
 
@@ -21,6 +22,8 @@ public:
     static constexpr float kWallFaceX = 45.0f;  // m
 
     static void build(Engine& engine);
+    // The proving ground's bike, also ridden in the scenes that share it (the highway).
+    static BikeTuning bikeTuning();
 };
 
 }  // namespace lanesplit

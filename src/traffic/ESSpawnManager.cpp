@@ -1,5 +1,7 @@
 #include "traffic/ESSpawnManager.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/math/Quaternion.h"
 #include "platform/outside/TrafficLightSignal.h"
@@ -108,6 +110,8 @@ void ESSpawnManager::ManageSpawnAI() {
 
     car->setActive(true);
     numofvehActive += 1;
+    ++spawnCount_;
+    peakActive_ = std::max(peakActive_, numofvehActive);
 }
 
 void ESSpawnManager::RecountActive() {

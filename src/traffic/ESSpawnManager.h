@@ -54,6 +54,8 @@ public:
 
 private:
     std::vector<Ref<ESGateWaySpawnSetup>> nearestspawn;  // candidates of the last attempt
+    int spawnCount_ = 0;
+    int peakActive_ = 0;
 
 public:
     void Spawn();
@@ -63,6 +65,10 @@ public:
 
     // numofvehActive = the pooled cars now active; a destroyed car is out of play.
     void RecountActive();
+
+    // Read-outs for ride summaries: cars placed in traffic so far, and the most active at once.
+    int spawnCount() const { return spawnCount_; }
+    int peakActive() const { return peakActive_; }
 
     void awake() override;
     void start() override;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+class Engine;
+
+// The highway: a closed circuit of about 3.1 km with two lanes each way, two long gentle bends
+// and two tight ones the traffic must slow for, a slip road that leaves the inner carriageway and
+// rejoins it with a dead-end spur off it, a path-node chain per lane, spawn gateways along both
+// carriageways, a traffic spawn manager with a saloon, a van and a small truck, a race director
+// that switches the traffic on, and the player's bike standing on the hard shoulder.
+class Highway {
+public:
+    static constexpr const char* kName = "highway";
+    static constexpr int kBuildIndex = 3;
+
+    // Name of the object carrying the traffic's spawn manager (switched on by the race director).
+    static constexpr const char* kTrafficName = "Traffic";
+    // Names of the node chain roots, one per lane, and of the slip road and the spur.
+    static constexpr const char* kChainNames[] = {"lane A inner", "lane A outer", "lane B inner", "lane B outer",
+                                                  "slip road", "spur"};
+
+    static void build(Engine& engine);
+};
+
+}  // namespace lanesplit
