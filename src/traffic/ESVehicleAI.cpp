@@ -97,7 +97,7 @@ void ESVehicleAI::onTriggerExit(Collider& other) {
     ReturnTopseed();
 }
 
-// ---- After every frame --------------------------------------------------------------------------
+// ---- Removal far away (physics step), node following and behaviour (after every frame) -----------
 
 void ESVehicleAI::RegulateAI() {
     if (!player) return;
