@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "shell/Move.h"
+#include "traffic/ESSpawnManager.h"
+#include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
 
@@ -15,12 +17,33 @@ void addRoad(Engine& engine, RideSummary& summary) {
     summary.add("road_frontier_z", static_cast<double>(road->zPos), 1);
 }
 
+// The traffic: cars placed, removed far from the player and at the end of their chains, in
+// traffic at the end and at most at once, and collisions begun with the player's bike.
+void addTraffic(Engine& engine, RideSummary& summary) {
+    const ESSpawnManager* spawner = engine.scene().findObjectOfType<ESSpawnManager>();
+    if (!spawner) return;
+    long long far = 0, atEnd = 0, collisions = 0;
+    for (const Ref<GameObject>& car : spawner->SpawnedVeh) {
+        const ESVehicleAI* driver = car ? car->getComponent<ESVehicleAI>() : nullptr;
+        if (!driver) continue;
+        far += driver->removalsFar();
+        atEnd += driver->removalsAtEnd();
+        collisions += driver->collisionsWithPlayer();
+    }
+    summary.add("traffic_spawned", static_cast<long long>(spawner->spawnCount()));
+    summary.add("traffic_removed_far", far);
+    summary.add("traffic_removed_end", atEnd);
+    summary.add("traffic_active", static_cast<long long>(spawner->numofvehActive));
+    summary.add("traffic_peak_active", static_cast<long long>(spawner->peakActive()));
+    summary.add("traffic_collisions_with_player", collisions);
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad};
+    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic};
     return providers;
 }
 
