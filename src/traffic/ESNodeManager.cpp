@@ -71,7 +71,8 @@ void ESNodeManager::drawNode() {
     const Vector3 here = node.position();
     if (NextNode && drawline) {
         const Vector3 next = NextNode->position();
-        if (const Mesh* arrow = arrowMesh(mesh)) gizmos.drawMesh(*arrow, (here + next) * 0.5f, node.rotation(), kArrowScale);
+        if (const Mesh* arrow = arrowMesh(mesh))
+            gizmos.drawMesh(*arrow, (here + next) * 0.5f, node.rotation(), kArrowScale);
         gizmos.drawDebugLine(here, next);
     }
     if (ConnectedNode.empty()) return;

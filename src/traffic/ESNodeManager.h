@@ -14,14 +14,14 @@ class Transform;
 // serves the scene editor's drawing and a clear-node flag kept by the node's trigger.
 class ESNodeManager : public ComponentOf<ESNodeManager> {
 public:
-    Ref<Transform> NextNode;                 // next node of the chain; none ends the chain
+    Ref<Transform> NextNode;                    // next node of the chain; none ends the chain
     std::vector<Ref<Transform>> ConnectedNode;  // branch nodes; a non-empty list makes a fork
-    Ref<GameObject> mesh;                    // direction arrow model, loaded from "stuff/Arrow" on first drawing
-    float targetangle = 0.0f;                // degrees; carried with the node, nothing reads it
-    bool CanSpawn = false;                   // clear-node flag, true once the component is created
-    bool drawline = false;                   // draw arrows and lines (the scene manager's shownodes)
-    bool UseGizmosSelected = true;           // draw only while selected (true) or always (false)
-    Ref<GameObject> scenemanager;            // the "SceneManager" object, found or created on demand
+    Ref<GameObject> mesh;                       // direction arrow model, loaded from "stuff/Arrow" on first drawing
+    float targetangle = 0.0f;                   // degrees; carried with the node, nothing reads it
+    bool CanSpawn = false;                      // clear-node flag, true once the component is created
+    bool drawline = false;                      // draw arrows and lines (the scene manager's shownodes)
+    bool UseGizmosSelected = true;              // draw only while selected (true) or always (false)
+    Ref<GameObject> scenemanager;               // the "SceneManager" object, found or created on demand
 
     // The node drawing routine: tag, orientation towards NextNode, arrows, branch sphere and lines.
     void drawNode();

@@ -20,9 +20,13 @@ void ESPath::drawOutline() {
         if (found != &transform()) nodes.emplace_back(found);
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // The first node is joined from the last one, or from the world origin when it is alone.
         Vector3 from;
-        if (i > 0) from = nodes[i - 1]->position();
-        else if (nodes.size() >= 2) from = nodes.back()->position();
+        if (i > 0) {
+            from = nodes[i - 1]->position();
+        } else if (nodes.size() >= 2) {
+            from = nodes.back()->position();
+        }
         const Vector3 to = nodes[i]->position();
         gizmos.drawLine(from, to);
         gizmos.drawWireSphere(to, kNodeSphereRadius);

@@ -20,19 +20,17 @@ namespace lanesplit {
 
 namespace {
 
-constexpr float kLookAheadSqr = 2500.0f;     // look-ahead radius for the branch draw, (50 m)^2
-constexpr float kEndOfChainSqr = 25.0f;      // end-of-chain removal radius, (5 m)^2
-constexpr float kObstacleDropSqr = 400.0f;   // an obstacle farther than 20 m is dropped, m^2
-constexpr float kRestoreWait = 1.5f;         // accumulated seconds before topspeed returns
-constexpr float kBalanceJumpLimit = 10.0f;   // larger yaw changes in one step turn nothing, degrees
+constexpr float kLookAheadSqr = 2500.0f;      // look-ahead radius for the branch draw, (50 m)^2
+constexpr float kEndOfChainSqr = 25.0f;       // end-of-chain removal radius, (5 m)^2
+constexpr float kObstacleDropSqr = 400.0f;    // an obstacle farther than 20 m is dropped, m^2
+constexpr float kRestoreWait = 1.5f;          // accumulated seconds before topspeed returns
+constexpr float kBalanceJumpLimit = 10.0f;    // larger yaw changes in one step turn nothing, degrees
 constexpr float kWheelModelMinSpeed = 0.09f;  // wheel models rest below this, driver speed unit
-constexpr float kBrakeDrag = 500.0f;         // drag while braking, 1/s
-constexpr float kBrakeLightOn = 0.8f;        // brake light intensity while braking
-constexpr float kBrakeLightFade = 0.1f;      // brake light lerp factor per call
+constexpr float kBrakeDrag = 500.0f;          // drag while braking, 1/s
+constexpr float kBrakeLightOn = 0.8f;         // brake light intensity while braking
+constexpr float kBrakeLightFade = 0.1f;       // brake light lerp factor per call
 
-const ESNodeManager* nodeOf(const Ref<Transform>& node) {
-    return node ? node->getComponent<ESNodeManager>() : nullptr;
-}
+const ESNodeManager* nodeOf(const Ref<Transform>& node) { return node ? node->getComponent<ESNodeManager>() : nullptr; }
 
 bool hasBranches(const ESNodeManager* node) { return node && !node->ConnectedNode.empty(); }
 
@@ -113,8 +111,10 @@ void ESVehicleAI::CheckDist() {
     const Vector3 here = transform().position();
     if (CalculateDistance(here, TargetNode->position()) < DistanceApart * DistanceApart) {
         const ESNodeManager* reached = nodeOf(TargetNode);
-        if (hasBranches(reached)) TargetNode = NextTarget;
-        else if (reached && reached->NextNode) TargetNode = reached->NextNode;
+        if (hasBranches(reached))
+            TargetNode = NextTarget;
+        else if (reached && reached->NextNode)
+            TargetNode = reached->NextNode;
     }
     if (!TargetNode) return;
     if (CalculateDistance(here, TargetNode->position()) >= kLookAheadSqr) return;
@@ -238,7 +238,8 @@ void ESVehicleAI::ApplySteer() {
 
 void ESVehicleAI::LerpToSteerAngle() {
     const float factor = time().deltaTime() * turnspeed;
-    for (const Ref<WheelCollider>& wheel : frontwheel) wheel->steerAngle = Mathf::lerp(wheel->steerAngle, targetangle, factor);
+    for (const Ref<WheelCollider>& wheel : frontwheel)
+        wheel->steerAngle = Mathf::lerp(wheel->steerAngle, targetangle, factor);
 }
 
 void ESVehicleAI::SteerBalance() {

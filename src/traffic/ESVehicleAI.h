@@ -26,53 +26,53 @@ class ESVehicleAI : public ComponentOf<ESVehicleAI> {
 public:
     static constexpr float kSpeedUnit = 3.6128316f;  // driver speed unit per m/s
 
-    Ref<Transform> TargetNode;                      // node the car drives towards
-    std::vector<Ref<WheelCollider>> frontwheel;     // steered, driven and braked
-    std::vector<Ref<WheelCollider>> rearwheel;      // driven and braked
-    std::vector<Ref<Transform>> frontwheelmeshes;   // visible front wheels, by frontwheel index
-    std::vector<Ref<Transform>> rearwheelmeshes;    // visible rear wheels, by rearwheel index
-    float EngineTorque = 0.0f;        // motor torque on every wheel, N m
-    float Brakefroce = 50000.0f;      // brake torque on every wheel while braking, N m
-    float maxsteerangle = 35.0f;      // largest steer angle, degrees
-    float targetangle = 0.0f;         // steer angle aimed at, degrees
-    float turnspeed = 100.0f;         // steering lerp rate, 1/s (factor = step x turnspeed)
-    float SteerBalanceFactor = 0.5f;  // share of the yaw change by which the velocity turns, 0..1
-    float topspeed = 150.0f;          // current speed limit, driver speed unit
-    float smoothtargetspeed = 75.0f;  // driver speed unit; nothing reads it
-    float CautiosAngle = 20.0f;       // angle to the target above which the car slows, degrees
-    float CautiosSpeed = 15.0f;       // limit while slowing down, driver speed unit
-    float RealseBrakeTime = 0.5f;     // seconds; nothing reads it
-    float closerangspeed = 5.5f;      // driver speed unit; nothing reads it
-    bool AvoidObstacles = true;       // nothing reads it
-    bool SmartDelect = true;          // deactivate the car at the end of its chain
-    float SpawnDistance = 1000.0f;    // distance from the player beyond which the car leaves, metres
-    Ref<Transform> player;            // the player's bike, found before the first frame
-    float DistanceApart = 20.5f;      // radius within which a target node counts as reached, metres
-    float overtakedistapart = 50.0f;  // metres; nothing reads it
-    float overtakespeed = 200.0f;     // driver speed unit; nothing reads it
-    bool forcereturnspeed = false;    // a hard stop is pending release
-    float currentspeed = 0.0f;        // measured speed, driver speed unit
-    float Brakemul = 0.0f;            // brake factor, 0 or 1
-    float backuptopspeed = 0.0f;      // cruising limit taken when created, driver speed unit
-    float nextnodeangle = 0.0f;       // forward axis to NextTarget, degrees
-    float angle = 0.0f;               // forward axis to the target direction, degrees
-    float tempangle = 0.0f;           // previous angle, degrees; nothing depends on it
-    Ref<Rigidbody> CarRb;             // the car's rigid body, found before the first frame
-    float BrakeCounter = 0.0f;        // zeroed by every hard stop; nothing reads it
-    bool doRange = false;             // true only during the branch draw
-    Ref<Transform> NextTarget;        // node chosen to follow TargetNode
-    bool returnmotor = false;         // no motor torque while true
-    bool SpeedClamped = false;        // topspeed lowered to CautiosSpeed
-    bool Stop = false;                // hold request, set from outside
-    bool callsensor = false;          // a trigger volume was entered and not yet left
-    Ref<TrafficLightSignal> trafficlightctrl;  // light holding the car, set from outside
-    Ref<Transform> TriggerObject;     // obstacle that caused trigger braking
-    bool increasedistcheck = false;   // slow-down rules off, set from outside
-    float backupdistapart = 0.0f;     // DistanceApart taken before the first frame, metres
-    bool AngleBraking = false;        // braking flag set from outside
-    bool Trafficlightbraking = false;  // braking because Stop is set
-    bool TriggerObjectBraking = false;  // braking for an obstacle
-    bool returntriggerstay = false;   // nothing reads it
+    Ref<Transform> TargetNode;                     // node the car drives towards
+    std::vector<Ref<WheelCollider>> frontwheel;    // steered, driven and braked
+    std::vector<Ref<WheelCollider>> rearwheel;     // driven and braked
+    std::vector<Ref<Transform>> frontwheelmeshes;  // visible front wheels, by frontwheel index
+    std::vector<Ref<Transform>> rearwheelmeshes;   // visible rear wheels, by rearwheel index
+    float EngineTorque = 0.0f;                     // motor torque on every wheel, N m
+    float Brakefroce = 50000.0f;                   // brake torque on every wheel while braking, N m
+    float maxsteerangle = 35.0f;                   // largest steer angle, degrees
+    float targetangle = 0.0f;                      // steer angle aimed at, degrees
+    float turnspeed = 100.0f;                      // steering lerp rate, 1/s (factor = step x turnspeed)
+    float SteerBalanceFactor = 0.5f;               // share of the yaw change by which the velocity turns, 0..1
+    float topspeed = 150.0f;                       // current speed limit, driver speed unit
+    float smoothtargetspeed = 75.0f;               // driver speed unit; nothing reads it
+    float CautiosAngle = 20.0f;                    // angle to the target above which the car slows, degrees
+    float CautiosSpeed = 15.0f;                    // limit while slowing down, driver speed unit
+    float RealseBrakeTime = 0.5f;                  // seconds; nothing reads it
+    float closerangspeed = 5.5f;                   // driver speed unit; nothing reads it
+    bool AvoidObstacles = true;                    // nothing reads it
+    bool SmartDelect = true;                       // deactivate the car at the end of its chain
+    float SpawnDistance = 1000.0f;                 // distance from the player beyond which the car leaves, metres
+    Ref<Transform> player;                         // the player's bike, found before the first frame
+    float DistanceApart = 20.5f;                   // radius within which a target node counts as reached, metres
+    float overtakedistapart = 50.0f;               // metres; nothing reads it
+    float overtakespeed = 200.0f;                  // driver speed unit; nothing reads it
+    bool forcereturnspeed = false;                 // a hard stop is pending release
+    float currentspeed = 0.0f;                     // measured speed, driver speed unit
+    float Brakemul = 0.0f;                         // brake factor, 0 or 1
+    float backuptopspeed = 0.0f;                   // cruising limit taken when created, driver speed unit
+    float nextnodeangle = 0.0f;                    // forward axis to NextTarget, degrees
+    float angle = 0.0f;                            // forward axis to the target direction, degrees
+    float tempangle = 0.0f;                        // previous angle, degrees; nothing depends on it
+    Ref<Rigidbody> CarRb;                          // the car's rigid body, found before the first frame
+    float BrakeCounter = 0.0f;                     // zeroed by every hard stop; nothing reads it
+    bool doRange = false;                          // true only during the branch draw
+    Ref<Transform> NextTarget;                     // node chosen to follow TargetNode
+    bool returnmotor = false;                      // no motor torque while true
+    bool SpeedClamped = false;                     // topspeed lowered to CautiosSpeed
+    bool Stop = false;                             // hold request, set from outside
+    bool callsensor = false;                       // a trigger volume was entered and not yet left
+    Ref<TrafficLightSignal> trafficlightctrl;      // light holding the car, set from outside
+    Ref<Transform> TriggerObject;                  // obstacle that caused trigger braking
+    bool increasedistcheck = false;                // slow-down rules off, set from outside
+    float backupdistapart = 0.0f;                  // DistanceApart taken before the first frame, metres
+    bool AngleBraking = false;                     // braking flag set from outside
+    bool Trafficlightbraking = false;              // braking because Stop is set
+    bool TriggerObjectBraking = false;             // braking for an obstacle
+    bool returntriggerstay = false;                // nothing reads it
 
 private:
     float returnspeedrout = 0.0f;  // speed-limit restore timer, seconds

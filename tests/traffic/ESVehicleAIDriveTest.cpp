@@ -73,8 +73,8 @@ TEST(ESVehicleAIDrive, SlowsForASharpBendAndSpeedsUpAfterIt) {
     TrafficStage stage;
     stage.ground();
     std::vector<Vector3> points;
-    for (int i = 0; i <= 12; ++i) points.push_back({0.0f, 0.0f, 25.0f * i});         // 300 m north
-    for (int i = 1; i <= 12; ++i) points.push_back({25.0f * i, 0.0f, 300.0f});        // then 300 m east
+    for (int i = 0; i <= 12; ++i) points.push_back({0.0f, 0.0f, 25.0f * i});    // 300 m north
+    for (int i = 1; i <= 12; ++i) points.push_back({25.0f * i, 0.0f, 300.0f});  // then 300 m east
     const std::vector<Transform*> nodes = stage.chain(points);
     StagedCar car = stage.car({0.0f, 0.5f, 0.0f});
     car.driver->TargetNode = nodes[1];

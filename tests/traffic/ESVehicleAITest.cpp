@@ -148,10 +148,10 @@ TEST_F(DriverLogic, EndOfChainRemovalWithinFiveMetres) {
 TEST_F(DriverLogic, CautiousSpeedCuts) {
     struct Case {
         const char* name;
-        float targetDegrees;    // target off the heading, to the right
-        float nextDegrees;      // NextTarget off the heading; negative: none
-        bool fork;              // the target node has branches
-        float speed;            // currentspeed, driver unit
+        float targetDegrees;  // target off the heading, to the right
+        float nextDegrees;    // NextTarget off the heading; negative: none
+        bool fork;            // the target node has branches
+        float speed;          // currentspeed, driver unit
         bool increasedistcheck;
         bool cut;
     };
@@ -285,7 +285,7 @@ TEST_F(DriverLogic, TheBikeInTheSensorStopsTheCarUntilItIsFarOrATriggerIsLeft) {
 TEST_F(DriverLogic, TriggerRuleBrakesForTrafficAndThePlayerOnly) {
     struct Case {
         const char* name;
-        const char* root;     // name of the entering collider's root
+        const char* root;  // name of the entering collider's root
         const char* rootTag;
         const char* objectTag;  // tag of the entering collider's object
         bool child;             // the collider sits on a child of the root
@@ -455,8 +455,10 @@ TEST_F(DriverLogic, EveryWheelGetsTheSameMotorTorqueUnlessTheMotorIsCut) {
     for (bool cut : {false, true}) {
         ai->returnmotor = cut;
         ai->Motor();
-        for (WheelCollider* wheel : car.front) EXPECT_FLOAT_EQ(wheel->motorTorque, cut ? 0.0f : TrafficStage::kEngineTorque);
-        for (WheelCollider* wheel : car.rear) EXPECT_FLOAT_EQ(wheel->motorTorque, cut ? 0.0f : TrafficStage::kEngineTorque);
+        for (WheelCollider* wheel : car.front)
+            EXPECT_FLOAT_EQ(wheel->motorTorque, cut ? 0.0f : TrafficStage::kEngineTorque);
+        for (WheelCollider* wheel : car.rear)
+            EXPECT_FLOAT_EQ(wheel->motorTorque, cut ? 0.0f : TrafficStage::kEngineTorque);
     }
 }
 

@@ -43,12 +43,12 @@ class TrafficStage {
 public:
     // The car: 1200 kg, a 1.8 x 0.6 x 4.2 m hull, wheels of radius 0.35 m on a 2.6 m wheelbase and
     // a sensor box reaching kSensorReach metres ahead of the nose, clear of the ground.
-    static constexpr float kMass = 1200.0f;          // kg
-    static constexpr float kWheelRadius = 0.35f;     // m
-    static constexpr float kHalfLength = 2.1f;       // m, hull centre to nose
-    static constexpr float kSensorReach = 8.0f;      // m ahead of the nose
-    static constexpr float kEngineTorque = 300.0f;   // N m per wheel
-    static constexpr float kCruise = 60.0f;          // driver speed unit (about 16.6 m/s)
+    static constexpr float kMass = 1200.0f;         // kg
+    static constexpr float kWheelRadius = 0.35f;    // m
+    static constexpr float kHalfLength = 2.1f;      // m, hull centre to nose
+    static constexpr float kSensorReach = 8.0f;     // m ahead of the nose
+    static constexpr float kEngineTorque = 300.0f;  // N m per wheel
+    static constexpr float kCruise = 60.0f;         // driver speed unit (about 16.6 m/s)
 
     TrafficStage() : physics(engine.service<Physics>()) { engine.random().setSeed(11); }
 
