@@ -16,6 +16,7 @@
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
+#include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +25,7 @@
 #include "app/ScriptedRiderInput.h"
 #include "app/TelemetryColumns.h"
 #include "scenes/BuiltInScenes.h"
+#include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
 
@@ -101,6 +103,11 @@ std::string RideCommand::help() {
                "                    rear, reverses, rides into the wall and restarts)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
                "                    the ride is done and every row is written, and never the input file\n"
+               "  --traffic FILE    write a CSV row per active traffic car per physics step to FILE (columns\n"
+               "                    time,car,x,y,z,speed,target_node,braking: game time; the car's index in\n"
+               "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
+               "                    3.6128316; its target node as chain/node; braking 0/1), replaced like\n"
+               "                    --telemetry; needs a scene with traffic\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
                "  --help, -h        show this help\n"
                "A value may also follow '=' (--seconds=5). Numbers are plain decimals: 60, 0.5, 1e3.\n"
@@ -121,7 +128,9 @@ std::string RideCommand::help() {
            "Summary on stdout, one 'key: value' a line: scene, simulated_s, wall_s, realtime_factor,\n"
            "physics_steps, then for a scene with a BikeController: distance_m, top_speed_kmh, top_gear,\n"
            "crashes (times the bike went from riding to crashed), restarts (times a restart was asked\n"
-           "for), then the keys of the scene's own features (the road's, for example). A scene\n"
+           "for), then the keys of the scene's own features: the road's, and the traffic's\n"
+           "(traffic_spawned, traffic_removed_far, traffic_removed_end, traffic_active,\n"
+           "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic. A scene\n"
            "without a BikeController runs without the bike's keys; --input then needs an object\n"
            "\"gameScenario\" with a controlHub, and --telemetry is refused.\n"
            "\n"
@@ -140,6 +149,12 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         sameFile(options.inputPath, options.telemetryPath)) {
         return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +
                                  options.inputPath + "; the telemetry would overwrite the rider input");
+    }
+
+    for (const std::string& other : {options.inputPath, options.telemetryPath}) {
+        if (!other.empty() && !options.trafficPath.empty() && sameFile(other, options.trafficPath)) {
+            return badUsage(err, "--traffic " + options.trafficPath + " is the same file as " + other);
+        }
     }
 
     std::optional<RiderInputScript> script =
@@ -166,6 +181,17 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return badUsage(err, "scene '" + options.scene + "' has no BikeController to write telemetry for");
     }
 
+    ESSpawnManager* traffic = engine.scene().findObjectOfType<ESSpawnManager>();
+    if (!options.trafficPath.empty() && !traffic) {
+        // The traffic object may wait for the race director to switch it on.
+        for (const auto& object : engine.scene().objects()) {
+            if (ESSpawnManager* found = object->getComponent<ESSpawnManager>()) traffic = found;
+        }
+    }
+    if (!options.trafficPath.empty() && !traffic) {
+        return badUsage(err, "scene '" + options.scene + "' has no traffic to write " + options.trafficPath + " for");
+    }
+
     ReplacingFile telemetryFile;
     if (!options.telemetryPath.empty()) {
         std::string reason;
@@ -176,6 +202,19 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     auto telemetryFailed = [&](const std::string& reason) {
         err << kName << ": cannot write " << options.telemetryPath << ": " << reason << "\n";
+        return kFailed;
+    };
+    ReplacingFile trafficFile;
+    if (!options.trafficPath.empty()) {
+        std::string reason;
+        if (!trafficFile.open(options.trafficPath, reason)) {
+            err << kName << ": cannot write " << options.trafficPath << ": " << reason << "\n";
+            return kFailed;
+        }
+        engine.service<TrafficRecorder>().watch(*traffic, trafficFile.stream());
+    }
+    auto trafficFailed = [&](const std::string& reason) {
+        err << kName << ": cannot write " << options.trafficPath << ": " << reason << "\n";
         return kFailed;
     };
 
@@ -202,12 +241,15 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     for (long long frame = 0; frame < frames; ++frame) {
         engine.runFrame(frameDelta);
         if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
+        if (trafficFile.failed()) return trafficFailed(trafficFile.reason());
         if (stopRequested) {
             stopRequested = 0;
             telemetryFile.abandon();
+            trafficFile.abandon();
             err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
                 << format("%.1f", options.seconds) << " s"
-                << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written") << "\n";
+                << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written")
+                << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written") << "\n";
             return kFailed;
         }
         if (!options.quiet && secondsSince(start) >= nextProgress) {
@@ -220,6 +262,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (telemetryFile.isOpen()) {
         std::string reason;
         if (!telemetryFile.commit(reason)) return telemetryFailed(reason);
+    }
+    if (trafficFile.isOpen()) {
+        std::string reason;
+        if (!trafficFile.commit(reason)) return trafficFailed(reason);
     }
 
     RideSummary summary;

@@ -59,6 +59,8 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.inputPath)) return std::nullopt;
         } else if (name == "--telemetry") {
             if (!value(options.telemetryPath)) return std::nullopt;
+        } else if (name == "--traffic") {
+            if (!value(options.trafficPath)) return std::nullopt;
         } else if (name == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!CommandText::parseNumber(text, options.seconds) || options.seconds <= 0.0 || options.seconds > kMaxSeconds) {

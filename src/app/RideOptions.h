@@ -16,6 +16,7 @@ public:
     std::uint32_t seed = 1;  // the engine's random seed
     std::string inputPath;   // rider input file; empty plays the built-in demonstration
     std::string telemetryPath;  // CSV, one row per physics step; empty writes none
+    std::string trafficPath;    // CSV, one row per active traffic car per physics step; empty writes none
     bool quiet = false;      // no progress line
     bool help = false;
 
