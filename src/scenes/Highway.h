@@ -5,6 +5,7 @@
 namespace lanesplit {
 
 class Engine;
+class Transform;
 
 // The highway: a closed circuit of about 3.1 km with two lanes each way, two long gentle bends
 // and two tight ones the traffic must slow for, a slip road that leaves the inner carriageway and
@@ -23,6 +24,12 @@ public:
                                                   "slip road", "spur"};
 
     static void build(Engine& engine);
+
+    // The kinds of traffic car the highway spawns.
+    enum class CarKind { Saloon, Van, Truck };
+    // A traffic car of a kind as the highway's templates are built: the car rig with its driver,
+    // at the origin under `parent`. Benchmarks build their traffic with it.
+    static Transform& buildCar(Engine& engine, CarKind kind, Transform& parent);
 };
 
 }  // namespace lanesplit
