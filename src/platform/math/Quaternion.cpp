@@ -42,6 +42,13 @@ Quaternion fromMatrix(double m00, double m01, double m02, double m10, double m11
     return Quaternion(float(qx), float(qy), float(qz), float(qw)).normalized();
 }
 
+// A turn about an axis of unit length.
+Quaternion turnAbout(float degrees, Vector3 unit) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+}
+
 float wrapDegrees(double degrees) {
     double wrapped = std::fmod(degrees, 360.0);
     if (wrapped < 0.0) wrapped += 360.0;
@@ -51,16 +58,12 @@ float wrapDegrees(double degrees) {
 
 }  // namespace
 
-Quaternion Quaternion::angleAxis(float degrees, Vector3 axis) {
-    const Vector3 unit = axis.normalized();
-    const float half = degrees * Mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
-}
+Quaternion Quaternion::angleAxis(float degrees, Vector3 axis) { return turnAbout(degrees, axis.normalized()); }
 
 Quaternion Quaternion::euler(float xDegrees, float yDegrees, float zDegrees) {
-    return angleAxis(yDegrees, Vector3::up()) * angleAxis(xDegrees, Vector3::right()) *
-           angleAxis(zDegrees, Vector3::forward());
+    // The world axes are unit length already (normalising them would change no bit).
+    return turnAbout(yDegrees, Vector3::up()) * turnAbout(xDegrees, Vector3::right()) *
+           turnAbout(zDegrees, Vector3::forward());
 }
 
 Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
@@ -160,12 +163,6 @@ Vector3 Quaternion::eulerAngles() const {
     return {wrapDegrees(pitch * toDegrees), wrapDegrees(yaw * toDegrees), wrapDegrees(roll * toDegrees)};
 }
 
-Quaternion Quaternion::normalized() const {
-    const float n = std::sqrt(dot(*this, *this));
-    if (n < 1e-12f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 void Quaternion::toAngleAxis(float& degrees, Vector3& axis) const {
     const Quaternion q = w < 0.0f ? Quaternion(-x, -y, -z, -w) : *this;
     const float clampedW = std::clamp(q.w, -1.0f, 1.0f);
@@ -176,13 +173,6 @@ void Quaternion::toAngleAxis(float& degrees, Vector3& axis) const {
 
 bool Quaternion::isFinite() const {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(u x v) + 2u x (u x v), u the vector part.
-    const Vector3 u(x, y, z);
-    const Vector3 t = Vector3::cross(u, v) * 2.0f;
-    return v + t * w + Vector3::cross(u, t);
 }
 
 }  // namespace lanesplit

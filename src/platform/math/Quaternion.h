@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "platform/math/Vector3.h"
 
 namespace lanesplit {
@@ -36,7 +38,11 @@ struct Quaternion {
 
     // Euler angles read back, each in [0, 360), the pitch taken from [-90, 90].
     Vector3 eulerAngles() const;
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        const float n = std::sqrt(dot(*this, *this));
+        if (n < 1e-12f) return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
     void toAngleAxis(float& degrees, Vector3& axis) const;
     bool isFinite() const;
 
@@ -44,7 +50,12 @@ struct Quaternion {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w(u x v) + 2u x (u x v), u the vector part.
+        const Vector3 u(x, y, z);
+        const Vector3 t = Vector3::cross(u, v) * 2.0f;
+        return v + t * w + Vector3::cross(u, t);
+    }
     // Approximately the same rotation (q and -q are the same rotation).
     bool operator==(Quaternion o) const { return dot(*this, o) > 0.999999f || dot(*this, o) < -0.999999f; }
     bool operator!=(Quaternion o) const { return !(*this == o); }

@@ -6,11 +6,6 @@
 
 namespace lanesplit {
 
-Vector3 Vector3::normalized() const {
-    const float length = magnitude();
-    return length > 1e-5f ? *this / length : zero();
-}
-
 Vector3 Vector3::project(Vector3 v, Vector3 onNormal) {
     const float sqrLength = onNormal.sqrMagnitude();
     if (sqrLength < 1e-15f) return zero();

@@ -28,7 +28,10 @@ struct Vector3 {
 
     float sqrMagnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    Vector3 normalized() const;
+    Vector3 normalized() const {
+        const float length = magnitude();
+        return length > 1e-5f ? *this / length : zero();
+    }
     bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
