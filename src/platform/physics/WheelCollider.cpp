@@ -31,6 +31,7 @@ void WheelCollider::visitFields(FieldVisitor& v) {
     v.field("suspensionSpring", suspensionSpring);
     v.field("mass", mass);
     v.field("wheelDampingRate", wheelDampingRate);
+    v.field("rollingResistance", rollingResistance);
     v.field("forwardFriction", forwardFriction);
     v.field("sidewaysFriction", sidewaysFriction);
     v.field("motorTorque", motorTorque);

@@ -15,7 +15,11 @@ struct BodyRecord;
 
 // A ray-cast wheel on the nearest rigid body up its hierarchy, stepped by the physics world before
 // the bodies every physics step. The suspension ray runs from `center` along the object's down
-// axis, suspensionDistance + radius long; the tyre forces act at the contact point. Settings,
+// axis, suspensionDistance + radius long; when it misses, a second ray looks for ground within a
+// radius above the centre, so a wheel whose centre has sunk below the ground (a body put down
+// through the floor) counts as fully compressed and its spring pushes it back out. The tyre
+// forces act at the contact point. When the body is moved by
+// hand (a teleport), the wheel's spin follows the body's motion at its next ground contact. Settings,
 // inputs and outputs are plain fields: components set them directly, and tests may set the
 // outputs by hand (rpm is also the spin state the next step starts from). A torque, steer angle or
 // rpm that is not finite is logged and reads 0; such a setting stops the wheel until it is fixed.
@@ -30,6 +34,9 @@ public:
     JointSpring suspensionSpring{35000.0f, 4500.0f, 0.5f};  // N/m, N s/m, 0..1
     float mass = 20.0f;                // wheel mass for its spin inertia, kg
     float wheelDampingRate = 0.25f;    // spin damping torque per rad/s, N m s
+    // Rolling resistance: a torque of this times the load times the radius against the spin,
+    // dimensionless (road tyres 0.01-0.02); it never turns the wheel the other way.
+    float rollingResistance = 0.0f;
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 
@@ -61,6 +68,10 @@ private:
     float extension_ = 0.0f;          // metres the wheel hangs below `center`
     float holdLongitudinal_ = 0.0f;   // tyre deflection along the wheel at standstill, metres
     float holdLateral_ = 0.0f;        // tyre deflection across the wheel at standstill, metres
+    Vector3 bodyPosition_;            // the body's pose when the wheel was last stepped
+    Quaternion bodyRotation_;
+    bool bodyPoseKnown_ = false;
+    bool followBody_ = false;         // the body was teleported: match the spin at the next contact
     bool badInputLogged_ = false;
     PhysicsWorld* world_ = nullptr;
     BodyRecord* body_ = nullptr;   // the attached body as last looked up

@@ -150,6 +150,88 @@ TEST_F(CarOnFlatGround, CoastsToAStopSlowly) {
     EXPECT_GT(car.root->transform().position().z, 60.0f);
 }
 
+// Rolling resistance slows a coasting car by its coefficient times g more than the spin damping
+// alone does, and then holds it still.
+TEST(CarRollingResistance, SlowsACoastingCarAndStopsIt) {
+    constexpr float kCoefficient = 0.02f;  // x load x radius
+    float drop[2] = {0.0f, 0.0f};          // m/s lost in 5 s without and with it
+    for (int with = 0; with < 2; ++with) {
+        SCOPED_TRACE(with);
+        PhysicsScene world;
+        world.ground();
+        TestCar car = TestCar::build(world.scene(), Vector3(0.0f, 0.5f, 0.0f));
+        for (WheelCollider* wheel : car.wheels) wheel->rollingResistance = with ? kCoefficient : 0.0f;
+        world.seconds(2.0f);
+        car.body->setVelocity(Vector3(0.0f, 0.0f, 5.0f));
+        for (WheelCollider* wheel : car.wheels) wheel->rpm = 5.0f / (2.0f * kPi * TestCar::kRadius) * 60.0f;
+        world.steps(1);
+        const float start = car.forwardSpeed();
+        world.seconds(5.0f);
+        drop[with] = start - car.forwardSpeed();
+        if (with) {
+            world.seconds(30.0f);
+            EXPECT_LT(car.speed(), 0.01f);
+            const Vector3 stopped = car.root->transform().position();
+            world.seconds(5.0f);
+            EXPECT_LT(Vector3::distance(car.root->transform().position(), stopped), 0.005f);
+        } else {
+            EXPECT_GT(car.forwardSpeed(), 4.0f);
+        }
+    }
+    EXPECT_NEAR(drop[1] - drop[0], kCoefficient * 9.81f * 5.0f, 0.25f * kCoefficient * 9.81f * 5.0f);
+}
+
+// Wheels left spinning fast under a car at rest: put down by hand (a teleport) they take up the
+// ground's speed and the car stays put; left alone their spin drives it off.
+TEST_F(CarOnFlatGround, TeleportedCarsWheelsFollowTheGround) {
+    for (bool teleport : {true, false}) {
+        SCOPED_TRACE(teleport ? "moved by hand" : "left alone");
+        PhysicsScene local;
+        local.ground();
+        TestCar fresh = TestCar::build(local.scene(), Vector3(0.0f, 0.5f, 0.0f));
+        local.seconds(2.0f);
+        for (WheelCollider* wheel : fresh.wheels) wheel->rpm = 2000.0f;
+        if (teleport) {
+            Transform& root = fresh.root->transform();
+            root.setPosition(root.position() + Vector3(3.0f, 0.02f, 0.0f));
+        }
+        local.steps(1);
+        if (teleport) {
+            for (WheelCollider* wheel : fresh.wheels) EXPECT_LT(std::fabs(wheel->rpm), 5.0f);
+        }
+        local.seconds(1.0f);
+        if (teleport) EXPECT_LT(fresh.speed(), 0.05f);
+        else EXPECT_GT(fresh.forwardSpeed(), 0.2f);
+    }
+}
+
+// A car put down with its wheel centres below the ground still finds it: the springs push it out
+// to the height a car set down normally settles at.
+TEST(CarSunkInTheGround, ComesBackOnItsWheels) {
+    PhysicsScene reference;
+    reference.ground();
+    TestCar normal = TestCar::build(reference.scene(), Vector3(0.0f, 0.5f, 0.0f));
+    reference.seconds(3.0f);
+    PhysicsScene world;
+    world.ground();
+    TestCar sunk = TestCar::build(world.scene(), Vector3(0.0f, -0.15f, 0.0f));
+    world.seconds(3.0f);
+    for (WheelCollider* wheel : sunk.wheels) EXPECT_TRUE(wheel->isGrounded);
+    EXPECT_NEAR(sunk.root->transform().position().y, normal.root->transform().position().y, 0.02f);
+    EXPECT_LT(sunk.speed(), 0.01f);
+}
+
+// A wheel spun up in the air lands turning with the ground instead of throwing the car forward.
+TEST(CarLanding, SpinningWheelsLandTurningWithTheGround) {
+    PhysicsScene world;
+    world.ground();
+    TestCar car = TestCar::build(world.scene(), Vector3(0.0f, 1.5f, 0.0f));
+    for (WheelCollider* wheel : car.wheels) wheel->rpm = 3000.0f;
+    world.seconds(2.0f);
+    for (WheelCollider* wheel : car.wheels) EXPECT_TRUE(wheel->isGrounded);
+    EXPECT_LT(car.speed(), 0.3f);
+}
+
 // Brakes hold a car on a 10 degree slope; without them it rolls away.
 TEST(CarOnSlope, HoldsStillWithBrakesOnly) {
     struct Case {

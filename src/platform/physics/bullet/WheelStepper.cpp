@@ -34,7 +34,7 @@ bool finite(float value) { return std::isfinite(value); }
 bool settingsFinite(const WheelCollider& w) {
     return w.center.isFinite() && finite(w.radius) && finite(w.suspensionDistance) &&
            finite(w.suspensionSpring.spring) && finite(w.suspensionSpring.damper) &&
-           finite(w.suspensionSpring.targetPosition) && finite(w.mass) && finite(w.wheelDampingRate) &&
+           finite(w.suspensionSpring.targetPosition) && finite(w.mass) && finite(w.wheelDampingRate) && finite(w.rollingResistance) &&
            finite(w.forwardFriction.extremumSlip) && finite(w.forwardFriction.extremumValue) &&
            finite(w.forwardFriction.asymptoteSlip) && finite(w.forwardFriction.asymptoteValue) &&
            finite(w.forwardFriction.stiffness) && finite(w.sidewaysFriction.extremumSlip) &&
@@ -142,6 +142,10 @@ btVector3 actualVelocityAt(const BodyRecord* body, const btVector3& point) {
 
 bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
 
+bool samePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2) {
+    return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
+}
+
 // How much a unit impulse along `direction` at `point` changes that point's velocity along it.
 float inverseMassAlong(const BodyRecord* body, const btVector3& point, const btVector3& direction) {
     if (!movable(body)) return 0.0f;
@@ -225,6 +229,13 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     contact.wheel = &wheel;
     contact.body = wheel.body_;
     if (contact.body) beginScratch(*contact.body, dt);
+    if (movable(contact.body)) {
+        // A pose that is not the one the body left after the last step was set by hand.
+        if (wheel.bodyPoseKnown_ && !samePose(contact.body->syncedPosition, contact.body->syncedRotation,
+                                              wheel.bodyPosition_, wheel.bodyRotation_)) {
+            wheel.followBody_ = true;
+        }
+    }
 
     Transform& transform = wheel.transform();
     const Vector3 center = transform.transformPoint(wheel.center);
@@ -233,9 +244,20 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     RaycastHit hit;
     contact.grounded = world_.raycast(center, -up, reach, Physics::kAllLayers, contact.body, &hit);
     if (!contact.grounded) {
+        // A centre sunk below the ground (a body put down through the floor) looks for it within a
+        // radius above; found there, the wheel is fully compressed and its spring pushes it out.
+        contact.grounded =
+            world_.raycast(center + up * wheel.radius, -up, wheel.radius, Physics::kAllLayers, contact.body, &hit);
+        if (contact.grounded) hit.distance = 0.0f;
+    }
+    if (!contact.grounded) {
         wheel.extension_ = wheel.suspensionDistance;
         return true;
     }
+    // A wheel that lands turns with the ground from its first contact: in the air nothing limits
+    // the spin a motor gives it, and a tyre spinning many times faster than the ground would throw
+    // the body forward on landing.
+    if (!wheel.isGrounded) wheel.followBody_ = true;
     contact.point = toBt(hit.point);
     contact.normal = toBt(hit.normal);
     contact.distance = hit.distance;
@@ -311,11 +333,20 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const btVector3 side = n.cross(forward);
 
     const float r = wheel.radius;
+    if (wheel.followBody_) {
+        // Put down by hand: the wheel turns with the ground under it from here on.
+        const btVector3 moving = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
+        wheel.rpm = moving.dot(forward) / r * kRpmPerRadPerSecond;
+        wheel.holdLongitudinal_ = 0.0f;
+        wheel.holdLateral_ = 0.0f;
+        wheel.followBody_ = false;
+    }
     const float inertia = std::max(wheel.mass * r * r * 0.5f, 1e-4f);
     const float motor = wheel.motorTorque;
     const float spin = wheel.rpm / kRpmPerRadPerSecond;
     const SpinDamping damping = spinDamping(wheel, spin);
-    const float brake = std::fabs(wheel.brakeTorque) + damping.brake;
+    const float rolling = std::max(wheel.rollingResistance, 0.0f) * contact.load * r;
+    const float brake = std::fabs(wheel.brakeTorque) + damping.brake + rolling;
     const float a = inertia / dt + damping.viscous;
     const float momentum = inertia * spin / dt;  // angular momentum over dt, N m
 
@@ -412,6 +443,12 @@ void WheelStepper::roll(Contact& contact, float dt) {
 
 void WheelStepper::updatePoses() {
     for (WheelCollider* wheel : world_.wheels()) {
+        const BodyRecord* body = wheel->bodyGeneration_ == world_.bodyGeneration() ? wheel->body_ : nullptr;
+        wheel->bodyPoseKnown_ = body != nullptr;
+        if (body) {
+            wheel->bodyPosition_ = body->syncedPosition;
+            wheel->bodyRotation_ = body->syncedRotation;
+        }
         Transform& transform = wheel->transform();
         const Quaternion rotation = transform.rotation();
         wheel->worldPosition = transform.transformPoint(wheel->center) - rotation * Vector3::up() * wheel->extension_;
