@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/LeanController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
@@ -56,7 +57,15 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
         body.setMass(tuning.mass);
         body.setDrag(tuning.drag);
         body.setAngularDrag(tuning.angularDrag);
+        if (tuning.inertiaTensor.x > 0.0f) body.setInertiaTensor(tuning.inertiaTensor);
     });
+    if (tuning.balance.enabled()) {
+        rig.balance = &root.addComponent<LeanController>([&](LeanController& balance) {
+            tuning.balance.applyTo(balance);
+            balance.frontWheel = rig.frontWheel;
+            balance.rearWheel = rig.rearWheel;
+        });
+    }
     return rig;
 }
 
@@ -82,6 +91,9 @@ void BikeRig::wire(BikeController& bike, const BikeTuning& tuning) const {
     bike.EngineRedline = tuning.EngineRedline;
     bike.MinEngineRPM = tuning.MinEngineRPM;
     bike.GearRatio = tuning.GearRatio;
+    if (!tuning.wheelbarRestrictCurve.empty()) {
+        bike.wheelbarRestrictCurve = AnimationCurve(tuning.wheelbarRestrictCurve);
+    }
 }
 
 }  // namespace lanesplit

@@ -10,6 +10,7 @@
 namespace lanesplit {
 
 class BoxCollider;
+class LeanController;
 class Rigidbody;
 class Scene;
 class Transform;
@@ -18,8 +19,9 @@ class WheelCollider;
 // A motorbike built from its tuning: a root object with the centre-of-mass marker "CoM", box
 // colliders, the bodywork, the wheel objects "coll_front_wheel" and "coll_rear_wheel" with wheel
 // colliders (each with its visible wheel as its first child), the swing arm, the handlebar with
-// the fork's upper and lower parts, the rigid body and, last, the bike controller wired to all of
-// them. The controller may be a subclass (a test's staged controller).
+// the fork's upper and lower parts, the rigid body (with the tuning's inertia), the lean
+// controller when the tuning has one and, last, the bike controller wired to all of them. The
+// controller may be a subclass (a test's staged controller).
 struct BikeRig {
     GameObject* root = nullptr;
     Rigidbody* body = nullptr;
@@ -35,6 +37,7 @@ struct BikeRig {
     Transform* handlebar = nullptr;
     Transform* forkUpper = nullptr;
     Transform* forkLower = nullptr;
+    LeanController* balance = nullptr;     // when the tuning gives the bike one
 
     static constexpr const char* kFrontWheelName = "coll_front_wheel";  // the controller looks for it
     static constexpr const char* kRearWheelName = "coll_rear_wheel";

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/AnimationCurve.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "rigs/LeanTuning.h"
 #include "rigs/RigBox.h"
 #include "rigs/WheelTuning.h"
 
@@ -19,6 +21,10 @@ struct BikeTuning {
     float drag = 0.0f;                // 1/s, linear damping of the body
     float angularDrag = 0.0f;         // 1/s, angular damping of the body
     std::vector<RigBox> colliders;    // frame, fairing and the like, in build order
+    // Principal moments about the centre of mass along the root's axes (x pitch, y yaw, z roll),
+    // kg m^2; zero: what the colliders and the mass give.
+    Vector3 inertiaTensor;
+    LeanTuning balance;               // what keeps the bike up; none when its stiffness is 0
 
     Vector3 frontWheelPosition;       // m, root frame (the collider's centre at full compression)
     Vector3 rearWheelPosition;        // m, root frame
@@ -49,6 +55,8 @@ struct BikeTuning {
     float EngineRedline = 0.0f;       // rpm: reads the maximum above it
     float MinEngineRPM = 0.0f;        // rpm: down-shift search
     std::vector<float> GearRatio;     // wheel-to-engine ratios, lowest gear first
+    // Steer limit keys (time km/h, value degrees); empty: the controller's own curve.
+    std::vector<Keyframe> wheelbarRestrictCurve;
 };
 
 }  // namespace lanesplit

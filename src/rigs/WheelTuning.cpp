@@ -12,6 +12,7 @@ void WheelTuning::applyTo(WheelCollider& wheel) const {
     wheel.wheelDampingRate = wheelDampingRate;
     wheel.forwardFriction = forwardFriction;
     wheel.sidewaysFriction = sidewaysFriction;
+    wheel.rollingResistance = rollingResistance;
 }
 
 }  // namespace lanesplit

@@ -16,6 +16,7 @@ struct WheelTuning {
     float wheelDampingRate = 0.0f;     // N m s: spin-damping torque per rad/s
     WheelFrictionCurve forwardFriction;   // grip along the wheel: slips dimensionless, values x load
     WheelFrictionCurve sidewaysFriction;  // grip across the wheel: slips dimensionless, values x load
+    float rollingResistance = 0.0f;    // x load x radius: torque against the spin, dimensionless
 
     // Writes every setting into the collider.
     void applyTo(WheelCollider& wheel) const;
