@@ -35,6 +35,9 @@ public:
     virtual void visit(const char* name, Color& value) = 0;
     virtual void visit(const char* name, AnimationCurve& value) = 0;
     virtual void visit(const char* name, RefBase& value) = 0;
+    // A reference the component cannot work without (see required()); visited as any other unless
+    // a visitor cares.
+    virtual void visitRequired(const char* name, RefBase& value) { visit(name, value); }
 
     // A list reports its length and gets back the length it must have (a reading visitor may
     // change it); its elements are then visited in order.
@@ -61,6 +64,13 @@ public:
         } else {
             visit(name, value);
         }
+    }
+
+    // Describes a reference field that must be set in the scene; missingRequiredReferences() lists
+    // the ones that are not.
+    template <class T>
+    void required(const char* name, Ref<T>& value) {
+        visitRequired(name, static_cast<RefBase&>(value));
     }
 
     template <class T>

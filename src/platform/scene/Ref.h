@@ -1,17 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+#include "platform/log/Precondition.h"
 #include "platform/scene/Object.h"
 
 namespace lanesplit {
 
+class RefLabel;
+
 // A reference to an object or component that never dangles: once the target is destroyed it reads
 // as none. Copying a reference shares the target's anchor; reading it is one indirection.
+//
+// In checked builds a reference field also carries a label naming its component and field (set by
+// RefLabel::labelFields when the component is created), and dereferencing one that is not set or
+// whose target is gone stops with that name. The label belongs to the field: copying a reference
+// into a new one copies it, assigning to a field keeps the field's own.
 class RefBase {
 public:
     RefBase() = default;
     explicit RefBase(const Object* target) { assign(target); }
+#if LANESPLIT_CHECKS_ON
+    RefBase(const RefBase&) = default;
+    RefBase(RefBase&&) = default;
+    RefBase& operator=(const RefBase& other) {
+        anchor_ = other.anchor_;
+        return *this;
+    }
+    RefBase& operator=(RefBase&& other) {
+        anchor_ = std::move(other.anchor_);
+        return *this;
+    }
+    ~RefBase() = default;
+
+    void setLabel(std::shared_ptr<const RefLabel> label) { label_ = std::move(label); }
+    const RefLabel* label() const { return label_.get(); }
+#endif
 
     Object* object() const { return anchor_ ? *anchor_ : nullptr; }
     bool alive() const { return object() != nullptr; }
@@ -22,8 +47,15 @@ public:
         else anchor_.reset();
     }
 
+protected:
+    // Stops a checked build: this reference was dereferenced while it reads as none.
+    [[noreturn]] void failDereference() const;
+
 private:
     std::shared_ptr<Object*> anchor_;
+#if LANESPLIT_CHECKS_ON
+    std::shared_ptr<const RefLabel> label_;
+#endif
 };
 
 template <class T>
@@ -38,9 +70,18 @@ public:
     }
 
     T* get() const { return static_cast<T*>(object()); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     operator T*() const { return get(); }
+
+private:
+    T* checked() const {
+        T* target = get();
+        if constexpr (kChecksOn) {
+            if (!target) failDereference();
+        }
+        return target;
+    }
 };
 
 }  // namespace lanesplit

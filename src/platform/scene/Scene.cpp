@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/FieldCopy.h"
+#include "platform/scene/RefLabel.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -52,6 +53,8 @@ void Scene::registerComponent(Component& component) {
 void Scene::created(Component& component) {
     if (component.awoken_) return;
     component.awoken_ = true;
+    // Checked builds name the reference fields, so a bad dereference can say which one it was.
+    if constexpr (kChecksOn) RefLabel::labelFields(component);
     component.awake();
     if (component.enabled_ && !component.enableNotified_ && component.gameObject().activeInHierarchy()) {
         component.enableNotified_ = true;
