@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
+#include "platform/log/Precondition.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Physics.h"
@@ -14,6 +15,8 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/MissingReference.h"
+#include "platform/scene/RefLabel.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -36,6 +39,16 @@ void BikeController::start() {
     outsideControls = ctrlHub ? ctrlHub->getComponent<controlHub>() : nullptr;
 
     Rigidbody* body = getComponent<Rigidbody>();
+    // The set-up's preconditions, loud in checked builds.
+    LANESPLIT_PRECONDITION(ctrlHub, RefLabel::path(*this, "ctrlHub"), "no active scene object is named \"gameScenario\"");
+    LANESPLIT_PRECONDITION(outsideControls, RefLabel::path(*this, "outsideControls"), "\"gameScenario\" carries no controlHub");
+    LANESPLIT_PRECONDITION(body, RefLabel::path(*this, "m_body"), "the bike's object has no Rigidbody");
+    LANESPLIT_PRECONDITION(!GearRatio.empty(), RefLabel::path(*this, "GearRatio"), "has no gear");
+    if constexpr (kChecksOn) {
+        for (const MissingReference& missing : missingRequiredReferences(*this)) {
+            preconditionFailed(missing.text(), "required scene reference is missing");
+        }
+    }
     const Vector3 inertia = body->inertiaTensor();
     body->setCenterOfMass(CoM->localPosition());
     body->setInertiaTensor(inertia);
@@ -92,6 +105,10 @@ void BikeController::fixedUpdate() {
 // The engine follows the rear wheel through the engaged gear; over the redline it reads
 // the maximum, which also starts the up-shift search.
 void BikeController::computeEngineSpeed() {
+    LANESPLIT_PRECONDITION(CurrentGear >= 0 && static_cast<std::size_t>(CurrentGear) < GearRatio.size(),
+                           RefLabel::path(*this, "CurrentGear"),
+                           "gear index " + std::to_string(CurrentGear) + " is outside GearRatio (" +
+                               std::to_string(GearRatio.size()) + " entries)");
     EngineRPM = coll_rearWheel->rpm * GearRatio[static_cast<std::size_t>(CurrentGear)];
     if (EngineRPM > EngineRedline) EngineRPM = MaxEngineRPM;
 }
@@ -479,21 +496,21 @@ void BikeController::onGui() {
 }
 
 void BikeController::visitFields(FieldVisitor& v) {
-    v.field("coll_frontWheel", coll_frontWheel);
-    v.field("coll_rearWheel", coll_rearWheel);
-    v.field("meshFrontWheel", meshFrontWheel);
-    v.field("meshRearWheel", meshRearWheel);
+    v.required("coll_frontWheel", coll_frontWheel);
+    v.required("coll_rearWheel", coll_rearWheel);
+    v.required("meshFrontWheel", meshFrontWheel);
+    v.required("meshRearWheel", meshRearWheel);
     v.field("crashed", crashed);
     v.field("crashAngle01", crashAngle01);
     v.field("crashAngle02", crashAngle02);
     v.field("crashAngle03", crashAngle03);
     v.field("crashAngle04", crashAngle04);
-    v.field("CoM", CoM);
+    v.required("CoM", CoM);
     v.field("normalCoM", normalCoM);
     v.field("CoMWhenCrahsed", CoMWhenCrahsed);
-    v.field("rearPendulumn", rearPendulumn);
-    v.field("steeringWheel", steeringWheel);
-    v.field("suspensionFront_down", suspensionFront_down);
+    v.required("rearPendulumn", rearPendulumn);
+    v.required("steeringWheel", steeringWheel);
+    v.required("suspensionFront_down", suspensionFront_down);
     v.field("wheelbarRestrictCurve", wheelbarRestrictCurve);
     v.field("bikeSpeed", bikeSpeed);
     v.field("isReverseOn", isReverseOn);
