@@ -20,6 +20,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/MissingReference.h"
 #include "outside/KeyboardRiderInput.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
@@ -170,6 +171,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     engine.random().setSeed(options.seed);
     if (!engine.loadSceneNow(options.scene)) {
         return badUsage(err, "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
+    }
+    // Before the first frame, so the warning comes out even where a missing reference stops the ride.
+    for (const std::string& warning : missingReferenceWarnings(engine.scene())) {
+        err << kName << ": warning: " << warning << "\n";
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
     controlHub* record = findRiderInputRecord(engine.scene());

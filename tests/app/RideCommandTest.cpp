@@ -10,6 +10,8 @@
 
 #include "app/RideCommand.h"
 #include "app/TelemetryColumns.h"
+#include "platform/engine/SceneRegistry.h"
+#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 namespace {
@@ -153,6 +155,17 @@ TEST(RideCommand, SummaryKeysInOrder) {
     EXPECT_EQ(keys, expected);
     EXPECT_NE(r.out.find("scene: proving-ground\n"), std::string::npos);
     EXPECT_NE(r.out.find("simulated_s: 2.000\n"), std::string::npos);
+}
+
+TEST(RideCommand, NoBuiltInSceneWarnsOfAMissingRequiredReference) {
+    SceneRegistry registry;
+    registerBuiltInScenes(registry);
+    ASSERT_FALSE(registry.entries().empty());
+    for (const SceneRegistry::Entry* entry : registry.entries()) {
+        const Result result = ride({"--scene", entry->name, "--seconds", "0.1", "--quiet"});
+        EXPECT_EQ(result.code, 0) << entry->name;
+        EXPECT_EQ(result.err.find("required references missing"), std::string::npos) << entry->name << ": " << result.err;
+    }
 }
 
 TEST(RideCommand, SceneWithoutABikeRunsWithTheGeneralKeysOnly) {
