@@ -14,6 +14,7 @@
 #include "app/ReplacingFile.h"
 #include "app/RideOptions.h"
 #include "app/RideRecorder.h"
+#include "app/RideAds.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
 #include "app/TrafficRecorder.h"
@@ -109,6 +110,10 @@ std::string RideCommand::help() {
                "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
                "                    3.6128316; its target node as chain/node; braking 0/1), replaced like\n"
                "                    --telemetry; needs a scene with traffic\n"
+               "  --ads FILE        the simulated ads SDK's script (default: every ad fills after a short\n"
+               "                    latency, nobody clicks); one setting a line, see below\n"
+               "  --consent 0|1     the stored ad consent the ride starts with (1 asks for non-personalised\n"
+               "                    ads); the ride keeps its preferences in a temporary file of its own\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
                "  --help, -h        show this help\n"
                "A value may also follow '=' (--seconds=5). Numbers are plain decimals: 60, 0.5, 1e3.\n"
@@ -123,6 +128,12 @@ std::string RideCommand::help() {
            "  4.5  Vertical=1 ESPMode=false\n"
            "  6    Vertical=-1 Horizontal=0\n"
            "\n"
+           "Ads script: one setting a line ('#' starts a comment line), KIND banner, interstitial or\n"
+           "rewarded, seconds of the SDK's clock:\n"
+           "  seed N | init delay S | KIND latency MIN [MAX] | KIND fill SHARE | KIND error CODE\n"
+           "  KIND results fill|CODE... (the next loads' outcomes) | KIND close S | KIND click S|never\n"
+           "  rewarded reward yes|no\n"
+           "\n"
            "Telemetry: a CSV header line, then one row per physics step with these columns:\n" +
            TelemetryColumns::describe() +
            "\n"
@@ -131,7 +142,9 @@ std::string RideCommand::help() {
            "crashes (times the bike went from riding to crashed), restarts (times a restart was asked\n"
            "for), then the keys of the scene's own features: the road's, and the traffic's\n"
            "(traffic_spawned, traffic_removed_far, traffic_removed_end, traffic_active,\n"
-           "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic. A scene\n"
+           "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic, and the\n"
+           "ads' (ads_requests, ads_banners_shown, ads_interstitials_shown, ads_rewards_paid,\n"
+           "ads_failed_loads) for a scene with an ads manager. A scene\n"
            "without a BikeController runs without the bike's keys; --input then needs an object\n"
            "\"gameScenario\" with a controlHub, and --telemetry is refused.\n"
            "\n"
@@ -168,6 +181,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
 
     Engine engine;
     registerBuiltInScenes(engine.scenes());
+    RideAds ads;
+    if (const auto failure = ads.prepare(engine, options)) {
+        err << kName << ": " << failure->message << "\n";
+        return failure->badInput ? kBadUsage : kFailed;
+    }
     engine.random().setSeed(options.seed);
     if (!engine.loadSceneNow(options.scene)) {
         return badUsage(err, "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");

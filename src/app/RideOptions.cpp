@@ -61,6 +61,15 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.telemetryPath)) return std::nullopt;
         } else if (name == "--traffic") {
             if (!value(options.trafficPath)) return std::nullopt;
+        } else if (name == "--ads") {
+            if (!value(options.adsPath)) return std::nullopt;
+        } else if (name == "--consent") {
+            if (!value(text)) return std::nullopt;
+            if (text != "0" && text != "1") {
+                error = "--consent wants 0 or 1, got " + CommandText::quoted(text);
+                return std::nullopt;
+            }
+            options.consent = text == "1" ? 1 : 0;
         } else if (name == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!CommandText::parseNumber(text, options.seconds) || options.seconds <= 0.0 || options.seconds > kMaxSeconds) {

@@ -1,6 +1,8 @@
 #include "app/RideSummaryExtras.h"
 
+#include "platform/ads/AdsSdk.h"
 #include "platform/engine/Engine.h"
+#include "shell/AdmobManager.h"
 #include "shell/Move.h"
 #include "traffic/ESSpawnManager.h"
 #include "traffic/ESVehicleAI.h"
@@ -38,12 +40,24 @@ void addTraffic(Engine& engine, RideSummary& summary) {
     summary.add("traffic_collisions_with_player", collisions);
 }
 
+// The ads: requests the SDK received, banners that came on screen, interstitials shown, rewards
+// the SDK paid out, and loads that failed.
+void addAds(Engine& engine, RideSummary& summary) {
+    if (!AdmobManager::Instance(engine)) return;
+    const AdsStats stats = engine.service<AdsSdk>().stats();
+    summary.add("ads_requests", static_cast<long long>(stats.requests));
+    summary.add("ads_banners_shown", static_cast<long long>(stats.bannersShown));
+    summary.add("ads_interstitials_shown", static_cast<long long>(stats.interstitialsShown));
+    summary.add("ads_rewards_paid", static_cast<long long>(stats.raisedCount(AdKind::Rewarded, AdEventKind::EarnedReward)));
+    summary.add("ads_failed_loads", static_cast<long long>(stats.failedLoads));
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic};
+    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds};
     return providers;
 }
 
