@@ -74,7 +74,7 @@ void AdmobManager::HandleInitCompleteAction(const InitializationStatus& status) 
         if (!manager) return;
         manager->IsInitializated = true;
         manager->RequestAndLoadRewardedAd();
-        manager->RequestAndLoadInterstitialAd(false);
+        manager->RequestAndLoadInterstitialAd(manager->interstitialWanted_);
         manager->RequestBannerAd(false);  // a banner at the top as soon as the SDK is ready
     });
 }
@@ -117,6 +117,7 @@ void AdmobManager::MyOnAdLoaded(bool MustShow) {
 }
 
 void AdmobManager::RequestAndLoadInterstitialAd(bool MustShow) {
+    interstitialWanted_ = MustShow;
     if (interstitialAd) interstitialAd->destroy();
     interstitialAd = InterstitialAd::create(*relay_->sdk, interstitialAdUnitId);
     interstitialAd->OnAdLoaded += onFrameLoop([this, MustShow] { OnInterstitialLoaded(MustShow); });
@@ -128,8 +129,12 @@ void AdmobManager::RequestAndLoadInterstitialAd(bool MustShow) {
 }
 
 void AdmobManager::ShowInterstitialAd() {
-    if (interstitialAd && interstitialAd->isLoaded()) interstitialAd->show();
-    else RequestAndLoadInterstitialAd(true);
+    if (interstitialAd && interstitialAd->isLoaded()) {
+        interstitialAd->show();
+        interstitialWanted_ = false;
+    } else {
+        RequestAndLoadInterstitialAd(true);
+    }
 }
 
 void AdmobManager::DestroyInterstitialAd() {

@@ -110,6 +110,9 @@ private:
 
     std::shared_ptr<SdkRelay> relay_;
     bool removedAsSecond_ = false;
+    // An interstitial was asked to show on load and has not shown yet: the initialisation's fresh
+    // interstitial takes the request over instead of dropping it.
+    bool interstitialWanted_ = false;
 };
 
 }  // namespace lanesplit

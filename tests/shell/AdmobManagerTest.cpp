@@ -115,6 +115,9 @@ TEST(AdmobManager, ARewardedAdBeforeInitialisationFallsBackToAnInterstitialAndKe
     EXPECT_EQ(stage.requestsOf(AdKind::Rewarded), 0);
     stage.frames(30);
     EXPECT_EQ(paid, 0);
+    // The initialisation's own interstitial took the request over: it showed once it loaded.
+    EXPECT_EQ(stage.requestsOf(AdKind::Interstitial), 2);
+    EXPECT_EQ(stage.sdk.stats().interstitialsShown, 1);
     ASSERT_TRUE(manager.rewardVideoAction);
     manager.OnUserEarnedRewardEvent.invoke();  // the next reward, raised from outside
     EXPECT_EQ(paid, 1);
