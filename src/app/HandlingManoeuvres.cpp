@@ -18,6 +18,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSettle = 1.0f;       // s on the springs before a manoeuvre
 constexpr float kLockedSlip = 0.5f;   // a tyre turning at less than half its road speed slides
 constexpr float kBrakeTimeout = 15.0f;  // s
+// Open ground for the steady turns, m.
+constexpr float kOpenGroundX = -700.0f;
+constexpr float kOpenGroundZ = 500.0f;
 
 std::string figure(const char* pattern, double a) {
     char buffer[160];
@@ -175,6 +178,8 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, floa
     Turn result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
+    // Far from the wall and the ramp: a circle of up to 300 m either way is clear.
+    trial.moveTo(kOpenGroundX, kOpenGroundZ);
     trial.settle(kSettle);
     trial.input().ESPMode = true;
     trial.launch(kmh);
@@ -343,7 +348,14 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
     std::string released;
     bool allDown = true;
     float lastReached = 0.0f;
-    for (float pitch : {10.0f, 20.0f, 30.0f, 40.0f, 50.0f}) {
+    // Nose-up pitch where the bike's crash window begins, degrees.
+    float window = 90.0f;
+    {
+        HandlingTrial probe(scene);
+        if (probe.ok()) window = 360.0f - probe.bike().crashAngle04;
+    }
+    for (float share : {0.3f, 0.6f, 0.9f}) {
+        const float pitch = std::round(window * share);
         const WheelieRelease r = releaseWheelie(scene, pitch);
         if (!r.reached) continue;
         lastReached = pitch;
@@ -353,7 +365,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
     }
     rows.push_back({"Boost, ESP off, back to Vertical 0.9 when the nose is up by",
                     lastReached > 0.0f ? released.substr(1) : std::string("nose never 10 deg up"),
-                    "back down without a crash at any moment before the crash window", lastReached > 0.0f && allDown});
+                    figure("back down without a crash at any moment before the crash window (%.0f deg)", window),
+                    lastReached > 0.0f && allDown});
 
     const float top = topSpeed(scene);
     rows.push_back({"Top speed, Vertical 0.9", figure("%.0f km/h", top), "at least 220 km/h", top >= 220.0f});

@@ -43,6 +43,13 @@ HandlingTrial::HandlingTrial(const std::string& scene) {
     if (bike_) last_ = bike_->transform().position();
 }
 
+void HandlingTrial::moveTo(float x, float z) {
+    Transform& root = bike_->transform();
+    const Vector3 p = root.position();
+    root.setPosition({x, p.y, z});
+    last_ = root.position();
+}
+
 void HandlingTrial::settle(float seconds) {
     run(seconds, [](HandlingTrial&) { return true; });
 }

@@ -24,6 +24,9 @@ public:
     explicit HandlingTrial(const std::string& scene);
     bool ok() const { return bike_ != nullptr && record_ != nullptr; }
 
+    // Moves the standing bike to (x, z) on the ground, keeping its height and heading: open ground
+    // for manoeuvres that need room.
+    void moveTo(float x, float z);
     // Lets the bike settle on its suspension with no input, s.
     void settle(float seconds);
     // Sets the bike rolling straight ahead at `kmh`, its wheels turning with the ground.

@@ -42,42 +42,54 @@ constexpr int kWallSegments = 24;          // up to z = 1100
 
 // ---- The bike -----------------------------------------------------------------------------------
 
-constexpr float kWheelbase = 1.4f;      // m, axle to axle
-// The wheel colliders sit this far below the root, so the root (the rider's seat) rides high
-// and a centre of mass raised to its stoppie height stands well above the ground.
-constexpr float kAxleDrop = 0.35f;      // m
+// Axles against the root (the seat): the wheelie handling puts the boost marker 2 - wheelbase / 1.4
+// behind the root and the stoppie handling caps the marker mass / 1100 + 0.2 ahead of it, so the
+// wheelbase is long enough that the first still lies ahead of the rear axle and the second well
+// behind the front one; the riding centre (the root's z) sits at the middle.
+constexpr float kFrontAxleZ = 0.95f;   // m ahead of the root
+constexpr float kRearAxleZ = 0.95f;    // m behind the root
+// The wheel colliders sit this far below the root: the root rides 0.7 m above the ground.
+constexpr float kAxleDrop = 0.33f;     // m
 
 BikeTuning tunedBike() {
     BikeTuning bike;
     bike.name = "bike";
     bike.tag = "Player";
-    bike.mass = 220.0f;       // kg, bike and rider
+    bike.mass = 195.0f;       // kg, bike and rider
     bike.drag = 0.0f;         // 1/s: the controller's air resistance does the work
     bike.angularDrag = 0.05f; // 1/s
+    // Principal moments about the centre of mass (x pitch, y yaw, z roll), kg m^2: a sport bike
+    // with its rider, more than the two boxes alone would give.
+    bike.inertiaTensor = {35.0f, 30.0f, 14.0f};
     // Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
-    // reaching just past the front tyre; none lies under a wheel centre, where the wheels' ground
+    // reaching just past the front tyre; none lies over a wheel centre, where the wheels' ground
     // rays run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
     bike.colliders = {
-        {"", {}, {0.0f, -0.05f, 0.0f}, {0.35f, 0.5f, 1.2f}, 0.6f, false, ""},          // frame, m
-        {"fairing", {0.0f, 0.3f, 0.9f}, {}, {0.5f, 0.5f, 0.3f}, 0.6f, false, ""},      // m
+        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},         // frame, m
+        {"fairing", {0.0f, 0.1f, 1.15f}, {}, {0.5f, 0.5f, 0.3f}, 0.6f, false, ""},    // m
     };
 
-    bike.frontWheelPosition = {0.0f, -kAxleDrop, kWheelbase / 2.0f};  // m
-    bike.rearWheelPosition = {0.0f, -kAxleDrop, -kWheelbase / 2.0f};  // m
+    bike.frontWheelPosition = {0.0f, -kAxleDrop, kFrontAxleZ};   // m
+    bike.rearWheelPosition = {0.0f, -kAxleDrop, -kRearAxleZ};    // m
     // Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip
-    // (x load), stiffness. Along the wheel a high peak carries the drive and lets a stoppie start;
-    // the low sliding grip of a locked front wheel keeps a stoppie from flipping over at once.
+    // (x load), stiffness. Road tyres peak near 10 % slip; the sliding grip stays close to the
+    // peak, so a tyre that spun up under the boost comes back to rolling instead of running away.
     WheelTuning wheel;
     wheel.radius = 0.32f;                 // m
     wheel.suspensionDistance = 0.2f;      // m
-    wheel.suspensionSpring = {35000.0f, 3500.0f, 0.5f};  // N/m, N s/m, 0 full extension .. 1 full compression
-    wheel.mass = 15.0f;                   // kg, for the wheel's spin inertia
+    wheel.mass = 12.0f;                   // kg, for the wheel's spin inertia
     wheel.wheelDampingRate = 0.25f;       // N m s: spin-damping torque per rad/s
-    wheel.forwardFriction = {0.4f, 1.6f, 0.8f, 1.05f, 1.0f};
-    wheel.sidewaysFriction = {0.2f, 1.2f, 0.5f, 0.9f, 1.0f};
+    wheel.forwardFriction = {0.1f, 1.6f, 0.6f, 1.45f, 1.0f};
+    wheel.sidewaysFriction = {0.12f, 1.25f, 0.6f, 0.95f, 1.0f};
+    wheel.rollingResistance = 0.015f;     // x load x radius: a road tyre's, so a coasting bike stops
     bike.frontWheel = wheel;
+    // Springs sag each wheel about 5 cm under its half of the weight.
+    bike.frontWheel.suspensionSpring = {25000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     bike.rearWheel = wheel;
-    bike.rearWheel.suspensionSpring.spring = 40000.0f;  // N/m
+    bike.rearWheel.suspensionSpring = {22000.0f, 2500.0f, 0.5f};   // N/m, N s/m, 0 extended .. 1 compressed
+    // The rear wheel's spin inertia carries the chain and gearbox too, kg: it spins up under a
+    // sudden boost slowly enough for the load to come onto it.
+    bike.rearWheel.mass = 20.0f;
 
     bike.bodyworkPosition = {0.0f, 0.0f, 0.0f};      // m
     bike.swingArmPosition = {0.0f, -0.3f, -0.15f};   // m
@@ -88,28 +100,44 @@ BikeTuning tunedBike() {
     bike.metalColor = {0.7f, 0.7f, 0.75f, 1.0f};
     bike.tyreColor = Color::black();
 
+    // Balance: rolls the bike towards atan(lateral acceleration / g) while both wheels are down
+    // and it leans less than the release angle, short of the roll crash window; a rear stepping
+    // out more than the dead band is turned back towards the direction of travel.
+    bike.balance.leanStiffness = 60.0f;     // N m per degree of lean error
+    bike.balance.leanDamping = 8.0f;        // N m per degree/s of roll rate
+    bike.balance.maxTorque = 2000.0f;       // N m
+    bike.balance.releaseLean = 50.0f;       // degrees: beyond it the bike falls by itself
+    bike.balance.releasePitch = 20.0f;      // degrees: wheelies and stoppies are left alone
+    bike.balance.lateralSmoothing = 0.1f;   // s
+    bike.balance.slideDeadband = 12.0f;     // degrees of slide a cornering tyre makes anyway
+    bike.balance.slideStiffness = 150.0f;   // N m per degree beyond the dead band
+
     bike.crashAngle01 = 60.0f;   // degrees of lean either way that count as fallen
     bike.crashAngle02 = 300.0f;  // degrees
-    // Wheelies settle near 30 degrees and a stoppie held for 1.5 s reaches about 20; a wall hit at
-    // 65 km/h or more throws the nose up past 55.
-    bike.crashAngle03 = 55.0f;   // degrees nose down or up that count as flipped
-    bike.crashAngle04 = 305.0f;  // degrees
-    // Riding, the centre of mass hangs below the ground line: the bike stands and leans into turns
-    // like a pendulum without any balancing.
-    bike.normalCoM = -0.95f;       // m, marker height below the root
-    bike.CoMWhenCrahsed = -0.25f;  // m: a fallen bike's real centre, so it lies down
+    // Nose down 40 degrees (a stoppie gone over) or nose up 32 count as flipped; Vertical 0.9
+    // brings a wheelie down when given by 21 degrees, and its pitch rate carries one let go later
+    // into the window.
+    bike.crashAngle03 = 40.0f;   // degrees
+    bike.crashAngle04 = 328.0f;  // degrees
+    // Riding, the centre of mass is 0.5 m above the road, where bike and crouched rider have it.
+    bike.normalCoM = -0.2f;        // m, marker height below the root
+    bike.CoMWhenCrahsed = -0.6f;   // m: low, so a fallen bike lies flat instead of rocking on its bodywork
     // The bike's own scene values (authored before the set-up scales torque and brake).
-    // Locks the front wheel at full brake; its per-step stoppie lift is this / 200000 m.
-    bike.frontBrakePower = 100.0f;  // N m / 30: 3000 N m on the front wheel at full brake
-    // Just below what the rear tyre carries without spinning up.
-    bike.EngineTorque = 25.0f;      // N m / 20: 500 N m on the rear wheel at full throttle
-    bike.airRes = 0.4f;  // 1/s: drag = |v| / (210 m/s) x this; about 185 km/h at 0.9 throttle
+    // 1140 N m at full lever: lever 0.5 brakes at about 0.95 g with the front tyre rolling.
+    bike.frontBrakePower = 38.0f;   // N m / 30
+    // 580 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
+    // still carries once the load has moved onto it.
+    bike.EngineTorque = 29.0f;      // N m / 20
+    bike.airRes = 0.1f;  // 1/s: drag = |v| / (210 m/s) x this
     bike.MaxEngineRPM = 10000.0f;   // rpm: up-shift search
     bike.EngineRedline = 10500.0f;  // rpm: reads the maximum above it
     bike.MinEngineRPM = 5000.0f;    // rpm: down-shift search
-    // Wheel-to-engine ratios, lowest gear first; under full throttle (the driven wheel slipping a
-    // little) the up-shifts come at about 40, 60, 70, 90 and 125 km/h.
+    // Wheel-to-engine ratios, lowest gear first: with the rear tyre rolling the up-shifts come at
+    // about 50, 67, 89, 119 and 159 km/h.
     bike.GearRatio = {24.0f, 18.0f, 13.5f, 10.1f, 7.6f, 5.7f};
+    // Steer limit (km/h, degrees): 20 at standstill, 1.6 at 120 km/h, where the full bar gives a
+    // turn of about 140 m, and 1 at 150 km/h and above.
+    bike.wheelbarRestrictCurve = {{0.0f, 20.0f, 0.0f, 0.0f}, {120.0f, 1.6f, 0.0f, 0.0f}, {150.0f, 1.0f, 0.0f, 0.0f}};
     return bike;
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr int kBuildIndex = 2;
 
     // Where the bike stands at the start, facing +z: the full-restart pose, resting on its wheels.
-    static constexpr Vector3 kStartPosition{0.0f, 0.74f, -11.0f};  // m
+    static constexpr Vector3 kStartPosition{0.0f, 0.7f, -11.0f};  // m
     // The wall runs along z at this x, its face toward the start line.
     static constexpr float kWallFaceX = 45.0f;  // m
 

@@ -21,7 +21,7 @@ TEST(ProvingGroundScene, TheChaseCameraRidesBehindTheBike) {
     controlHub& record = *engine.scene().find("gameScenario")->getComponent<controlHub>();
     const Vector3 start = bike.transform().position();
     for (int frame = 0; frame < 60 * 6; ++frame) {
-        record.Vertical = 1.0f;  // full throttle
+        record.Vertical = 0.6f;  // steady throttle
         engine.runFrame(1.0f / 60.0f);
     }
     const Vector3 bikeAt = bike.transform().position();

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/HandlingCommand.h"
+#include "app/HandlingManoeuvres.h"
+#include "scenes/ProvingGround.h"
+
+namespace lanesplit {
+namespace {
+
+// The proving-ground bike against the handling targets of a ~200 kg sport bike with its rider,
+// each manoeuvre a scripted input from a fixed start on the real world.
+const std::string kScene = ProvingGround::kName;
+using H = HandlingManoeuvres;
+
+TEST(Handling, LaunchesInUnderFourSecondsAndTheBoostIsNoSlowerAndStaysInStep) {
+    const H::Launch throttle = H::launch(kScene, 0.9f, true);
+    ASSERT_GT(throttle.secondsTo100, 0.0f);
+    EXPECT_LE(throttle.secondsTo100, 4.0f);
+    EXPECT_LE(throttle.maxRearSlip, 0.15f);  // above 30 km/h
+    EXPECT_GT(throttle.squat, 0.0f);         // the nose lifts under throttle
+    EXPECT_LT(throttle.crashAt, 0.0f);
+
+    const H::Launch boost = H::launch(kScene, 1.0f, true);
+    ASSERT_GT(boost.secondsTo100, 0.0f);
+    EXPECT_LE(boost.secondsTo100, throttle.secondsTo100);
+    EXPECT_LE(boost.maxSpinRatio, 1.25f);  // the rear tyre turns with the road
+    EXPECT_LE(boost.gearAt100, throttle.gearAt100);
+}
+
+TEST(Handling, BoostWithoutTheAidLiftsTheFrontAndVerticalPointNineBringsItDown) {
+    EXPECT_GE(H::launch(kScene, 1.0f, false, 4.0f).noseUp, 5.0f);
+    // Let go by two thirds of the way to the crash window (32 degrees nose up on this bike); later,
+    // the nose's pitch rate carries it into the window.
+    for (float pitch : {7.0f, 14.0f, 21.0f}) {
+        SCOPED_TRACE(pitch);
+        const H::WheelieRelease r = H::releaseWheelie(kScene, pitch);
+        ASSERT_TRUE(r.reached);
+        EXPECT_TRUE(r.frontDown);
+        EXPECT_FALSE(r.crashed);
+    }
+}
+
+TEST(Handling, TopSpeedIsAtLeast220) { EXPECT_GE(H::topSpeed(kScene), 220.0f); }
+
+TEST(Handling, BrakesFromHundredLikeASportBike) {
+    const H::Stop both = H::stop(kScene, 1.0f, true, true);
+    EXPECT_TRUE(both.stopped);
+    EXPECT_LE(both.distance, 40.0f);
+    EXPECT_LT(both.crashAt, 0.0f);
+
+    const H::Stop front = H::stop(kScene, 0.5f, false, true);
+    EXPECT_TRUE(front.stopped);
+    EXPECT_LE(front.distance, 45.0f);
+    EXPECT_LT(front.lockedShare, 0.1f);
+    EXPECT_GT(front.noseDive, 0.5f);  // the nose dips under the front brake
+    EXPECT_LT(front.crashAt, 0.0f);
+
+    const H::Stop rear = H::stop(kScene, 0.0f, true, true);
+    EXPECT_TRUE(rear.stopped);
+    EXPECT_GE(rear.meanG, 0.3f);
+    EXPECT_LE(rear.meanG, 0.55f);
+    EXPECT_LT(rear.crashAt, 0.0f);
+}
+
+TEST(Handling, FrontBrakeWithoutTheAidStopsAtHalfLeverAndLiftsTheRearBeforeAFlipAtFullLever) {
+    const H::Stop half = H::stop(kScene, 0.5f, false, false);
+    EXPECT_TRUE(half.stopped);
+    EXPECT_LT(half.crashAt, 0.0f);
+
+    const H::Stop full = H::stop(kScene, 1.0f, false, false);
+    ASSERT_GE(full.rearLiftAt, 0.0f);
+    if (full.crashAt >= 0.0f) {
+        EXPECT_GT(full.crashAt - full.rearLiftAt, 0.3f);  // visibly up first
+    }
+}
+
+TEST(Handling, SteadyTurnsUpTo150LeanAsTheTurnCallsForAndNeverFall) {
+    EXPECT_LT(H::turn(kScene, 120.0f, 1.0f).radius, 150.0f);
+    for (float kmh : {60.0f, 90.0f, 120.0f, 150.0f}) {
+        for (float steer : {0.5f, -1.0f}) {
+            SCOPED_TRACE(std::to_string(kmh) + " km/h, bar " + std::to_string(steer));
+            const H::Turn t = H::turn(kScene, kmh, steer);
+            EXPECT_FALSE(t.fell);
+            EXPECT_LE(t.leanError, 2.0f);
+            EXPECT_GT(t.lateralG, 0.05f);
+        }
+    }
+}
+
+TEST(Handling, RearBrakeSkidStepsTheTailOutByAtMost45) { EXPECT_LE(H::rearSkid(kScene).maxSlide, 45.0f); }
+
+TEST(Handling, CoastingOutOfReverseStopsAndTheToggleBackComes) {
+    const H::Coast coast = H::coastOutOfReverse(kScene);
+    ASSERT_GE(coast.stoppedAfter, 0.0f);
+    EXPECT_LE(coast.stoppedAfter, 3.0f);
+    EXPECT_TRUE(coast.toggledBack);
+}
+
+TEST(Handling, ARestartOfAnyLengthLeavesTheBikeOnItsWheelsAndAbleToRideOff) {
+    for (int steps : {1, 5, 25}) {
+        SCOPED_TRACE(steps);
+        const H::Restart r = H::restartAfterSideCrash(kScene, steps);
+        EXPECT_TRUE(r.onWheels);
+        EXPECT_GT(r.rideOffKmh, 20.0f);
+    }
+    EXPECT_LE(H::restartWhileRolling(kScene), 0.1f);
+}
+
+TEST(Handling, StandsStillForAMinute) {
+    const H::Rest rest = H::rest(kScene);
+    EXPECT_LT(rest.drift, 0.01f);
+    EXPECT_LT(rest.maxSpeed, 0.2f);
+}
+
+// The command: a Markdown table of every row with its figures, and clear refusals.
+TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
+    std::ostringstream out, err;
+    ASSERT_EQ(HandlingCommand::run({}, out, err), HandlingCommand::kDone);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("| Manoeuvre | Measured | Target | Met |"), std::string::npos);
+    EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
+    EXPECT_NE(table.find(" of 18 rows met"), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "unknown argument '--bogus'"}, Case{{"--scene"}, "--scene needs"},
+                          Case{{"--scene", "garage"}, "no bike"}}) {
+        SCOPED_TRACE(c.message);
+        std::ostringstream o, e;
+        EXPECT_EQ(HandlingCommand::run(c.args, o, e), HandlingCommand::kBadUsage);
+        EXPECT_NE(e.str().find(c.message), std::string::npos) << e.str();
+    }
+}
+
+}  // namespace
+}  // namespace lanesplit
