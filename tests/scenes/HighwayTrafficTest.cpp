@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -156,6 +157,39 @@ TEST(HighwayTraffic, TenMinutesAroundAParkedBike) {
     ASSERT_GT(bendSamples, 0);
     ASSERT_GT(straightSamples, 0);
     EXPECT_LT(bendSpeed / bendSamples, 0.6 * straightSpeed / straightSamples);
+}
+
+// Every car's pose after each of 20 s of steps, hashed (FNV-1a over the float bits).
+std::uint64_t trafficHash(std::uint32_t seed) {
+    Engine engine;
+    registerBuiltInScenes(engine.scenes());
+    engine.random().setSeed(seed);
+    EXPECT_TRUE(engine.loadSceneNow(Highway::kName));
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (int step = 0; step < static_cast<int>(20.0f / kStep); ++step) {
+        engine.runFrame(kStep);
+        const ESSpawnManager* spawner = engine.scene().findObjectOfType<ESSpawnManager>();
+        if (!spawner) continue;
+        for (const Ref<GameObject>& car : spawner->SpawnedVeh) {
+            if (!car->activeSelf()) continue;
+            const Vector3 p = car->transform().position();
+            mix(p.x);
+            mix(p.y);
+            mix(p.z);
+        }
+    }
+    return hash;
+}
+
+TEST(HighwayTraffic, TheSeedDecidesTheTrafficBitForBit) {
+    const std::uint64_t first = trafficHash(3);
+    EXPECT_EQ(trafficHash(3), first);
+    EXPECT_NE(trafficHash(4), first);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/outside/RaceDirector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
@@ -171,6 +172,25 @@ TEST(ESSpawnManager, ACarExactlyAtSpawnDistanceStaysOneBeyondLeaves) {
     stage.engine.runFrame(kStep);
     EXPECT_FALSE(car.activeSelf());
     EXPECT_EQ(s.numofvehActive, 0);
+}
+
+TEST(RaceDirector, SwitchesTheTrafficOnAndSetsItsLimitAtItsStart) {
+    SpawnStage stage;
+    GameObject& traffic = stage.engine.scene().createObject("Traffic");
+    traffic.setActive(false);
+    traffic.addComponent<ESSpawnManager>([&](ESSpawnManager& s) {
+        s.vehicles = {&stage.templ.transform()};
+        s.MaxAllowedVehicles = 4;
+    });
+    stage.engine.scene().createObject("director").addComponent<RaceDirector>([&](RaceDirector& d) {
+        d.TrafficManager = &traffic;
+        d.maxVehicles = 2;
+    });
+    stage.engine.runFrame(kStep);
+    EXPECT_TRUE(traffic.activeSelf());
+    const ESSpawnManager& s = *traffic.getComponent<ESSpawnManager>();
+    EXPECT_EQ(s.numofveh, 5);  // built with the scene's value as the object came on
+    EXPECT_EQ(s.MaxAllowedVehicles, 2);
 }
 
 TEST(ESGateWaySpawnSetup, RefusesNearThePlayerAndWhileOccupied) {
