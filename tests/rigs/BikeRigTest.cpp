@@ -3,6 +3,7 @@
 #include "bike/BikeController.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/LeanController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Material.h"
@@ -121,6 +122,37 @@ TEST(BikeRig, WiresItsPartsAndValuesIntoTheController) {
     EXPECT_EQ(rig.forkUpper->parent(), rig.handlebar);
     EXPECT_EQ(rig.forkLower->localPosition(), tuning.forkLowerPosition);
     EXPECT_EQ(rig.swingArm->localPosition(), tuning.swingArmPosition);
+}
+
+// The balance, inertia, steer limit and rolling resistance a tuning may give; left out, the bike
+// gets no lean controller and keeps the controller's own curve.
+TEST(BikeRig, GivesTheBikeTheBalanceInertiaSteerLimitAndRollingResistanceOfItsTuning) {
+    Engine engine;
+    BikeTuning tuning = sportBike();
+    const BikeRig plain = BikeRig::build(engine.scene(), tuning, {0.0f, 0.7f, 0.0f});
+    EXPECT_EQ(plain.balance, nullptr);
+    EXPECT_EQ(plain.root->getComponent<LeanController>(), nullptr);
+    EXPECT_EQ(plain.controller->wheelbarRestrictCurve.keys().size(), 2u);  // the controller's own
+
+    tuning.inertiaTensor = {35.0f, 30.0f, 14.0f};
+    tuning.balance.leanStiffness = 60.0f;
+    tuning.balance.releaseLean = 50.0f;
+    tuning.balance.slideStiffness = 150.0f;
+    tuning.wheelbarRestrictCurve = {{0.0f, 20.0f, 0.0f, 0.0f}, {120.0f, 1.6f, 0.0f, 0.0f}, {150.0f, 1.0f, 0.0f, 0.0f}};
+    tuning.rearWheel.rollingResistance = 0.015f;
+    const BikeRig rig = BikeRig::build(engine.scene(), tuning, {5.0f, 0.7f, 0.0f});
+    ASSERT_NE(rig.balance, nullptr);
+    EXPECT_EQ(rig.root->getComponent<LeanController>(), rig.balance);
+    EXPECT_EQ(rig.balance->frontWheel.get(), rig.frontWheel);
+    EXPECT_EQ(rig.balance->rearWheel.get(), rig.rearWheel);
+    EXPECT_EQ(rig.balance->leanStiffness, 60.0f);
+    EXPECT_EQ(rig.balance->releaseLean, 50.0f);
+    EXPECT_EQ(rig.balance->slideStiffness, 150.0f);
+    EXPECT_EQ(rig.body->inertiaTensor(), Vector3(35.0f, 30.0f, 14.0f));
+    EXPECT_EQ(rig.controller->wheelbarRestrictCurve.keys().size(), 3u);
+    EXPECT_FLOAT_EQ(rig.controller->wheelbarRestrictCurve.evaluate(120.0f), 1.6f);
+    EXPECT_EQ(rig.rearWheel->rollingResistance, 0.015f);
+    EXPECT_EQ(rig.frontWheel->rollingResistance, 0.0f);
 }
 
 }  // namespace
