@@ -40,12 +40,19 @@ void addTraffic(Engine& engine, RideSummary& summary) {
     summary.add("traffic_collisions_with_player", collisions);
 }
 
-// The ads: requests the SDK received, banners that came on screen, interstitials shown, rewards
-// the SDK paid out, and loads that failed.
+// The ads: requests the SDK received (and those asking for non-personalised ads, "npa" = "1"),
+// banners that came on screen, interstitials shown, rewards the SDK paid out, and failed loads.
 void addAds(Engine& engine, RideSummary& summary) {
     if (!AdmobManager::Instance(engine)) return;
-    const AdsStats stats = engine.service<AdsSdk>().stats();
+    const AdsSdk& sdk = engine.service<AdsSdk>();
+    const AdsStats stats = sdk.stats();
+    long long nonPersonalised = 0;
+    for (const AdRequestRecord& record : sdk.requests()) {
+        const std::string* npa = record.request.extra("npa");
+        nonPersonalised += npa && *npa == "1";
+    }
     summary.add("ads_requests", static_cast<long long>(stats.requests));
+    summary.add("ads_requests_npa", nonPersonalised);
     summary.add("ads_banners_shown", static_cast<long long>(stats.bannersShown));
     summary.add("ads_interstitials_shown", static_cast<long long>(stats.interstitialsShown));
     summary.add("ads_rewards_paid", static_cast<long long>(stats.raisedCount(AdKind::Rewarded, AdEventKind::EarnedReward)));

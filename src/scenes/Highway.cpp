@@ -8,6 +8,7 @@
 
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RaceHud.h"
 #include "platform/engine/Engine.h"
 #include "platform/effects/Light.h"
 #include "platform/outside/RaceDirector.h"
@@ -23,7 +24,9 @@
 #include "platform/scene/Transform.h"
 #include "rigs/BikeRig.h"
 #include "rigs/CarRig.h"
+#include "scenes/Garage.h"
 #include "scenes/ProvingGround.h"
+#include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
 #include "traffic/ESGateWaySpawnSetup.h"
 #include "traffic/ESNodeManager.h"
@@ -165,6 +168,15 @@ const CarSpec kVan{"van", 2200.0f, {2.0f, 1.2f, 5.2f}, 0.9f, 3.5f, 0.36f, 1.7f, 
                    50000.0f, 5000.0f, 30.0f, 440.0f, 90.0f, 35.0f, {0.9f, 0.9f, 0.9f, 1.0f}};
 const CarSpec kTruck{"truck", 5000.0f, {2.4f, 1.5f, 7.0f}, 1.3f, 2.0f, 0.45f, 1.9f, 4.2f,
                      110000.0f, 11000.0f, 50.0f, 850.0f, 75.0f, 30.0f, {0.8f, 0.4f, 0.1f, 1.0f}};
+
+// ---- Ads ------------------------------------------------------------------------------------------
+// The ad network's public test units (they never pay), the ads manager's pacing values, and the
+// race HUD's way out: a fade to the garage.
+constexpr const char* kBannerAdUnit = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kInterstitialAdUnit = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kRewardedAdUnit = "ca-app-pub-3940256099942544/5224354917";
+constexpr float kAdsPacingInterval = 180.0f;  // s
+constexpr float kExitFadeSpeed = 2.0f;        // opacity per second: opaque in half a second
 
 // ---- Geometry ---------------------------------------------------------------------------------------
 
@@ -535,6 +547,29 @@ void buildTraffic(Engine& engine, GameObject& bike) {
     });
 }
 
+// The ads manager (kept across scene loads; a later scene's own removes itself), the race HUD,
+// and the race director's start showing an interstitial.
+void buildAds(Engine& engine) {
+    Scene& scene = engine.scene();
+    scene.createObject("AdmobManager").addComponent<AdmobManager>([](AdmobManager& ads) {
+        ads.timeMax = kAdsPacingInterval;
+        ads.timer = 0.0f;
+        ads.bannerAdUnitId = kBannerAdUnit;
+        ads.interstitialAdUnitId = kInterstitialAdUnit;
+        ads.rewardedAdUnitId = kRewardedAdUnit;
+    });
+    scene.createObject("race HUD").addComponent<RaceHud>([](RaceHud& hud) {
+        hud.exitScene = Garage::kName;
+        hud.fadeOnExit = true;
+        hud.exitFadeSpeed = kExitFadeSpeed;
+    });
+    if (RaceDirector* director = RaceDirector::instance(engine)) {
+        director->OnRaceStart.addListener([&engine] {
+            if (AdmobManager* ads = AdmobManager::Instance(engine)) ads->ShowInterstitialAd();
+        });
+    }
+}
+
 }  // namespace
 
 Transform& Highway::buildCar(Engine& engine, CarKind kind, Transform& parent) {
@@ -562,6 +597,7 @@ void Highway::build(Engine& engine) {
     GameObject& bike = *BikeRig::build(scene, ProvingGround::bikeTuning(), bikeAt).root;
 
     buildTraffic(engine, bike);
+    buildAds(engine);
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");

@@ -11,7 +11,9 @@ class Transform;
 // and two tight ones the traffic must slow for, a slip road that leaves the inner carriageway and
 // rejoins it with a dead-end spur off it, a path-node chain per lane, spawn gateways along both
 // carriageways, a traffic spawn manager with a saloon, a van and a small truck, a race director
-// that switches the traffic on, and the player's bike standing on the hard shoulder.
+// that switches the traffic on and shows an interstitial at the race start, the ads manager, a
+// race HUD that puts the banner at the top and leaves for the garage, and the player's bike
+// standing on the hard shoulder.
 class Highway {
 public:
     static constexpr const char* kName = "highway";

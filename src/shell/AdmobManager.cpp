@@ -51,13 +51,15 @@ void AdmobManager::awake() {
     }
     relay_->sdk = &engine().service<AdsSdk>();
     scene().dontDestroyOnLoad(gameObject());
+    // The stored choice is read at creation, not before the first frame: a component that starts
+    // earlier in the same frame (the race director) may already have a request built.
+    if (engine().service<Preferences>().getInt("consent", 0) == 1) adsConsent = true;
 }
 
 void AdmobManager::start() {
     // A second manager is on its way out at the end of this frame: it must not start the SDK or
     // request ads beside the first one.
     if (removedAsSecond_) return;
-    if (engine().service<Preferences>().getInt("consent", 0) == 1) adsConsent = true;
     relay_->sdk->initialize([relay = relay_](const InitializationStatus& status) {
         std::lock_guard lock(relay->mutex);
         if (relay->manager) relay->manager->HandleInitCompleteAction(status);

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "app/RideAds.h"
+#include "app/RideCommand.h"
 #include "app/RideOptions.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/engine/Engine.h"
@@ -120,6 +122,41 @@ TEST(RideAds, TheScriptConfiguresTheSdkAndABadLineIsNamedWithItsFileAndNumber) {
     }
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
+}
+
+// The value of a summary key, or "" when the summary lacks it.
+std::string summaryValue(const std::string& summary, const std::string& key) {
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+    }
+    return "";
+}
+
+TEST(RideAds, AHighwayRidePrintsTheAdsKeysAndItsRequestsCarryTheConsent) {
+    for (const char* consent : {"1", "0"}) {
+        SCOPED_TRACE(consent);
+        std::ostringstream out, err;
+        ASSERT_EQ(RideCommand::run({"--scene", "highway", "--seconds", "3", "--quiet", "--consent", consent}, out, err,
+                                   RideCommand::kProgressInterval),
+                  RideCommand::kDone)
+            << err.str();
+        const std::string summary = out.str();
+        // The race director's interstitial, the HUD's banner, then the initialisation's rewarded ad,
+        // interstitial (showing the one asked for) and banner.
+        EXPECT_EQ(summaryValue(summary, "ads_requests"), "5");
+        EXPECT_EQ(summaryValue(summary, "ads_requests_npa"), std::string(consent) == "1" ? "5" : "0");
+        EXPECT_EQ(summaryValue(summary, "ads_banners_shown"), "1");
+        EXPECT_EQ(summaryValue(summary, "ads_interstitials_shown"), "1");
+        EXPECT_EQ(summaryValue(summary, "ads_rewards_paid"), "0");
+        EXPECT_EQ(summaryValue(summary, "ads_failed_loads"), "0");
+    }
+}
+
+TEST(RideAds, TheProvingGroundHasNoAdsKeys) {
+    std::ostringstream out, err;
+    ASSERT_EQ(RideCommand::run({"--seconds", "1", "--quiet"}, out, err, RideCommand::kProgressInterval), RideCommand::kDone);
+    EXPECT_EQ(out.str().find("ads_"), std::string::npos);
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ TEST(AdmobManager, OnlyAStoredConsentOfOneAddsTheNpaExtraAndNoRequestIsChildDire
         std::string content = c.file ? c.file : "";
         AdsStage stage(kQuickAds, c.file ? &content : nullptr);
         AdmobManager& manager = stage.addManager();
+        manager.ShowInterstitialAd();  // before the manager's first frame, as a race director may
         stage.frames(30);
-        manager.ShowInterstitialAd();
         const std::vector<AdRequestRecord> requests = stage.sdk.requests();
-        ASSERT_EQ(requests.size(), 3u);  // rewarded, interstitial and banner at initialisation
+        ASSERT_EQ(requests.size(), 4u);  // that one, then rewarded, interstitial and banner at initialisation
         EXPECT_EQ(manager.adsConsent, c.npa);
         for (const AdRequestRecord& r : requests) {
             SCOPED_TRACE(adKindName(r.kind));

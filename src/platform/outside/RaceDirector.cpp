@@ -12,15 +12,16 @@ RaceDirector* RaceDirector::instance(Engine& engine) { return engine.singleton<R
 void RaceDirector::awake() { engine().registerSingleton(*this); }
 
 void RaceDirector::start() {
-    GameObject* traffic = TrafficManager.get();
-    if (!traffic) return;
-    traffic->setActive(true);
-    const std::string limit = std::to_string(maxVehicles);
-    for (const auto& component : traffic->components()) {
-        if (component && fieldKind(*component, "MaxAllowedVehicles") == "int") {
-            setField(*component, "MaxAllowedVehicles", limit);
+    if (GameObject* traffic = TrafficManager.get()) {
+        traffic->setActive(true);
+        const std::string limit = std::to_string(maxVehicles);
+        for (const auto& component : traffic->components()) {
+            if (component && fieldKind(*component, "MaxAllowedVehicles") == "int") {
+                setField(*component, "MaxAllowedVehicles", limit);
+            }
         }
     }
+    OnRaceStart.invoke();
 }
 
 void RaceDirector::visitFields(FieldVisitor& v) {

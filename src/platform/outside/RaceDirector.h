@@ -3,6 +3,7 @@
 #include "platform/outside/RiderCameraRig.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/SceneEvent.h"
 
 namespace lanesplit {
 
@@ -21,13 +22,17 @@ public:
     Ref<GameObject> TrafficManager;
     // Most traffic cars allowed at once, written into the spawn manager's MaxAllowedVehicles.
     int maxVehicles = 0;
+    // Raised when the race starts, after the traffic is on. The game's reactions live above the
+    // engine layer, so the scene attaches them here (the race-start interstitial among them).
+    SceneEvent OnRaceStart;
 
     // The scene's race director, or none.
     static RaceDirector* instance(Engine& engine);
 
     void awake() override;
     // Activates TrafficManager, then sets the int field "MaxAllowedVehicles" of its components to
-    // maxVehicles (the director knows the traffic only by that field's name).
+    // maxVehicles (the director knows the traffic only by that field's name); then raises
+    // OnRaceStart.
     void start() override;
     void visitFields(FieldVisitor& v) override;
 };
