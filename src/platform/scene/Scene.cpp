@@ -20,6 +20,27 @@ void collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+// Borrows an empty list of the scene's scratch lists for the current nesting level.
+class Scene::ScratchList {
+public:
+    explicit ScratchList(Scene& scene) : scene_(scene), list_(take(scene)) {}
+    ~ScratchList() { --scene_.scratchListsInUse_; }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    std::vector<GameObject*>& operator*() { return list_; }
+
+private:
+    static std::vector<GameObject*>& take(Scene& scene) {
+        if (scene.scratchListsInUse_ == scene.scratchLists_.size()) scene.scratchLists_.emplace_back();
+        std::vector<GameObject*>& list = scene.scratchLists_[scene.scratchListsInUse_++];
+        list.clear();
+        return list;
+    }
+
+    Scene& scene_;
+    std::vector<GameObject*>& list_;
+};
+
 struct Scene::CloneMap {
     std::unordered_map<const Object*, Object*> objects;
     std::vector<std::pair<Component*, Component*>> components;  // original, copy
@@ -63,9 +84,11 @@ void Scene::created(Component& component) {
 }
 
 void Scene::activateHierarchy(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    ScratchList subtreeList(*this);
+    ScratchList activatedList(*this);
+    std::vector<GameObject*>& subtree = *subtreeList;
+    std::vector<GameObject*>& activated = *activatedList;
     collectSubtree(object, subtree);
-    std::vector<GameObject*> activated;
     for (GameObject* member : subtree) {
         const GameObject* parent = member->parentObject();
         const bool active = member->activeSelf_ && (!parent || parent->activeInHierarchy_);
@@ -87,9 +110,11 @@ void Scene::activateHierarchy(GameObject& object) {
 }
 
 void Scene::deactivateHierarchy(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    ScratchList subtreeList(*this);
+    ScratchList deactivatedList(*this);
+    std::vector<GameObject*>& subtree = *subtreeList;
+    std::vector<GameObject*>& deactivated = *deactivatedList;
     collectSubtree(object, subtree);
-    std::vector<GameObject*> deactivated;
     for (GameObject* member : subtree) {
         if (member->activeInHierarchy_) deactivated.push_back(member);
         member->activeInHierarchy_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyNow(Component& component);
     struct CloneMap;
+    class ScratchList;
     struct Pose {
         Vector3 position;
         Quaternion rotation;
@@ -93,6 +95,11 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     int creationHold_ = 0;  // while copying, created handlers wait until fields are applied
     bool componentsRemoved_ = false;
+    // Object lists for activation and deactivation, kept so that toggling objects allocates nothing
+    // once the lists have grown; one per nesting level, since a handler they call may toggle
+    // others. A deque, so taking a new level leaves the lists in use where they are.
+    std::deque<std::vector<GameObject*>> scratchLists_;
+    std::size_t scratchListsInUse_ = 0;
 };
 
 template <class T>

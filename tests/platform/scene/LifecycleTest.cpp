@@ -7,6 +7,7 @@ namespace lanesplit {
 namespace {
 
 using testing::addRecorder;
+using testing::CallRecorder;
 using testing::countOf;
 
 class Lifecycle : public ::testing::Test {
@@ -77,6 +78,31 @@ TEST_F(Lifecycle, AnObjectCreatedInactiveGetsItsCreatedCallAtFirstActivation) {
     EXPECT_EQ(countOf(calls, "dormant:start"), 1);
     EXPECT_EQ(countOf(calls, "dormant:enable"), 2);
     EXPECT_EQ(countOf(calls, "dormant:disable"), 1);
+}
+
+TEST_F(Lifecycle, AHandlerThatTogglesOtherObjectsWhileItsOwnAreToggledLeavesEveryCallInPlace) {
+    // Showing "door" shows "light" from door's enable handler, and hiding door hides light from
+    // its disable handler, while door's own child still waits for its call.
+    GameObject& door = scene.createObject("door");
+    GameObject& hinge = scene.createObject("hinge", &door.transform());
+    GameObject& light = scene.createObject("light");
+    GameObject& bulb = scene.createObject("bulb", &light.transform());
+    CallRecorder& opener = addRecorder(door, calls);
+    addRecorder(hinge, calls);
+    addRecorder(light, calls);
+    addRecorder(bulb, calls);
+    door.setActive(false);
+    light.setActive(false);
+    opener.hookHandler = "enable";
+    opener.hook = [&](CallRecorder&) { light.setActive(true); };
+    calls.clear();
+    door.setActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"door:enable", "light:enable", "bulb:enable", "hinge:enable"}));
+    opener.hookHandler = "disable";
+    opener.hook = [&](CallRecorder&) { light.setActive(false); };
+    calls.clear();
+    door.setActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"door:disable", "light:disable", "bulb:disable", "hinge:disable"}));
 }
 
 TEST_F(Lifecycle, ObjectsAddedInAHandlerStartNextFrameAndDestroysWaitForTheFrameEnd) {
