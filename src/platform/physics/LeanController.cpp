@@ -17,6 +17,8 @@ namespace {
 constexpr float kDegrees = 57.2957795f;
 // Below this ground speed the direction of travel is not defined well enough to follow, m/s.
 constexpr float kSlideSpeed = 2.0f;
+// From this ground speed up the lean follows the turn in full, m/s.
+constexpr float kTurningSpeed = 5.0f;
 
 }  // namespace
 
@@ -48,7 +50,11 @@ void LeanController::fixedUpdate() {
     velocityKnown_ = true;
 
     const float g = std::max(-engine().service<Physics>().gravity().y, 1e-3f);
-    targetLean = std::atan(lateralAcceleration / g) * kDegrees;
+    // Near standstill the body's sideways motion is its own wobble, not a turn: the target fades
+    // to upright, as a rider's feet would hold it.
+    const Vector3 ground{velocity.x, 0.0f, velocity.z};
+    const float turning = std::min(ground.magnitude() / kTurningSpeed, 1.0f);
+    targetLean = std::atan(lateralAcceleration * turning / g) * kDegrees;
     if (!frontWheel->isGrounded || !rearWheel->isGrounded) return;
     if (std::fabs(lean) > releaseLean || std::fabs(pitch) > releasePitch) return;
 

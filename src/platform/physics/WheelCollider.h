@@ -18,8 +18,8 @@ struct BodyRecord;
 // axis, suspensionDistance + radius long; when it misses, a second ray looks for ground within a
 // radius above the centre, so a wheel whose centre has sunk below the ground (a body put down
 // through the floor) counts as fully compressed and its spring pushes it back out. The tyre
-// forces act at the contact point. When the body is moved by
-// hand (a teleport), the wheel's spin follows the body's motion at its next ground contact. Settings,
+// forces act at the contact point. When the body is moved by hand (a teleport), or the wheel lands
+// spun up far faster than the ground, its spin follows the ground at its first contact. Settings,
 // inputs and outputs are plain fields: components set them directly, and tests may set the
 // outputs by hand (rpm is also the spin state the next step starts from). A torque, steer angle or
 // rpm that is not finite is logged and reads 0; such a setting stops the wheel until it is fixed.

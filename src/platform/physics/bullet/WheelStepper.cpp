@@ -28,6 +28,9 @@ constexpr float kSlipFloor = 1.0f;
 constexpr float kHoldSpeed = 1.0f;
 // Tyre deflection at which the deflection grip reaches the curve's peak, metres.
 constexpr float kHoldTravel = 0.01f;
+// A wheel landing with its tread this much faster than the ground under it was spun up in the
+// air, m/s.
+constexpr float kLandingSlip = 5.0f;
 
 bool finite(float value) { return std::isfinite(value); }
 
@@ -254,10 +257,7 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
         wheel.extension_ = wheel.suspensionDistance;
         return true;
     }
-    // A wheel that lands turns with the ground from its first contact: in the air nothing limits
-    // the spin a motor gives it, and a tyre spinning many times faster than the ground would throw
-    // the body forward on landing.
-    if (!wheel.isGrounded) wheel.followBody_ = true;
+    contact.landed = !wheel.isGrounded;
     contact.point = toBt(hit.point);
     contact.normal = toBt(hit.normal);
     contact.distance = hit.distance;
@@ -333,13 +333,20 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const btVector3 side = n.cross(forward);
 
     const float r = wheel.radius;
-    if (wheel.followBody_) {
-        // Put down by hand: the wheel turns with the ground under it from here on.
+    {
         const btVector3 moving = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
-        wheel.rpm = moving.dot(forward) / r * kRpmPerRadPerSecond;
-        wheel.holdLongitudinal_ = 0.0f;
-        wheel.holdLateral_ = 0.0f;
-        wheel.followBody_ = false;
+        const float ground = moving.dot(forward);
+        // A wheel that lands spinning much faster than the ground (in the air nothing limits the
+        // spin a motor gives it) would throw the body forward: it lands turning with the ground.
+        const float tread = wheel.rpm / kRpmPerRadPerSecond * r;
+        const bool spunUp = contact.landed && std::fabs(tread) > std::fabs(ground) + kLandingSlip;
+        if (wheel.followBody_ || spunUp) {
+            // Put down by hand, or landed spun up: the wheel turns with the ground from here on.
+            wheel.rpm = ground / r * kRpmPerRadPerSecond;
+            wheel.holdLongitudinal_ = 0.0f;
+            wheel.holdLateral_ = 0.0f;
+            wheel.followBody_ = false;
+        }
     }
     const float inertia = std::max(wheel.mass * r * r * 0.5f, 1e-4f);
     const float motor = wheel.motorTorque;

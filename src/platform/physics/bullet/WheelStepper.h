@@ -37,6 +37,7 @@ private:
         float distance = 0.0f;  // along the suspension ray, metres
         float load = 0.0f;      // suspension force, N
         bool grounded = false;
+        bool landed = false;  // in the air the step before
     };
 
     bool prepare(WheelCollider& wheel, float dt, Contact& contact);
