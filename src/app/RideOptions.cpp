@@ -90,7 +90,7 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
                 error = "--seed wants a whole number from 0 to 4294967295, got " + CommandText::quoted(text);
                 return std::nullopt;
             }
-        } else if (name.rfind("-", 0) == 0) {
+        } else if (name.starts_with('-')) {
             error = "unknown option " + CommandText::quoted(args[i]);
             return std::nullopt;
         } else {

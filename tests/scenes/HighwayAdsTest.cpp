@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "outside/RaceHud.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/engine/Engine.h"
@@ -23,7 +25,7 @@ TEST(HighwayAds, TheRaceStartsWithAnInterstitialTheBannerSitsAtTheTopAndLeavingS
     registerBuiltInScenes(engine.scenes());
     ASSERT_TRUE(engine.loadSceneNow(Highway::kName));
     auto run = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.runFrame(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) engine.runFrame(kFrame);
     };
 
     run(2.0f);

@@ -117,6 +117,7 @@ TEST(MoveRoad, NeverPlacesATemplateTwiceInARow) {
         Engine engine;
         ObjectPool& pool = engine.scene().createObject("pool").addComponent<ObjectPool>();
         std::vector<GameObject*> templates;
+        templates.reserve(std::size_t(row.distinct));
         for (int i = 0; i < row.distinct; ++i) templates.push_back(&engine.scene().createObject("tile"));
         GameObject& object = engine.scene().createObject("fast");
         Move& move = object.addComponent<Move>([&](Move& m) {

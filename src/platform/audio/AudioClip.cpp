@@ -12,7 +12,8 @@ AudioClip::AudioClip(std::string clipName, std::vector<float> samples, int chann
       channels_(channels > 0 ? channels : 1),
       frequency_(frequency > 0 ? frequency : 44100),
       samples_(std::move(samples)) {
-    length_ = static_cast<float>(double(samples_.size() / std::size_t(channels_)) / double(frequency_));
+    const std::size_t frames = samples_.size() / std::size_t(channels_);  // whole frames only
+    length_ = static_cast<float>(double(frames) / double(frequency_));
 }
 
 }  // namespace lanesplit

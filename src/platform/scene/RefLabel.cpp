@@ -27,7 +27,7 @@ protected:
     }
 
 private:
-    const Component& owner_;
+    [[maybe_unused]] const Component& owner_;  // read only where checks are on
 };
 
 }  // namespace

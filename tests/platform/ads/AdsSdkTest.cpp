@@ -44,10 +44,10 @@ protected:
         std::lock_guard lock(mutex);
         raised.push_back(Raised{std::move(what), std::this_thread::get_id(), sdk.now(), code});
     }
-    std::function<void()> noting(std::string what) {
+    std::function<void()> noting(const std::string& what) {
         return [this, what] { note(what); };
     }
-    std::function<void(const AdError&)> notingError(std::string what) {
+    std::function<void(const AdError&)> notingError(const std::string& what) {
         return [this, what](const AdError& error) { note(what, error.code); };
     }
     void frames(int count) {
@@ -186,6 +186,7 @@ TEST_F(AdsSdkTest, LatencyAndFillDrawsFollowTheSeed) {
         }
         for (int i = 0; i < 80; ++i) local.runFrame(kFrame);
         std::vector<bool> filled;
+        filled.reserve(banners.size());
         for (auto& banner : banners) filled.push_back(banner->onScreen());
         return filled;
     };

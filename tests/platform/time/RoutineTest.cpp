@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 
 namespace lanesplit {
@@ -39,7 +41,7 @@ protected:
     GameObject& holder = engine.scene().createObject("rider");
     Sequencer& sequencer = holder.addComponent<Sequencer>();
     void runSeconds(double seconds, float fps = 60.0f) {
-        const int frames = int(seconds * fps + 0.5);
+        const int frames = int(std::lround(seconds * fps));
         for (int i = 0; i < frames; ++i) engine.runFrame(1.0f / fps);
     }
 };
