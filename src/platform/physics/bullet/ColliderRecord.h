@@ -20,9 +20,9 @@ struct ColliderRecord {
     int id = 0;                      // the collider's instance id, for ordered pair keys
     BodyRecord* body = nullptr;      // the body it moves with, none when static
     int childIndex = -1;             // index in the body's compound shape (solid colliders on a body)
-    btTransform inBody;              // pose relative to the body's object frame (body colliders)
+    btTransform inBody = btTransform::getIdentity();       // pose relative to the body's object frame (body colliders)
     std::unique_ptr<btCollisionShape> shape;
-    btTransform shapeOffset;         // shape pose in the collider object's frame (its centre)
+    btTransform shapeOffset = btTransform::getIdentity();  // shape pose in the collider object's frame (its centre)
     std::unique_ptr<btTriangleMesh> mesh;
     // Its own collision object: static colliders, and triggers (which follow their body).
     std::unique_ptr<btCollisionObject> object;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/BulletHeap.h"
 #include "platform/physics/bullet/ContactDispatcher.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/bullet/WheelStepper.h"
@@ -26,11 +27,18 @@ namespace {
 constexpr int kPlanePerturbations = 3;
 constexpr int kPlaneMinimumPoints = 3;
 
+// Bullet's first allocation comes with its configuration: its memory goes through BulletHeap
+// from then on.
+std::unique_ptr<btDefaultCollisionConfiguration> makeConfiguration() {
+    BulletHeap::install();
+    return std::make_unique<btDefaultCollisionConfiguration>();
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(makeConfiguration()),
       dispatcher_(std::make_unique<ContactDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -156,7 +164,15 @@ void PhysicsWorld::removeBody(Rigidbody& body, bool notify) {
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {
-    auto owned = std::make_unique<ColliderRecord>();
+    // A record of a collider that left is taken again: pooled objects come and go all the time.
+    std::unique_ptr<ColliderRecord> owned;
+    if (spareColliders_.empty()) {
+        owned = std::make_unique<ColliderRecord>();
+    } else {
+        owned = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+        *owned = ColliderRecord{};
+    }
     ColliderRecord& record = *owned;
     record.collider = &collider;
     record.id = collider.instanceId();
@@ -185,9 +201,11 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
     detachCollider(*record);
     collider.world_ = nullptr;
     collider.record_ = nullptr;
-    colliders_.erase(
-        std::remove_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == record; }),
-        colliders_.end());
+    const auto at = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == record; });
+    if (at != colliders_.end()) {
+        spareColliders_.push_back(std::move(*at));
+        colliders_.erase(at);
+    }
     if (!notify) return;
     for (std::size_t i : ended) deliver(EventKind::Exit, pairs[i]);
 }

@@ -169,6 +169,7 @@ private:
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;       // registration order
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of colliders that left, for reuse
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
     std::set<PairKey> ignoredPairs_;                     // collider ids
