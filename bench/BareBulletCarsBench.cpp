@@ -64,7 +64,9 @@ public:
 
         for (int i = 0; i < cars; ++i) {
             // Lanes 5 m apart, rows 12 m apart, as in the wheel-car benchmark.
-            const btVector3 origin(5.0f * float(i % 32), 0.5f, 12.0f * float(i / 32));
+            const int lane = i % 32;
+            const int row = i / 32;
+            const btVector3 origin(5.0f * float(lane), 0.5f, 12.0f * float(row));
             btTransform start(btQuaternion::getIdentity(), origin + btVector3(0, tuning.boxAbove, 0));
             motions_.push_back(std::make_unique<btDefaultMotionState>(start));
             btRigidBody::btRigidBodyConstructionInfo info(tuning.mass, motions_.back().get(), &boxShape_, inertia);

@@ -45,12 +45,13 @@ inline long heapFrees() { return heap_counter::releases.load(std::memory_order_r
 // sanitizer takes over malloc itself, so there only operator new is counted.
 #if defined(__GLIBC__) && !defined(LANESPLIT_HEAP_COUNTER_SANITIZED)
 #define LANESPLIT_HEAP_COUNTER_MALLOC 1
+// glibc's own entry points, which the counting malloc forwards to (reserved names by design).
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* pointer);
+void* __libc_malloc(std::size_t size);                       // NOLINT(bugprone-reserved-identifier)
+void* __libc_calloc(std::size_t count, std::size_t size);    // NOLINT(bugprone-reserved-identifier)
+void* __libc_realloc(void* pointer, std::size_t size);       // NOLINT(bugprone-reserved-identifier)
+void* __libc_memalign(std::size_t alignment, std::size_t size);  // NOLINT(bugprone-reserved-identifier)
+void __libc_free(void* pointer);                             // NOLINT(bugprone-reserved-identifier)
 
 void* malloc(std::size_t size) noexcept {
     lanesplit::heap_counter::allocations.fetch_add(1, std::memory_order_relaxed);

@@ -52,7 +52,11 @@ void CarsDriving(benchmark::State& state) {
     engine.scene().createObject("Ground").addComponent<PlaneCollider>();
     // Lanes 5 m apart, rows 12 m apart: nobody touches anybody.
     const CarTuning tuning = carTuning();
-    for (int i = 0; i < cars; ++i) addCar(engine.scene(), tuning, Vector3(5.0f * (i % 32), 0.5f, 12.0f * (i / 32)));
+    for (int i = 0; i < cars; ++i) {
+        const int lane = i % 32;
+        const int row = i / 32;
+        addCar(engine.scene(), tuning, Vector3(5.0f * float(lane), 0.5f, 12.0f * float(row)));
+    }
     for (int step = 0; step < 100; ++step) engine.runFrame(0.02f);  // settle and get rolling
     // Heap calls of steady steps, counted apart from the timed loop.
     constexpr int kWatchedSteps = 50;
