@@ -60,7 +60,8 @@ BikeTuning tunedBike() {
     bike.angularDrag = 0.05f; // 1/s
     // Principal moments about the centre of mass (x pitch, y yaw, z roll), kg m^2: a sport bike
     // with its rider, more than the two boxes alone would give.
-    bike.inertiaTensor = {35.0f, 30.0f, 14.0f};
+    // The pitch moment is what keeps a boost wheelie slow enough to bring down with the throttle.
+    bike.inertiaTensor = {38.0f, 30.0f, 14.0f};
     // Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
     // reaching just past the front tyre; none lies over a wheel centre, where the wheels' ground
     // rays run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
@@ -90,6 +91,10 @@ BikeTuning tunedBike() {
     // The rear wheel's spin inertia carries the chain and gearbox too, kg: it spins up under a
     // sudden boost slowly enough for the load to come onto it.
     bike.rearWheel.mass = 20.0f;
+    // The rear tyre grips a little more at its peak and slides at 74 % of it once locked (at 100 %
+    // slip), as road tyres do: a rear-only stop stays under 0.55 g with the air drag helping, while
+    // a tyre spun up part way under the boost still holds enough to come back to rolling.
+    bike.rearWheel.forwardFriction = {0.1f, 1.7f, 1.0f, 1.25f, 1.0f};
 
     bike.bodyworkPosition = {0.0f, 0.0f, 0.0f};      // m
     bike.swingArmPosition = {0.0f, -0.3f, -0.15f};   // m
@@ -125,10 +130,12 @@ BikeTuning tunedBike() {
     // The bike's own scene values (authored before the set-up scales torque and brake).
     // 1140 N m at full lever: lever 0.5 brakes at about 0.95 g with the front tyre rolling.
     bike.frontBrakePower = 38.0f;   // N m / 30
-    // 580 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
+    // 590 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
     // still carries once the load has moved onto it.
-    bike.EngineTorque = 29.0f;      // N m / 20
-    bike.airRes = 0.1f;  // 1/s: drag = |v| / (210 m/s) x this
+    bike.EngineTorque = 29.5f;      // N m / 20
+    // Air drag: with the motor torque the same in every gear, this alone sets the top speed,
+    // about 245 km/h at Vertical 0.9 (a 1 m/s^2 drag deceleration at 100 km/h).
+    bike.airRes = 0.3f;  // 1/s: drag = |v| / (210 m/s) x this
     bike.MaxEngineRPM = 10000.0f;   // rpm: up-shift search
     bike.EngineRedline = 10500.0f;  // rpm: reads the maximum above it
     bike.MinEngineRPM = 5000.0f;    // rpm: down-shift search
