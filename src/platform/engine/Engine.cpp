@@ -28,28 +28,28 @@ void Engine::runFrame(float realDeltaSeconds) {
     scene_->runStarts();
 
     while (time_.takePhysicsStep()) {
-        scene_->forEachRunning([](Component& c) { c.fixedUpdate(); });
+        scene_->runPass(Scene::Pass::FixedUpdate);
         const float step = time_.fixedDeltaTime();
         forEachService([step](Service& s) { s.physicsStep(step); });
         forEachService([](Service& s) { s.physicsEvents(); });
         time_.endPhysicsStep();
     }
 
-    scene_->forEachRunning([](Component& c) { c.update(); });
+    scene_->runPass(Scene::Pass::Update);
     resumeRoutines();
     runInvocations();
     forEachService([](Service& s) { s.afterUpdate(); });
 
     forEachService([](Service& s) { s.animate(); });
 
-    scene_->forEachRunning([](Component& c) { c.lateUpdate(); });
+    scene_->runPass(Scene::Pass::LateUpdate);
 
     forEachService([](Service& s) { s.beforeGui(); });
-    scene_->forEachRunning([](Component& c) { c.onGui(); });
+    scene_->runPass(Scene::Pass::Gui);
 
     if (editorMode_) {
         forEachService([](Service& s) { s.beforeGizmos(); });
-        scene_->forEachRunning([](Component& c) { c.onDrawGizmos(); });
+        scene_->runPass(Scene::Pass::Gizmos);
     }
 
     scene_->processDestroys();

@@ -23,6 +23,7 @@ Log& Component::log() const { return engine().log(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshActiveAndEnabled();
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;
@@ -33,7 +34,14 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+void Component::refreshActiveAndEnabled() { activeAndEnabled_ = enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+// Reached only by components whose class does not override the handler.
+void Component::fixedUpdate() { unhandledPasses_ |= Scene::passBit(Scene::Pass::FixedUpdate); }
+void Component::update() { unhandledPasses_ |= Scene::passBit(Scene::Pass::Update); }
+void Component::lateUpdate() { unhandledPasses_ |= Scene::passBit(Scene::Pass::LateUpdate); }
+void Component::onGui() { unhandledPasses_ |= Scene::passBit(Scene::Pass::Gui); }
+void Component::onDrawGizmos() { unhandledPasses_ |= Scene::passBit(Scene::Pass::Gizmos); }
 
 RoutineHandle Component::startRoutine(Routine routine) { return engine().startRoutine(*this, std::move(routine)); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@ struct Collision;
 
 // Base of every behaviour. Override only the handlers a component needs; the engine calls them at
 // fixed points of the frame (see Engine::runFrame) and never on inactive objects or disabled
-// components.
+// components. The per-frame handlers (fixedUpdate, update, lateUpdate, onGui, onDrawGizmos) are
+// private here: their empty bodies tell the scene that the component does not handle that pass, so
+// it is left out of the pass from then on. An override may be public; it must not call these.
 class Component : public Object {
 public:
     Component() = default;
@@ -39,7 +42,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Enabled and on an active object; kept up to date as either changes.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     template <class T>
     T* getComponent() const;
@@ -61,10 +65,6 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void onGui() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
@@ -74,7 +74,6 @@ public:
     virtual void onTriggerStay(Collider& other) { (void)other; }
     virtual void onTriggerExit(Collider& other) { (void)other; }
     virtual void onAnimatorIk(int layerIndex) { (void)layerIndex; }
-    virtual void onDrawGizmos() {}
     virtual void onDrawGizmosSelected() {}
 
     // Describes the component's fields, by name and in order, once.
@@ -90,12 +89,22 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // Per-frame handlers, called only by the scene's passes (see above).
+    virtual void fixedUpdate();
+    virtual void update();
+    virtual void lateUpdate();
+    virtual void onGui();
+    virtual void onDrawGizmos();
+    void refreshActiveAndEnabled();
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    bool activeAndEnabled_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false;
     bool destroyPending_ = false;
+    std::uint8_t unhandledPasses_ = 0;  // one bit per Scene::Pass the class leaves to these bodies
 };
 
 // Supplies newBlank() for a concrete component: class Foo : public ComponentOf<Foo> {...}.

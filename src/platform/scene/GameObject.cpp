@@ -9,6 +9,7 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
     auto transform = std::make_unique<Transform>();
     transform_ = transform.get();
     transform_->owner_ = this;
+    transform_->refreshActiveAndEnabled();
     components_.push_back(std::move(transform));
 }
 
@@ -36,6 +37,7 @@ void GameObject::refreshActiveInHierarchy() {
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.owner_ = this;
+    added.refreshActiveAndEnabled();
     components_.push_back(std::move(component));
     scene_->registerComponent(added);
     return added;

@@ -1,6 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"
@@ -68,6 +69,9 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::registerComponent(Component& component) {
     components_.push_back(&component);
+    for (std::size_t pass = 0; pass < kPassCount; ++pass) {
+        if (!(component.unhandledPasses_ & passBit(Pass(pass)))) passes_[pass].members.push_back(&component);
+    }
     if (creationHold_ == 0 && component.gameObject().activeInHierarchy()) created(component);
 }
 
@@ -96,6 +100,9 @@ void Scene::activateHierarchy(GameObject& object) {
         member->activeInHierarchy_ = active;
     }
     for (GameObject* member : activated) {
+        for (const auto& component : member->components_) component->refreshActiveAndEnabled();
+    }
+    for (GameObject* member : activated) {
         for (std::size_t i = 0; i < member->components_.size(); ++i) {
             Component& component = *member->components_[i];
             if (&component == member->transform_ || !member->activeInHierarchy_) continue;
@@ -118,6 +125,9 @@ void Scene::deactivateHierarchy(GameObject& object) {
     for (GameObject* member : subtree) {
         if (member->activeInHierarchy_) deactivated.push_back(member);
         member->activeInHierarchy_ = false;
+    }
+    for (GameObject* member : deactivated) {
+        for (const auto& component : member->components_) component->refreshActiveAndEnabled();
     }
     for (GameObject* member : deactivated) {
         for (std::size_t i = 0; i < member->components_.size(); ++i) {
@@ -145,6 +155,8 @@ GameObject& Scene::cloneStructure(const GameObject& original, Transform* parent,
         if (component.get() == original.transform_) continue;
         std::unique_ptr<Component> blank = component->newBlank();
         blank->enabled_ = component->enabled_;
+        // The same class leaves the same handlers empty, so the copy skips those passes at once.
+        if (typeid(*blank) == typeid(*component)) blank->unhandledPasses_ = component->unhandledPasses_;
         Component& added = copy.addComponent(std::move(blank));
         map.objects[component.get()] = &added;
         map.components.emplace_back(component.get(), &added);
@@ -233,6 +245,7 @@ void Scene::processDestroys() {
         }
         compact();
     }
+    compactPasses();
 }
 
 void Scene::destroyNow(Component& component) {
@@ -243,7 +256,7 @@ void Scene::destroyNow(Component& component) {
         component.onDisable();
     }
     if (component.awoken_) component.onDestroy();
-    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    forget(component);
     componentsRemoved_ = true;
     auto& own = owner.components_;
     own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.get() == &component; }),
@@ -269,18 +282,45 @@ void Scene::destroyNow(GameObject& object) {
     object.transform().detachFromParent();
     for (GameObject* member : subtree) {
         for (const auto& component : member->components_) {
-            std::replace(components_.begin(), components_.end(), component.get(), static_cast<Component*>(nullptr));
+            if (component.get() != member->transform_) forget(*component);
         }
     }
     componentsRemoved_ = true;
 }
 
+void Scene::forget(Component& component) {
+    std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    for (PassList& list : passes_) {
+        auto& members = list.members;
+        auto found = std::find(members.begin(), members.end(), &component);
+        if (found == members.end()) continue;
+        *found = nullptr;
+        list.needsCompacting = true;
+    }
+}
+
 void Scene::compact() {
+    compactPasses();
     if (!componentsRemoved_) return;
     componentsRemoved_ = false;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
                    objects_.end());
+}
+
+void Scene::compactPasses() {
+    // A running pass holds positions in its list; its nulls wait for the end of the frame.
+    if (passesRunning_ > 0) return;
+    for (std::size_t pass = 0; pass < kPassCount; ++pass) {
+        PassList& list = passes_[pass];
+        if (!list.needsCompacting) continue;
+        list.needsCompacting = false;
+        const std::uint8_t bit = passBit(Pass(pass));
+        auto& members = list.members;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [bit](const Component* c) { return !c || (c->unhandledPasses_ & bit); }),
+                      members.end());
+    }
 }
 
 void Scene::unloadAllBut(bool keepPersistent) {
@@ -324,11 +364,46 @@ std::vector<GameObject*> Scene::rootObjects() const {
 
 void Scene::runStarts() {
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // The bound is checked again: a start handler that loads a scene at once shrinks the list.
+    for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
         Component* component = components_[i];
         if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
         component->started_ = true;
         component->start();
+    }
+}
+
+template <Scene::Pass P>
+void Scene::runPassOf() {
+    PassList& list = passes_[std::size_t(P)];
+    constexpr std::uint8_t bit = passBit(P);
+    ++passesRunning_;
+    // Members added during the pass lie beyond `count`; the list only grows while a pass runs.
+    const std::size_t count = list.members.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = list.members[i];
+        if (!component) continue;
+        if (component->unhandledPasses_ & bit) {
+            list.needsCompacting = true;
+            continue;
+        }
+        if (!component->started_ || !component->activeAndEnabled_) continue;
+        if constexpr (P == Pass::FixedUpdate) component->fixedUpdate();
+        else if constexpr (P == Pass::Update) component->update();
+        else if constexpr (P == Pass::LateUpdate) component->lateUpdate();
+        else if constexpr (P == Pass::Gui) component->onGui();
+        else component->onDrawGizmos();
+    }
+    --passesRunning_;
+}
+
+void Scene::runPass(Pass pass) {
+    switch (pass) {
+        case Pass::FixedUpdate: runPassOf<Pass::FixedUpdate>(); break;
+        case Pass::Update: runPassOf<Pass::Update>(); break;
+        case Pass::LateUpdate: runPassOf<Pass::LateUpdate>(); break;
+        case Pass::Gui: runPassOf<Pass::Gui>(); break;
+        case Pass::Gizmos: runPassOf<Pass::Gizmos>(); break;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -54,10 +56,16 @@ public:
     // Components in creation order; destroyed ones leave a null until the end of the frame.
     const std::vector<Component*>& components() const { return components_; }
 
-    // Frame-loop passes, called by the engine.
+    // The frame-loop passes over components, in frame order.
+    enum class Pass : std::uint8_t { FixedUpdate, Update, LateUpdate, Gui, Gizmos };
+    static constexpr std::size_t kPassCount = 5;
+    static constexpr std::uint8_t passBit(Pass pass) { return std::uint8_t(1u << unsigned(pass)); }
+
+    // Frame-loop steps, called by the engine.
     void runStarts();
-    template <class Handler>
-    void forEachRunning(Handler&& handler);
+    // Calls the pass's handler on each started, active and enabled component, in creation order.
+    // Components added during the pass wait for their before-first-frame call.
+    void runPass(Pass pass);
     void processDestroys();
     void unloadAllBut(bool keepPersistent);
     void setIdentity(std::string name, int buildIndex);
@@ -80,6 +88,11 @@ private:
     GameObject& copyOf(const GameObject& original, Transform* parent, const Pose* worldPose);
     GameObject& cloneStructure(const GameObject& original, Transform* parent, CloneMap& map);
     void compact();
+    // Replaces the component with a null in the creation-order lists.
+    void forget(Component& component);
+    template <Pass P>
+    void runPassOf();
+    void compactPasses();
 
     struct TimedDestroy {
         RefBase target;
@@ -95,6 +108,15 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     int creationHold_ = 0;  // while copying, created handlers wait until fields are applied
     bool componentsRemoved_ = false;
+    // For each pass, the components that may handle it, in creation order. A component whose class
+    // leaves the handler empty is dropped the first time it is called; nulls and dropped members are
+    // removed at the end of the frame, in place, so steady frames allocate nothing.
+    struct PassList {
+        std::vector<Component*> members;
+        bool needsCompacting = false;
+    };
+    std::array<PassList, kPassCount> passes_;
+    int passesRunning_ = 0;
     // Object lists for activation and deactivation, kept so that toggling objects allocates nothing
     // once the lists have grown; one per nesting level, since a handler they call may toggle
     // others. A deque, so taking a new level leaves the lists in use where they are.
@@ -119,16 +141,6 @@ std::vector<T*> Scene::findObjectsOfType() const {
         if (auto* typed = dynamic_cast<T*>(component)) found.push_back(typed);
     }
     return found;
-}
-
-template <class Handler>
-void Scene::forEachRunning(Handler&& handler) {
-    // Components added during the pass wait for their before-first-frame call.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (component && component->hasStarted() && component->isActiveAndEnabled()) handler(*component);
-    }
 }
 
 }  // namespace lanesplit
