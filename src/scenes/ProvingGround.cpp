@@ -61,7 +61,7 @@ BikeTuning tunedBike() {
     // Principal moments about the centre of mass (x pitch, y yaw, z roll), kg m^2: a sport bike
     // with its rider, more than the two boxes alone would give.
     // The pitch moment is what keeps a boost wheelie slow enough to bring down with the throttle.
-    bike.inertiaTensor = {38.0f, 30.0f, 14.0f};
+    bike.inertiaTensor = {40.0f, 30.0f, 14.0f};
     // Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
     // reaching just past the front tyre; none lies over a wheel centre, where the wheels' ground
     // rays run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
@@ -130,9 +130,9 @@ BikeTuning tunedBike() {
     // The bike's own scene values (authored before the set-up scales torque and brake).
     // 1140 N m at full lever: lever 0.5 brakes at about 0.95 g with the front tyre rolling.
     bike.frontBrakePower = 38.0f;   // N m / 30
-    // 590 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
+    // 596 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
     // still carries once the load has moved onto it.
-    bike.EngineTorque = 29.5f;      // N m / 20
+    bike.EngineTorque = 29.8f;      // N m / 20
     // Air drag: with the motor torque the same in every gear, this alone sets the top speed,
     // about 245 km/h at Vertical 0.9 (a 1 m/s^2 drag deceleration at 100 km/h).
     bike.airRes = 0.3f;  // 1/s: drag = |v| / (210 m/s) x this

@@ -127,9 +127,8 @@ TEST(ESVehicleAIDrive, StopsBeforeTheBikeInItsSensorAndDrivesOnWhenItLeaves) {
         stage.steps(1);
         expectSound(car);
         fastest = std::max(fastest, car.driver->currentspeed);
-        // At rest: the wheel layer lets a car whose velocity is cut to zero every step creep at a
-        // few centimetres per second.
-        stoppedSteps = car.body->velocity().magnitude() < 0.1f ? stoppedSteps + 1 : 0;
+        // At rest: held by the driver's hard stop, which cuts the velocity to zero every step.
+        stoppedSteps = car.body->velocity().magnitude() < 0.005f ? stoppedSteps + 1 : 0;
     }
     ASSERT_EQ(stoppedSteps, 150) << "the car never came to rest";
     EXPECT_GT(fastest, TrafficStage::kCruise - 2.0f);
@@ -150,6 +149,33 @@ TEST(ESVehicleAIDrive, StopsBeforeTheBikeInItsSensorAndDrivesOnWhenItLeaves) {
     EXPECT_GT(car.position().z, kBikeZ + 20.0f);
     EXPECT_GT(car.driver->currentspeed, TrafficStage::kCruise - 2.0f);
     EXPECT_LT(car.brakeLight->intensity, 0.05f);
+}
+
+// What the driver's hard stop does to a car rolling at its cruise: the velocity cut to zero before
+// every physics step, the brakes full on. The car stays where it stopped, level on its springs
+// (with the velocity-based tyre deflection it crept on at 0.016 m/s, nose up 0.3 degrees).
+TEST(ESVehicleAIDrive, ACarHeldAtZeroVelocityStaysPut) {
+    TrafficStage stage;
+    stage.ground();
+    StagedCar car = stage.car({0.0f, 0.5f, 0.0f});
+    car.driver->setEnabled(false);  // the test holds the car itself
+    stage.begin();
+    stage.seconds(1.0f);
+    car.body->setVelocity({0.0f, 0.0f, 16.6f});  // m/s
+    stage.seconds(1.0f);                          // rolling
+    for (WheelCollider* wheel : car.front) wheel->brakeTorque = 50000.0f;  // N m
+    for (WheelCollider* wheel : car.rear) wheel->brakeTorque = 50000.0f;   // N m
+    const auto pitch = [&] {
+        const float x = car.root->transform().eulerAngles().x;
+        return std::fabs(x > 180.0f ? x - 360.0f : x);
+    };
+    const Vector3 start = car.position();
+    for (int step = 0; step < 500; ++step) {  // 10 s
+        car.body->setVelocity(Vector3::zero());
+        stage.steps(1);
+    }
+    EXPECT_LT((car.position() - start).magnitude() / 10.0f, 0.005f);  // m/s on average
+    EXPECT_LT(pitch(), 0.2f);                                          // degrees
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ btVector3 actualVelocityAt(const BodyRecord* body, const btVector3& point) {
 
 bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
 
+// A body's pose now; the world's frame for none (static ground).
+btTransform poseOf(const BodyRecord* body) {
+    return body ? body->rigid->getWorldTransform() : btTransform::getIdentity();
+}
+
 bool samePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2) {
     return p.x == p2.x && p.y == p2.y && p.z == p2.z && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
 }
@@ -303,6 +308,7 @@ void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
     wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + next * dt * (180.0f / kPi), 360.0f);
     wheel.holdLongitudinal_ = 0.0f;
     wheel.holdLateral_ = 0.0f;
+    wheel.holdAnchored_ = false;
     wheel.isGrounded = false;
     wheel.groundHit = WheelHit{};
 }
@@ -345,6 +351,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
             wheel.rpm = ground / r * kRpmPerRadPerSecond;
             wheel.holdLongitudinal_ = 0.0f;
             wheel.holdLateral_ = 0.0f;
+            wheel.holdAnchored_ = false;
             wheel.followBody_ = false;
         }
     }
@@ -366,13 +373,24 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
     if (holdWeight > 0.0f) {
         // The deflection follows how far the contact really slid over the last step, so whatever
-        // the estimate missed (other wheels, other forces) is still held against.
+        // the estimate missed (other wheels, other forces) is still held against. The slide is
+        // read from the poses, not the velocity: a velocity set by hand between steps (a hard stop
+        // cutting it to zero) hides the motion the tyre's own push made, and the deflection would
+        // push for ever.
+        btVector3 moved = slid * dt;
+        if (wheel.holdAnchored_) {
+            moved = poseOf(contact.body) * toBt(wheel.holdAnchor_) - poseOf(contact.ground) * toBt(wheel.holdGroundAnchor_);
+        }
         wheel.holdLongitudinal_ =
-            std::clamp(wheel.holdLongitudinal_ + (slid.dot(forward) - spin * r) * dt, -kHoldTravel, kHoldTravel);
-        wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + slid.dot(side) * dt, -kHoldTravel, kHoldTravel);
+            std::clamp(wheel.holdLongitudinal_ + moved.dot(forward) - spin * r * dt, -kHoldTravel, kHoldTravel);
+        wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + moved.dot(side), -kHoldTravel, kHoldTravel);
+        wheel.holdAnchor_ = fromBt(poseOf(contact.body).inverse() * p);
+        wheel.holdGroundAnchor_ = fromBt(poseOf(contact.ground).inverse() * p);
+        wheel.holdAnchored_ = true;
     } else {
         wheel.holdLongitudinal_ = 0.0f;
         wheel.holdLateral_ = 0.0f;
+        wheel.holdAnchored_ = false;
     }
     const float load = contact.load;
     const TyreAxis longitudinal{wheel.forwardFriction, load, speed,
