@@ -5,6 +5,10 @@
 
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/ColliderRecord.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace lanesplit {
 
@@ -51,7 +55,73 @@ btVector3 shapeMoments(const ColliderRecord& solid, float mass) {
     return btVector3(0, 0, 0);
 }
 
+Vector3 absolute(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+
+// The body whose compound a collider on `object` joins: the nearest Rigidbody up the hierarchy.
+const Rigidbody* owningBody(const GameObject& object) {
+    for (const GameObject* at = &object; at; at = at->parentObject()) {
+        if (const Rigidbody* body = at->getComponent<Rigidbody>()) return body;
+    }
+    return nullptr;
+}
+
+// The shape's kind, dimensions, volume and pose in the body's frame, with the sizes and scaling
+// the world gives the shape it builds; false for shapes a body cannot carry.
+bool measure(const Collider& collider, const Transform& bodyFrame, ColliderRecord& record) {
+    const ColliderShape shape = collider.shape();
+    const Transform& transform = collider.transform();
+    const Vector3 scale = absolute(transform.lossyScale());
+    const float largestScale = std::max(scale.x, std::max(scale.y, scale.z));
+    record.kind = shape.kind;
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: {
+            const Vector3 size = absolute(Vector3::scale(shape.size, scale));
+            const Vector3 full(std::max(size.x, 2e-4f), std::max(size.y, 2e-4f), std::max(size.z, 2e-4f));
+            record.dimensions = full;
+            record.volume = full.x * full.y * full.z;
+            break;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float radius = std::max(std::fabs(shape.radius) * largestScale, 1e-4f);
+            record.dimensions = Vector3(radius, 0.0f, 0.0f);
+            record.volume = 4.0f / 3.0f * kPi * radius * radius * radius;
+            break;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const int axis = std::clamp(shape.direction, 0, 2);
+            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            const float radius = std::max(std::fabs(shape.radius) * across, 1e-4f);
+            const float length = std::max(std::fabs(shape.height) * scale[axis] - 2.0f * radius, 0.0f);
+            record.dimensions = Vector3(radius, length, static_cast<float>(axis));
+            record.volume = kPi * radius * radius * (length + 4.0f / 3.0f * radius);
+            break;
+        }
+        case ColliderShape::Kind::Mesh:
+        case ColliderShape::Kind::Plane:
+            return false;
+    }
+    btTransform offset = btTransform::getIdentity();
+    offset.setOrigin(toBt(Vector3::scale(shape.center, scale)));
+    record.inBody = toBt(bodyFrame.position(), bodyFrame.rotation()).inverse() *
+                    toBt(transform.position(), transform.rotation()) * offset;
+    record.centroidInBody = fromBt(record.inBody.getOrigin());
+    return true;
+}
+
 }  // namespace
+
+Vector3 MassProperties::inertiaOutOfWorld(const Rigidbody& body) {
+    std::vector<ColliderRecord> measured;
+    for (const Collider* collider : body.gameObject().getComponentsInChildren<Collider>(true)) {
+        if (!collider->enabled() || collider->isTrigger()) continue;
+        if (owningBody(collider->gameObject()) != &body) continue;
+        ColliderRecord record;
+        if (measure(*collider, body.transform(), record)) measured.push_back(std::move(record));
+    }
+    std::vector<ColliderRecord*> solids;
+    for (ColliderRecord& record : measured) solids.push_back(&record);
+    return inertia(solids, body.mass(), centroid(solids));
+}
 
 Vector3 MassProperties::centroid(const std::vector<ColliderRecord*>& solids) {
     const float total = totalVolume(solids);

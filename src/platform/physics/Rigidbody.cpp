@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/MassProperties.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Refusal.h"
@@ -95,6 +96,13 @@ void Rigidbody::resetCenterOfMass() {
 Vector3 Rigidbody::worldCenterOfMass() const {
     if (record_) return fromBt(record_->rigid->getCenterOfMassPosition());
     return transform().transformPoint(centerOfMass_);
+}
+
+Vector3 Rigidbody::inertiaTensor() const {
+    // Out of the world an automatic tensor has not been measured yet: a body built under an
+    // inactive parent reads what joining the world will give it, not the placeholder.
+    if (!record_ && automaticInertiaTensor_) return MassProperties::inertiaOutOfWorld(*this);
+    return inertiaTensor_;
 }
 
 void Rigidbody::setInertiaTensor(Vector3 inertia) {

@@ -68,8 +68,9 @@ public:
     bool automaticCenterOfMass() const { return automaticCenterOfMass_; }
     Vector3 worldCenterOfMass() const;
     // Principal moments about the centre of mass along the object's axes, kg m^2. Until set it
-    // comes from the colliders and the mass; it is kept when the centre of mass moves.
-    Vector3 inertiaTensor() const { return inertiaTensor_; }
+    // comes from the colliders and the mass (measured on the spot while the body is out of the
+    // world); it is kept when the centre of mass moves.
+    Vector3 inertiaTensor() const;
     void setInertiaTensor(Vector3 inertia);
     void resetInertiaTensor();
     bool automaticInertiaTensor() const { return automaticInertiaTensor_; }

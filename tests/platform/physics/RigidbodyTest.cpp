@@ -78,6 +78,34 @@ TEST(Rigidbody, AutomaticCentreAndInertiaComeFromTheColliders) {
     EXPECT_NEAR(body.inertiaTensor().z, 2.2f, 1e-4f);
 }
 
+// A car built under an inactive parent (a pool's holder) with its centre of mass moved, keeping the
+// tensor its colliders give: switched on, it has the tensor of the same car built active and sits
+// on its wheels like it.
+TEST(Rigidbody, CarBuiltInactiveGetsTheTensorItsCollidersGive) {
+    PhysicsScene world;
+    world.ground();
+    CarTuning tuning = TestCar::tuning();
+    tuning.centerOfMass = Vector3(0.0f, 0.4f, 0.1f);  // m
+    const CarRig active = CarRig::build(world.scene(), tuning, Vector3(0.0f, 0.5f, 0.0f));
+    GameObject& holder = world.scene().createObject("Pool");
+    holder.setActive(false);
+    const CarRig pooled =
+        CarRig::build(world.scene(), tuning, Vector3(10.0f, 0.5f, 0.0f), Quaternion::identity(), &holder.transform());
+    EXPECT_FALSE(pooled.body->automaticInertiaTensor());
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(pooled.body->inertiaTensor()[axis], active.body->inertiaTensor()[axis],
+                    1e-4f * active.body->inertiaTensor()[axis]);
+    }
+    holder.setActive(true);
+    EXPECT_EQ(pooled.body->centerOfMass(), *tuning.centerOfMass);
+    world.seconds(3.0f);
+    const Transform& a = active.root->transform();
+    const Transform& b = pooled.root->transform();
+    EXPECT_NEAR(b.position().y, a.position().y, 0.01f);
+    EXPECT_LT(Quaternion::angle(b.rotation(), a.rotation()), 0.5f);
+    EXPECT_LT(pooled.body->velocity().magnitude(), 0.05f);
+}
+
 // Velocity after one step of 0.02 s for each force mode on a 2 kg body.
 TEST(Rigidbody, ForceModesActAsTheirUnitsSay) {
     struct Case {
