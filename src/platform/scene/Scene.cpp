@@ -69,6 +69,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::registerComponent(Component& component) {
     components_.push_back(&component);
+    unstarted_.push_back(&component);
     for (std::size_t pass = 0; pass < kPassCount; ++pass) {
         if (!(component.unhandledPasses_ & passBit(Pass(pass)))) passes_[pass].members.push_back(&component);
     }
@@ -290,6 +291,7 @@ void Scene::destroyNow(GameObject& object) {
 
 void Scene::forget(Component& component) {
     std::replace(components_.begin(), components_.end(), &component, static_cast<Component*>(nullptr));
+    std::replace(unstarted_.begin(), unstarted_.end(), &component, static_cast<Component*>(nullptr));
     for (PassList& list : passes_) {
         auto& members = list.members;
         auto found = std::find(members.begin(), members.end(), &component);
@@ -363,14 +365,21 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 void Scene::runStarts() {
-    const std::size_t count = components_.size();
-    // The bound is checked again: a start handler that loads a scene at once shrinks the list.
-    for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
-        Component* component = components_[i];
-        if (!component || component->started_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
+    if (unstarted_.empty()) return;
+    ++passesRunning_;
+    // Components added by a start handler wait for the next frame.
+    const std::size_t count = unstarted_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = unstarted_[i];
+        if (!component || component->started_ || !component->awoken_ || !component->activeAndEnabled_) continue;
         component->started_ = true;
         component->start();
     }
+    --passesRunning_;
+    if (passesRunning_ > 0) return;
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](const Component* c) { return !c || c->started_; }),
+                     unstarted_.end());
 }
 
 template <Scene::Pass P>

@@ -116,6 +116,9 @@ private:
         bool needsCompacting = false;
     };
     std::array<PassList, kPassCount> passes_;
+    // Components still waiting for their before-first-frame call, in creation order; the started
+    // ones leave it as the starts pass ends.
+    std::vector<Component*> unstarted_;
     int passesRunning_ = 0;
     // Object lists for activation and deactivation, kept so that toggling objects allocates nothing
     // once the lists have grown; one per nesting level, since a handler they call may toggle
