@@ -68,11 +68,16 @@ private:
     float extension_ = 0.0f;          // metres the wheel hangs below `center`
     float holdLongitudinal_ = 0.0f;   // tyre deflection along the wheel at standstill, metres
     float holdLateral_ = 0.0f;        // tyre deflection across the wheel at standstill, metres
-    // Where the deflection was last measured: the contact in the body's frame and in the ground
-    // body's frame (the world's for static ground), metres; their drift apart is how far the
-    // contact slid over the step.
+    // Where the deflection was last measured: the contact in the body's frame with the body's pose
+    // then, and the same for the ground body (none for static ground); how far the two points
+    // have moved apart since is how far the contact slid over the step.
     Vector3 holdAnchor_;
+    Vector3 holdBodyOrigin_;
+    Quaternion holdBodyRotation_;
     Vector3 holdGroundAnchor_;
+    Vector3 holdGroundOrigin_;
+    Quaternion holdGroundRotation_;
+    const BodyRecord* holdGround_ = nullptr;
     bool holdAnchored_ = false;
     Vector3 bodyPosition_;            // the body's pose when the wheel was last stepped
     Quaternion bodyRotation_;

@@ -145,9 +145,28 @@ btVector3 actualVelocityAt(const BodyRecord* body, const btVector3& point) {
 
 bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
 
-// A body's pose now; the world's frame for none (static ground).
-btTransform poseOf(const BodyRecord* body) {
-    return body ? body->rigid->getWorldTransform() : btTransform::getIdentity();
+// How far a body's point, kept in its frame as `local` with the body's pose then, has moved since;
+// an unmoved body gives exactly zero (no rounding of a transform there and back), so a standing
+// wheel's deflection cannot drift. None (static ground) never moves.
+btVector3 motionSince(const BodyRecord* body, const Vector3& local, const Vector3& origin, const Quaternion& rotation) {
+    if (!body) return btVector3(0, 0, 0);
+    const btTransform& pose = body->rigid->getWorldTransform();
+    const btVector3 arm = toBt(local);
+    return (pose.getOrigin() - toBt(origin)) + (quatRotate(pose.getRotation(), arm) - quatRotate(toBt(rotation), arm));
+}
+
+// Keeps `point` in a body's frame with the body's pose now; for none the world's.
+void anchorAt(const BodyRecord* body, const btVector3& point, Vector3& local, Vector3& origin, Quaternion& rotation) {
+    if (!body) {
+        local = fromBt(point);
+        origin = Vector3::zero();
+        rotation = Quaternion::identity();
+        return;
+    }
+    const btTransform& pose = body->rigid->getWorldTransform();
+    local = fromBt(quatRotate(pose.getRotation().inverse(), point - pose.getOrigin()));
+    origin = fromBt(pose.getOrigin());
+    rotation = fromBt(pose.getRotation());
 }
 
 bool samePose(const Vector3& p, const Quaternion& q, const Vector3& p2, const Quaternion& q2) {
@@ -378,14 +397,17 @@ void WheelStepper::roll(Contact& contact, float dt) {
         // cutting it to zero) hides the motion the tyre's own push made, and the deflection would
         // push for ever.
         btVector3 moved = slid * dt;
-        if (wheel.holdAnchored_) {
-            moved = poseOf(contact.body) * toBt(wheel.holdAnchor_) - poseOf(contact.ground) * toBt(wheel.holdGroundAnchor_);
+        if (wheel.holdAnchored_ && wheel.holdGround_ == contact.ground) {
+            moved = motionSince(contact.body, wheel.holdAnchor_, wheel.holdBodyOrigin_, wheel.holdBodyRotation_) -
+                    motionSince(contact.ground, wheel.holdGroundAnchor_, wheel.holdGroundOrigin_,
+                                wheel.holdGroundRotation_);
         }
         wheel.holdLongitudinal_ =
             std::clamp(wheel.holdLongitudinal_ + moved.dot(forward) - spin * r * dt, -kHoldTravel, kHoldTravel);
         wheel.holdLateral_ = std::clamp(wheel.holdLateral_ + moved.dot(side), -kHoldTravel, kHoldTravel);
-        wheel.holdAnchor_ = fromBt(poseOf(contact.body).inverse() * p);
-        wheel.holdGroundAnchor_ = fromBt(poseOf(contact.ground).inverse() * p);
+        anchorAt(contact.body, p, wheel.holdAnchor_, wheel.holdBodyOrigin_, wheel.holdBodyRotation_);
+        anchorAt(contact.ground, p, wheel.holdGroundAnchor_, wheel.holdGroundOrigin_, wheel.holdGroundRotation_);
+        wheel.holdGround_ = contact.ground;
         wheel.holdAnchored_ = true;
     } else {
         wheel.holdLongitudinal_ = 0.0f;
