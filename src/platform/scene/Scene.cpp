@@ -157,7 +157,9 @@ GameObject& Scene::cloneStructure(const GameObject& original, Transform* parent,
         std::unique_ptr<Component> blank = component->newBlank();
         blank->enabled_ = component->enabled_;
         // The same class leaves the same handlers empty, so the copy skips those passes at once.
-        if (typeid(*blank) == typeid(*component)) blank->unhandledPasses_ = component->unhandledPasses_;
+        const Component& blankRef = *blank;
+        const Component& originalRef = *component;
+        if (typeid(blankRef) == typeid(originalRef)) blank->unhandledPasses_ = component->unhandledPasses_;
         Component& added = copy.addComponent(std::move(blank));
         map.objects[component.get()] = &added;
         map.components.emplace_back(component.get(), &added);
