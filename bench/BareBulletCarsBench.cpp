@@ -3,9 +3,9 @@
 // plane, stepped at the same fixed step. This program's main runs every benchmark and then prints,
 // per car count, the wheel cars' cost per car-step against this one's.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,26 +25,28 @@ constexpr float kStep = 0.02f;  // s, the physics step of the wheel-car benchmar
 
 // The car of the wheel-car benchmark.
 struct BareCarTuning {
-    float mass = 1200.0f;                             // kg
-    btVector3 boxHalf{0.9f, 0.3f, 2.1f};              // m, half edges of the 1.8 x 0.6 x 4.2 body box
-    float boxAbove = 0.6f;                            // m, box centre (and centre of mass) above the car origin
-    float drag = 0.05f;                               // 1/s, the wheel cars' linear drag
-    float wheelRadius = 0.35f;                        // m
-    float wheelX = 0.8f;                              // m, wheel centres either side of the car origin
-    float wheelZ = 1.3f;                              // m, wheel centres ahead of and behind the car origin
-    float suspensionDistance = 0.3f;                  // m, travel; the ray is travel + radius long
-    float spring = 35000.0f;                          // N/m per wheel
-    float damper = 4500.0f;                           // N s/m per wheel
-    float frictionSlip = 1.0f;                        // peak grip times the load
-    float motorTorque = 200.0f;                       // N m on each rear wheel
-    float cruise = 19.0f;                             // m/s, the speed the cars start at
+    float mass = 1200.0f;                 // kg
+    btVector3 boxHalf{0.9f, 0.3f, 2.1f};  // m, half edges of the 1.8 x 0.6 x 4.2 body box
+    float boxAbove = 0.6f;                // m, box centre (and centre of mass) above the car origin
+    float drag = 0.05f;                   // 1/s, the wheel cars' linear drag
+    float wheelRadius = 0.35f;            // m
+    float wheelX = 0.8f;                  // m, wheel centres either side of the car origin
+    float wheelZ = 1.3f;                  // m, wheel centres ahead of and behind the car origin
+    float suspensionDistance = 0.3f;      // m, travel; the ray is travel + radius long
+    float spring = 35000.0f;              // N/m per wheel
+    float damper = 4500.0f;               // N s/m per wheel
+    float frictionSlip = 1.0f;            // peak grip times the load
+    float motorTorque = 200.0f;           // N m on each rear wheel
+    float cruise = 19.0f;                 // m/s, the speed the cars start at
 };
 
 // One bare Bullet world with N cars on a plane.
 class BareCars {
 public:
     BareCars(int cars, const BareCarTuning& tuning)
-        : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_), raycaster_(&world_) {
+        : dispatcher_(&configuration_),
+          world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
+          raycaster_(&world_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         // Bullet's default ray caster only stands a wheel on a rigid body, so the ground is a fixed one.
         world_.addRigidBody(&ground_);
@@ -135,8 +137,8 @@ void BareBulletCarsDriving(benchmark::State& state) {
     for (int step = 0; step < kWatchedSteps; ++step) world.step();
     const double heapPerStep = double(heapCalls() - heapBefore) / kWatchedSteps;
     for (auto _ : state) world.step();
-    state.counters["per_car_step"] =
-        benchmark::Counter(double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
     state.counters["speed_m_s"] = world.meanSpeed();
 }

@@ -47,11 +47,11 @@ inline long heapFrees() { return heap_counter::releases.load(std::memory_order_r
 #define LANESPLIT_HEAP_COUNTER_MALLOC 1
 // glibc's own entry points, which the counting malloc forwards to (reserved names by design).
 extern "C" {
-void* __libc_malloc(std::size_t size);                       // NOLINT(bugprone-reserved-identifier)
-void* __libc_calloc(std::size_t count, std::size_t size);    // NOLINT(bugprone-reserved-identifier)
-void* __libc_realloc(void* pointer, std::size_t size);       // NOLINT(bugprone-reserved-identifier)
+void* __libc_malloc(std::size_t size);                           // NOLINT(bugprone-reserved-identifier)
+void* __libc_calloc(std::size_t count, std::size_t size);        // NOLINT(bugprone-reserved-identifier)
+void* __libc_realloc(void* pointer, std::size_t size);           // NOLINT(bugprone-reserved-identifier)
 void* __libc_memalign(std::size_t alignment, std::size_t size);  // NOLINT(bugprone-reserved-identifier)
-void __libc_free(void* pointer);                             // NOLINT(bugprone-reserved-identifier)
+void __libc_free(void* pointer);                                 // NOLINT(bugprone-reserved-identifier)
 
 void* malloc(std::size_t size) noexcept {
     lanesplit::heap_counter::allocations.fetch_add(1, std::memory_order_relaxed);
@@ -81,8 +81,9 @@ inline void* allocate(std::size_t size, std::size_t alignment) {
     // Straight to glibc, so the malloc above does not count the same call twice.
     void* pointer = alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, size) : __libc_malloc(size);
 #else
-    void* pointer = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                                                          : std::malloc(size);
+    void* pointer = alignment > alignof(std::max_align_t)
+                        ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                        : std::malloc(size);
 #endif
     return pointer;
 }

@@ -3,8 +3,6 @@
 // (body and four wheels, no driver, no trigger) are the figure to compare with.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
-#include "HeapCounter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "HeapCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
@@ -23,12 +22,12 @@
 namespace lanesplit {
 namespace {
 
-constexpr float kStep = 0.02f;             // s
-constexpr float kInnerRadius = 300.0f;     // m, the first loop
-constexpr float kLoopSpacing = 8.0f;       // m between loops
-constexpr float kNodeSpacing = 25.0f;      // m between nodes along a loop
-constexpr float kCarSpacing = 40.0f;       // m between cars along a loop: no sensor meets a car
-constexpr int kWarmUpSteps = 900;          // 18 s: every car up to its top speed
+constexpr float kStep = 0.02f;          // s
+constexpr float kInnerRadius = 300.0f;  // m, the first loop
+constexpr float kLoopSpacing = 8.0f;    // m between loops
+constexpr float kNodeSpacing = 25.0f;   // m between nodes along a loop
+constexpr float kCarSpacing = 40.0f;    // m between cars along a loop: no sensor meets a car
+constexpr int kWarmUpSteps = 900;       // 18 s: every car up to its top speed
 constexpr int kWatchedSteps = 50;
 
 // A closed chain of nodes round a circle, driven clockwise seen from above.
@@ -82,8 +81,8 @@ void TrafficCars(benchmark::State& state) {
     for (int step = 0; step < kWatchedSteps; ++step) engine.runFrame(kStep);
     const double heapPerStep = double(heapCalls() - heapBefore) / kWatchedSteps;
     for (auto _ : state) engine.runFrame(kStep);  // one physics step a frame
-    state.counters["per_car_step"] =
-        benchmark::Counter(double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
     float slowest = 1e9f;
     for (Transform* car : pool.children()) slowest = std::min(slowest, car->getComponent<ESVehicleAI>()->currentspeed);

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "HeapCounter.h"
-
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
@@ -21,13 +20,18 @@ constexpr float kCruise = 19.0f;
 // A 1200 kg car on four wheels (the wheel layer's own suspension and tyre values), rear-wheel
 // drive, cruising: its drag holds it near 19 m/s.
 CarTuning carTuning() {
-    const WheelTuning wheel{0.35f, 0.3f, {35000.0f, 4500.0f, 0.5f}, 20.0f, 0.25f,
-                            {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+    const WheelTuning wheel{0.35f,
+                            0.3f,
+                            {35000.0f, 4500.0f, 0.5f},
+                            20.0f,
+                            0.25f,
+                            {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
+                            {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
     CarTuning car;
     car.name = "Car";
-    car.mass = 1200.0f;        // kg
-    car.drag = 0.05f;          // 1/s
-    car.angularDrag = 0.05f;   // 1/s
+    car.mass = 1200.0f;                                                                   // kg
+    car.drag = 0.05f;                                                                     // 1/s
+    car.angularDrag = 0.05f;                                                              // 1/s
     car.colliders = {{"", {}, {0.0f, 0.6f, 0.0f}, {1.8f, 0.6f, 4.2f}, 0.6f, false, ""}};  // m
     car.wheels = {{"WheelFL", {-0.8f, 0.0f, 1.3f}, true, wheel},
                   {"WheelFR", {0.8f, 0.0f, 1.3f}, true, wheel},
@@ -64,8 +68,8 @@ void CarsDriving(benchmark::State& state) {
     for (int step = 0; step < kWatchedSteps; ++step) engine.runFrame(0.02f);
     const double heapPerStep = double(heapCalls() - heapBefore) / kWatchedSteps;
     for (auto _ : state) engine.runFrame(0.02f);  // one physics step a frame
-    state.counters["per_car_step"] =
-        benchmark::Counter(double(state.iterations()) * cars, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
     float speed = 0.0f;
     for (Rigidbody* body : engine.scene().findObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         RiderInputScript::apply(instruction, record);
     }
-    for (const float axis : {record.Vertical, record.Horizontal, record.VerticalMassShift, record.HorizontalMassShift}) {
+    for (const float axis :
+         {record.Vertical, record.Horizontal, record.VerticalMassShift, record.HorizontalMassShift}) {
         if (!(axis >= controlHub::kAxisMin && axis <= controlHub::kAxisMax)) __builtin_trap();
     }
     return 0;

@@ -15,8 +15,8 @@ namespace lanesplit {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kSettle = 1.0f;       // s on the springs before a manoeuvre
-constexpr float kLockedSlip = 0.5f;   // a tyre turning at less than half its road speed slides
+constexpr float kSettle = 1.0f;         // s on the springs before a manoeuvre
+constexpr float kLockedSlip = 0.5f;     // a tyre turning at less than half its road speed slides
 constexpr float kBrakeTimeout = 15.0f;  // s
 // Open ground for the steady turns, m.
 constexpr float kOpenGroundX = -700.0f;
@@ -127,8 +127,8 @@ float HandlingManoeuvres::topSpeed(const std::string& scene) {
     return settled;
 }
 
-HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, float frontLever, bool rearBrake,
-                                                  bool esp, float fromKmh) {
+HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, float frontLever, bool rearBrake, bool esp,
+                                                  float fromKmh) {
     Stop result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -271,8 +271,8 @@ HandlingManoeuvres::Restart HandlingManoeuvres::restartAfterSideCrash(const std:
     for (int i = 0; i < steps; ++i) trial.stepOnce();
     trial.input().restartBike = false;
     trial.run(2.0f, [](HandlingTrial&) { return true; });
-    result.onWheels = trial.frontGrounded() && trial.rearGrounded() && !trial.bike().crashed &&
-                      std::fabs(trial.leanRight()) < 15.0f;
+    result.onWheels =
+        trial.frontGrounded() && trial.rearGrounded() && !trial.bike().crashed && std::fabs(trial.leanRight()) < 15.0f;
     trial.run(3.0f, [](HandlingTrial& t) {
         t.input().Vertical = 0.9f;
         return true;
@@ -331,20 +331,19 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
                     throttle.secondsTo100 >= 0.0f && throttle.secondsTo100 <= 4.0f && throttle.maxRearSlip <= 0.15f});
 
     const Launch boost = launch(scene, 1.0f, true);
-    rows.push_back({"0-100 km/h with the boost (Vertical 1), ESP on",
-                    boost.secondsTo100 < 0.0f
-                        ? figure("not reached, rear tyre up to %.1fx road speed", boost.maxSpinRatio)
-                        : figure("%.2f s, gear %.0f at 100 km/h, rear tyre up to %.2fx road speed",
-                                 boost.secondsTo100, boost.gearAt100, boost.maxSpinRatio),
-                    figure("no later than Vertical 0.9 (%.2f s); gearbox in step (tyre at most 1.25x)",
-                           throttle.secondsTo100),
-                    boost.secondsTo100 >= 0.0f && throttle.secondsTo100 >= 0.0f &&
-                        boost.secondsTo100 <= throttle.secondsTo100 && boost.maxSpinRatio <= 1.25f});
+    rows.push_back(
+        {"0-100 km/h with the boost (Vertical 1), ESP on",
+         boost.secondsTo100 < 0.0f ? figure("not reached, rear tyre up to %.1fx road speed", boost.maxSpinRatio)
+                                   : figure("%.2f s, gear %.0f at 100 km/h, rear tyre up to %.2fx road speed",
+                                            boost.secondsTo100, boost.gearAt100, boost.maxSpinRatio),
+         figure("no later than Vertical 0.9 (%.2f s); gearbox in step (tyre at most 1.25x)", throttle.secondsTo100),
+         boost.secondsTo100 >= 0.0f && throttle.secondsTo100 >= 0.0f && boost.secondsTo100 <= throttle.secondsTo100 &&
+             boost.maxSpinRatio <= 1.25f});
 
     const Launch wheelie = launch(scene, 1.0f, false, 4.0f);
     rows.push_back({"Boost from rest, ESP off",
-                    figure("nose up %.0f deg, ", wheelie.noseUp) + crashText(wheelie.crashAt),
-                    "the front rises", wheelie.noseUp >= 5.0f});
+                    figure("nose up %.0f deg, ", wheelie.noseUp) + crashText(wheelie.crashAt), "the front rises",
+                    wheelie.noseUp >= 5.0f});
     std::string released;
     bool allDown = true;
     float lastReached = 0.0f;
@@ -387,12 +386,13 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
                         full.crashAt < 0.0f});
     const Stop rear = stop(scene, 0.0f, true, true);
     rows.push_back({"100-0 km/h, rear brake alone",
-                    figure("%.1f m, %.2f g, ", rear.distance, rear.meanG) + crashText(rear.crashAt), "0.3-0.55 g, no crash",
+                    figure("%.1f m, %.2f g, ", rear.distance, rear.meanG) + crashText(rear.crashAt),
+                    "0.3-0.55 g, no crash",
                     rear.stopped && rear.meanG >= 0.3f && rear.meanG <= 0.55f && rear.crashAt < 0.0f});
     rows.push_back({"Nose under front braking / under throttle",
                     std::string(full.noseDive >= 0.0f ? "dives" : "rises") +
-                        figure(" %.1f deg / ", std::fabs(full.noseDive)) +
-                        (throttle.squat >= 0.0f ? "lifts" : "dips") + figure(" %.1f deg", std::fabs(throttle.squat)),
+                        figure(" %.1f deg / ", std::fabs(full.noseDive)) + (throttle.squat >= 0.0f ? "lifts" : "dips") +
+                        figure(" %.1f deg", std::fabs(throttle.squat)),
                     "dives / lifts", full.noseDive > 0.0f && throttle.squat > 0.0f});
 
     const Stop free = stop(scene, 0.5f, false, false);
@@ -401,17 +401,17 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
                                  : "does not stop, " + crashText(free.crashAt),
                     "stops without a crash", free.stopped && free.crashAt < 0.0f});
     const Stop stoppie = stop(scene, 1.0f, false, false);
-    rows.push_back({"Full front lever, ESP off, from 100 km/h",
-                    (stoppie.rearLiftAt < 0.0f ? std::string("rear never lifts")
-                                               : figure("rear lifts at %.2f s", stoppie.rearLiftAt)) +
-                        ", " + crashText(stoppie.crashAt),
-                    "the rear visibly lifts before any flip",
-                    stoppie.rearLiftAt >= 0.0f && (stoppie.crashAt < 0.0f || stoppie.rearLiftAt + 0.3f < stoppie.crashAt)});
+    rows.push_back(
+        {"Full front lever, ESP off, from 100 km/h",
+         (stoppie.rearLiftAt < 0.0f ? std::string("rear never lifts")
+                                    : figure("rear lifts at %.2f s", stoppie.rearLiftAt)) +
+             ", " + crashText(stoppie.crashAt),
+         "the rear visibly lifts before any flip",
+         stoppie.rearLiftAt >= 0.0f && (stoppie.crashAt < 0.0f || stoppie.rearLiftAt + 0.3f < stoppie.crashAt)});
 
     const Turn tight = turn(scene, 120.0f, 1.0f);
     rows.push_back({"Tightest steady turn at 120 km/h (full bar)",
-                    tight.fell ? std::string("falls")
-                               : figure("radius %.0f m, %.2f g", tight.radius, tight.lateralG),
+                    tight.fell ? std::string("falls") : figure("radius %.0f m, %.2f g", tight.radius, tight.lateralG),
                     "radius under 150 m", !tight.fell && tight.radius < 150.0f});
     std::string turns;
     bool standing = true;
@@ -425,8 +425,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
         }
     }
     rows.push_back({"Steady turns 60-150 km/h (bar 0.5 and full), lean against atan(v^2/gR)",
-                    turns + figure("lean within %.1f deg", worstLean),
-                    "never falls; within 2 deg", standing && worstLean <= 2.0f});
+                    turns + figure("lean within %.1f deg", worstLean), "never falls; within 2 deg",
+                    standing && worstLean <= 2.0f});
 
     const Skid skid = rearSkid(scene);
     rows.push_back({"Rear brake at 60 km/h with a little steering",
@@ -438,7 +438,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
                     coast.stoppedAfter < 0.0f ? std::string("still creeping after 10 s")
                                               : figure("stops after %.1f s, ", coast.stoppedAfter) +
                                                     (coast.toggledBack ? "reverse toggles back" : "no toggle back"),
-                    "comes to rest within 3 s", coast.stoppedAfter >= 0.0f && coast.stoppedAfter <= 3.0f && coast.toggledBack});
+                    "comes to rest within 3 s",
+                    coast.stoppedAfter >= 0.0f && coast.stoppedAfter <= 3.0f && coast.toggledBack});
 
     std::string restarts;
     bool restartsOk = true;
@@ -447,14 +448,15 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
         const bool ok = r.onWheels && r.rideOffKmh > 20.0f;
         restartsOk = restartsOk && ok;
         restarts += std::to_string(steps) + (steps == 1 ? " step: " : " steps: ") +
-                    (r.onWheels ? figure("on its wheels, rides off at %.0f km/h", r.rideOffKmh) : std::string("not on its wheels")) +
+                    (r.onWheels ? figure("on its wheels, rides off at %.0f km/h", r.rideOffKmh)
+                                : std::string("not on its wheels")) +
                     (steps == 25 ? "" : "; ");
     }
     rows.push_back({"Restart held after a side-on crash", restarts, "back on its wheels and rides off", restartsOk});
 
     const float rolling = restartWhileRolling(scene);
-    rows.push_back({"Restart while rolling at 60 km/h", figure("%.1f km/h 2 s later", rolling), "stands still",
-                    rolling <= 0.1f});
+    rows.push_back(
+        {"Restart while rolling at 60 km/h", figure("%.1f km/h 2 s later", rolling), "stands still", rolling <= 0.1f});
 
     const Rest still = rest(scene);
     rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),

@@ -12,20 +12,20 @@ class HandlingManoeuvres {
 public:
     // Full throttle (or boost) from rest, straight ahead.
     struct Launch {
-        float secondsTo100 = -1.0f;    // s, -1 when 100 km/h is not reached in 15 s
-        float maxRearSlip = 0.0f;      // largest driving slip of the rear tyre above 30 km/h, 0.1 = 10 %
-        float maxSpinRatio = 1.0f;     // largest rear tyre surface speed over road speed above 10 km/h
-        int gearAt100 = 0;             // gear shown at 100 km/h, from 1
-        float noseUp = 0.0f;           // most nose-up pitch against the rest pitch, degrees
-        float squat = 0.0f;            // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
-        float crashAt = -1.0f;         // s, -1 without a crash
+        float secondsTo100 = -1.0f;  // s, -1 when 100 km/h is not reached in 15 s
+        float maxRearSlip = 0.0f;    // largest driving slip of the rear tyre above 30 km/h, 0.1 = 10 %
+        float maxSpinRatio = 1.0f;   // largest rear tyre surface speed over road speed above 10 km/h
+        int gearAt100 = 0;           // gear shown at 100 km/h, from 1
+        float noseUp = 0.0f;         // most nose-up pitch against the rest pitch, degrees
+        float squat = 0.0f;          // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
+        float crashAt = -1.0f;       // s, -1 without a crash
     };
     static Launch launch(const std::string& scene, float vertical, bool esp, float seconds = 15.0f);
 
     // Boost without the aid until the nose is `releasePitch` degrees up, then Vertical 0.9.
     struct WheelieRelease {
-        bool reached = false;     // the nose came up that far before a crash
-        bool frontDown = false;   // the front wheel was back on the ground 3 s later
+        bool reached = false;    // the nose came up that far before a crash
+        bool frontDown = false;  // the front wheel was back on the ground 3 s later
         bool crashed = false;
     };
     static WheelieRelease releaseWheelie(const std::string& scene, float releasePitch);
@@ -47,11 +47,11 @@ public:
 
     // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle.
     struct Turn {
-        float speed = 0.0f;        // km/h, mean over the steady part
-        float radius = 0.0f;       // m
-        float lateralG = 0.0f;     // g
-        float lean = 0.0f;         // degrees into the turn
-        float leanError = 0.0f;    // degrees from atan(v^2 / gR)
+        float speed = 0.0f;      // km/h, mean over the steady part
+        float radius = 0.0f;     // m
+        float lateralG = 0.0f;   // g
+        float lean = 0.0f;       // degrees into the turn
+        float leanError = 0.0f;  // degrees from atan(v^2 / gR)
         bool fell = false;
     };
     static Turn turn(const std::string& scene, float kmh, float steer);

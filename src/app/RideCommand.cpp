@@ -12,20 +12,20 @@
 #include "app/DemoRide.h"
 #include "app/FdOutput.h"
 #include "app/ReplacingFile.h"
+#include "app/RideAds.h"
 #include "app/RideOptions.h"
 #include "app/RideRecorder.h"
-#include "app/RideAds.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
-#include "app/TrafficRecorder.h"
-#include "bike/BikeController.h"
-#include "bike/controlHub.h"
-#include "platform/engine/Engine.h"
-#include "platform/scene/MissingReference.h"
-#include "outside/KeyboardRiderInput.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
 #include "app/TelemetryColumns.h"
+#include "app/TrafficRecorder.h"
+#include "bike/BikeController.h"
+#include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
 #include "traffic/ESSpawnManager.h"
 
@@ -39,9 +39,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 constexpr const char* kName = "lanesplit ride";
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string format(const char* pattern, double value) {
     char buffer[64];
@@ -122,8 +120,10 @@ std::string RideCommand::help() {
                "seconds of game time (never decreasing), FIELD a field of the rider input record controlHub:\n") +
            riderInputFields() +
            "A value holds until changed; '#' starts a comment; blank lines are fine; lines end at LF, CR\n"
-           "or CR LF and hold at most " + std::to_string(RiderInputScript::kMaxLineBytes) +
-           " bytes, the file at most " + std::to_string(RiderInputScript::kMaxScriptBytes) + " bytes. Example:\n"
+           "or CR LF and hold at most " +
+           std::to_string(RiderInputScript::kMaxLineBytes) + " bytes, the file at most " +
+           std::to_string(RiderInputScript::kMaxScriptBytes) +
+           " bytes. Example:\n"
            "  0    Vertical=0.9          # throttle\n"
            "  4.5  Vertical=1 ESPMode=false\n"
            "  6    Vertical=-1 Horizontal=0\n"
@@ -189,7 +189,8 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     engine.random().setSeed(options.seed);
     if (!engine.loadSceneNow(options.scene)) {
-        return badUsage(err, "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
+        return badUsage(err,
+                        "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
     }
     // Before the first frame, so the warning comes out even where a missing reference stops the ride.
     for (const std::string& warning : missingReferenceWarnings(engine.scene())) {

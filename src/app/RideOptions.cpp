@@ -72,7 +72,8 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             options.consent = text == "1" ? 1 : 0;
         } else if (name == "--seconds") {
             if (!value(text)) return std::nullopt;
-            if (!CommandText::parseNumber(text, options.seconds) || options.seconds <= 0.0 || options.seconds > kMaxSeconds) {
+            if (!CommandText::parseNumber(text, options.seconds) || options.seconds <= 0.0 ||
+                options.seconds > kMaxSeconds) {
                 error = "--seconds wants a number of seconds above 0 and at most " + formatNumber(kMaxSeconds) +
                         ", got " + CommandText::quoted(text);
                 return std::nullopt;

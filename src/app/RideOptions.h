@@ -11,15 +11,15 @@ namespace lanesplit {
 class RideOptions {
 public:
     std::string scene = "proving-ground";
-    double seconds = 60.0;   // s of scaled game time to simulate
-    double fps = 60.0;       // frames per second of the headless frame loop
-    std::uint32_t seed = 1;  // the engine's random seed
-    std::string inputPath;   // rider input file; empty plays the built-in demonstration
-    std::string telemetryPath;  // CSV, one row per physics step; empty writes none
-    std::string trafficPath;    // CSV, one row per active traffic car per physics step; empty writes none
-    std::string adsPath;        // the simulated ads SDK's script; empty: every ad fills, nobody clicks
+    double seconds = 60.0;       // s of scaled game time to simulate
+    double fps = 60.0;           // frames per second of the headless frame loop
+    std::uint32_t seed = 1;      // the engine's random seed
+    std::string inputPath;       // rider input file; empty plays the built-in demonstration
+    std::string telemetryPath;   // CSV, one row per physics step; empty writes none
+    std::string trafficPath;     // CSV, one row per active traffic car per physics step; empty writes none
+    std::string adsPath;         // the simulated ads SDK's script; empty: every ad fills, nobody clicks
     std::optional<int> consent;  // stored ad consent, 0 or 1, in the ride's own preferences; none: unset
-    bool quiet = false;      // no progress line
+    bool quiet = false;          // no progress line
     bool help = false;
 
     // Lowest and highest frame rate: below 10 frames per second a frame would need more physics

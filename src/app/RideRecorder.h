@@ -22,10 +22,10 @@ public:
     void watch(BikeController& bike, controlHub* record, std::ostream* telemetry);
 
     double distance() const { return distance_; }  // m travelled, restarts left out
-    float topSpeed() const { return topSpeed_; }    // km/h, the highest bikeSpeed
-    int topGear() const { return topGear_; }        // highest CurrentGear + 1
-    int crashes() const { return crashes_; }        // times crashed went from false to true
-    int restarts() const { return restarts_; }      // times restartBike went from false to true
+    float topSpeed() const { return topSpeed_; }   // km/h, the highest bikeSpeed
+    int topGear() const { return topGear_; }       // highest CurrentGear + 1
+    int crashes() const { return crashes_; }       // times crashed went from false to true
+    int restarts() const { return restarts_; }     // times restartBike went from false to true
 
     void physicsEvents() override;
 

@@ -55,7 +55,8 @@ void addAds(Engine& engine, RideSummary& summary) {
     summary.add("ads_requests_npa", nonPersonalised);
     summary.add("ads_banners_shown", static_cast<long long>(stats.bannersShown));
     summary.add("ads_interstitials_shown", static_cast<long long>(stats.interstitialsShown));
-    summary.add("ads_rewards_paid", static_cast<long long>(stats.raisedCount(AdKind::Rewarded, AdEventKind::EarnedReward)));
+    summary.add("ads_rewards_paid",
+                static_cast<long long>(stats.raisedCount(AdKind::Rewarded, AdEventKind::EarnedReward)));
     summary.add("ads_failed_loads", static_cast<long long>(stats.failedLoads));
 }
 

@@ -221,8 +221,8 @@ private:
     const std::string& fileName_;
     RiderInputScript script_;
     std::string error_;
-    std::string line_;  // the line being read, without its end
-    int lineNumber_ = 0;  // lines ended so far
+    std::string line_;       // the line being read, without its end
+    int lineNumber_ = 0;     // lines ended so far
     std::size_t total_ = 0;  // bytes fed
     bool afterCr_ = false;
     double lastTime_ = 0.0;

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "bike/controlHub.h"
 #include "app/RiderInputScript.h"
+#include "bike/controlHub.h"
 #include "platform/scene/Component.h"
 
 namespace lanesplit {

@@ -49,8 +49,8 @@ void TrafficRecorder::physicsEvents() {
     std::string row;
     const std::string time = [&] {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, engine().time().time(),
-                                          std::chars_format::fixed, 4);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, engine().time().time(), std::chars_format::fixed, 4);
         return std::string(buffer, result.ptr);
     }();
     for (std::size_t i = 0; i < manager->SpawnedVeh.size(); ++i) {

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") return writeOut(out, kUsage, "lanesplit", "the help");
+    if (command == "--help" || command == "-h" || command == "help")
+        return writeOut(out, kUsage, "lanesplit", "the help");
     if (command == "ride") {
         // Ctrl-C or a polite kill stops the ride after its frame, so that it removes its temporary file.
         std::signal(SIGINT, stopRide);

@@ -40,8 +40,10 @@ void BikeController::start() {
 
     Rigidbody* body = getComponent<Rigidbody>();
     // The set-up's preconditions, loud in checked builds.
-    LANESPLIT_PRECONDITION(ctrlHub, RefLabel::path(*this, "ctrlHub"), "no active scene object is named \"gameScenario\"");
-    LANESPLIT_PRECONDITION(outsideControls, RefLabel::path(*this, "outsideControls"), "\"gameScenario\" carries no controlHub");
+    LANESPLIT_PRECONDITION(ctrlHub, RefLabel::path(*this, "ctrlHub"),
+                           "no active scene object is named \"gameScenario\"");
+    LANESPLIT_PRECONDITION(outsideControls, RefLabel::path(*this, "outsideControls"),
+                           "\"gameScenario\" carries no controlHub");
     LANESPLIT_PRECONDITION(body, RefLabel::path(*this, "m_body"), "the bike's object has no Rigidbody");
     LANESPLIT_PRECONDITION(!GearRatio.empty(), RefLabel::path(*this, "GearRatio"), "has no gear");
     if constexpr (kChecksOn) {

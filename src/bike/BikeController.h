@@ -35,13 +35,13 @@ protected:
 
 public:
     bool crashed = false;
-    float crashAngle01 = 0.0f;  // roll crash window from, degrees (local Euler z)
-    float crashAngle02 = 0.0f;  // roll crash window to, degrees
-    float crashAngle03 = 0.0f;  // pitch crash window from, degrees (local Euler x)
-    float crashAngle04 = 0.0f;  // pitch crash window to, degrees
-    Ref<Transform> CoM;         // centre-of-mass marker, a child of the root object
-    float normalCoM = 0.0f;     // marker height while riding, metres (local y)
-    float CoMWhenCrahsed = 0.0f;  // marker height after a crash, metres (local y)
+    float crashAngle01 = 0.0f;            // roll crash window from, degrees (local Euler z)
+    float crashAngle02 = 0.0f;            // roll crash window to, degrees
+    float crashAngle03 = 0.0f;            // pitch crash window from, degrees (local Euler x)
+    float crashAngle04 = 0.0f;            // pitch crash window to, degrees
+    Ref<Transform> CoM;                   // centre-of-mass marker, a child of the root object
+    float normalCoM = 0.0f;               // marker height while riding, metres (local y)
+    float CoMWhenCrahsed = 0.0f;          // marker height after a crash, metres (local y)
     Ref<Transform> rearPendulumn;         // rear swing-arm pivot
     Ref<Transform> steeringWheel;         // handlebar and fork assembly
     Ref<Transform> suspensionFront_down;  // lower, sliding part of the front fork
@@ -75,8 +75,8 @@ public:
     int CurrentGear = 0;           // index into GearRatio
 
 protected:
-    Ref<GameObject> ctrlHub;             // the object "gameScenario"
-    Ref<controlHub> outsideControls;     // the rider input record
+    Ref<GameObject> ctrlHub;          // the object "gameScenario"
+    Ref<controlHub> outsideControls;  // the rider input record
 
 public:
     Ref<Rigidbody> m_body;

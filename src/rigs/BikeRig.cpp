@@ -20,7 +20,8 @@ WheelCollider& wheel(Scene& scene, Transform& root, const std::string& name, Vec
     object.transform().setLocalPosition(position);
     WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& w) { tuning.applyTo(w); });
     // The visible wheel is the collider's first child; its own material shows the brake indicator.
-    mesh = &RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre);
+    mesh =
+        &RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre);
     return collider;
 }
 
@@ -42,8 +43,8 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
 
     rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
                             tuning.tyreColor, rig.frontWheelMesh);
-    rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel,
-                           tuning.tyreColor, rig.rearWheelMesh);
+    rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel, tuning.tyreColor,
+                           rig.rearWheelMesh);
 
     auto metal = [&](const char* name, Transform* parent, Vector3 at, const char* mesh) {
         return &RigParts::visible(scene, name, parent, at, mesh, name, tuning.metalColor).transform();

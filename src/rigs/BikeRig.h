@@ -26,7 +26,7 @@ struct BikeRig {
     GameObject* root = nullptr;
     Rigidbody* body = nullptr;
     BikeController* controller = nullptr;
-    std::vector<BoxCollider*> colliders;   // by the tuning's colliders
+    std::vector<BoxCollider*> colliders;  // by the tuning's colliders
     WheelCollider* frontWheel = nullptr;
     WheelCollider* rearWheel = nullptr;
     GameObject* frontWheelMesh = nullptr;  // the front wheel object's first child
@@ -37,7 +37,7 @@ struct BikeRig {
     Transform* handlebar = nullptr;
     Transform* forkUpper = nullptr;
     Transform* forkLower = nullptr;
-    LeanController* balance = nullptr;     // when the tuning gives the bike one
+    LeanController* balance = nullptr;  // when the tuning gives the bike one
 
     static constexpr const char* kFrontWheelName = "coll_front_wheel";  // the controller looks for it
     static constexpr const char* kRearWheelName = "coll_rear_wheel";

@@ -9,8 +9,8 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RaceHud.h"
-#include "platform/engine/Engine.h"
 #include "platform/effects/Light.h"
+#include "platform/engine/Engine.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -54,55 +54,55 @@ constexpr float kTightRadius = 40.0f;     // m, centre line of the north-east an
 constexpr float kSampleStep = 1.0f;       // m between centre-line samples
 
 // Cross-section: a median, two 3.75 m lanes each way and a hard shoulder on the outside.
-constexpr float kMedianHalfWidth = 1.0f;  // m
-constexpr float kLaneWidth = 3.75f;       // m
-constexpr float kShoulderWidth = 3.0f;    // m
-constexpr float kInnerLaneOffset = kMedianHalfWidth + kLaneWidth / 2.0f;  // m right of the centre line
-constexpr float kOuterLaneOffset = kInnerLaneOffset + kLaneWidth;         // m
+constexpr float kMedianHalfWidth = 1.0f;                                                 // m
+constexpr float kLaneWidth = 3.75f;                                                      // m
+constexpr float kShoulderWidth = 3.0f;                                                   // m
+constexpr float kInnerLaneOffset = kMedianHalfWidth + kLaneWidth / 2.0f;                 // m right of the centre line
+constexpr float kOuterLaneOffset = kInnerLaneOffset + kLaneWidth;                        // m
 constexpr float kRoadHalfWidth = kMedianHalfWidth + 2.0f * kLaneWidth + kShoulderWidth;  // m
-constexpr float kTileLength = 25.0f;        // m of centre line per road tile
-constexpr float kAsphaltFriction = 0.9f;    // dimensionless
-constexpr float kGrassLevel = -0.3f;        // m: the verge lies below the road surface
-constexpr float kGrassFriction = 0.6f;      // dimensionless
+constexpr float kTileLength = 25.0f;      // m of centre line per road tile
+constexpr float kAsphaltFriction = 0.9f;  // dimensionless
+constexpr float kGrassLevel = -0.3f;      // m: the verge lies below the road surface
+constexpr float kGrassFriction = 0.6f;    // dimensionless
 
 // The slip road: leaves the A carriageway's outer lane on the west straight, runs beside it and
 // rejoins it; the spur leaves the slip road and ends in a dead end.
-constexpr float kSlipFromZ = 100.0f;      // m along the west straight: the slip lane starts to diverge
+constexpr float kSlipFromZ = 100.0f;       // m along the west straight: the slip lane starts to diverge
 constexpr float kSlipRampLength = 150.0f;  // m over which it diverges and later converges
-constexpr float kSlipToZ = 600.0f;        // m: back in the outer lane
-constexpr float kSlipOffset = 30.0f;      // m right of the centre line along its parallel part
-constexpr float kSlipHalfWidth = 4.0f;    // m of surface each side of the slip lane
-constexpr float kSpurFromZ = 310.0f;      // m: the spur starts to bend away from the slip road
-constexpr float kSpurSlope = 0.5f;        // m sideways per m along z
-constexpr float kSpurEndZ = 430.0f;       // m: its last node
-constexpr float kSpurRunOut = 12.0f;      // m of surface beyond the last node
+constexpr float kSlipToZ = 600.0f;         // m: back in the outer lane
+constexpr float kSlipOffset = 30.0f;       // m right of the centre line along its parallel part
+constexpr float kSlipHalfWidth = 4.0f;     // m of surface each side of the slip lane
+constexpr float kSpurFromZ = 310.0f;       // m: the spur starts to bend away from the slip road
+constexpr float kSpurSlope = 0.5f;         // m sideways per m along z
+constexpr float kSpurEndZ = 430.0f;        // m: its last node
+constexpr float kSpurRunOut = 12.0f;       // m of surface beyond the last node
 
 // Node chains: a node every kNodeSpacing metres of lane, or sooner once the lane has turned
 // kNodeTurn degrees since the last node, so the tight bends read as sharp corners to a driver.
-constexpr float kNodeSpacing = 30.0f;     // m
-constexpr float kNodeTurn = 30.0f;        // degrees
+constexpr float kNodeSpacing = 30.0f;      // m
+constexpr float kNodeTurn = 30.0f;         // degrees
 constexpr float kSlipNodeSpacing = 20.0f;  // m on the slip road and the spur
 
 // Spawn gateways: one every kGatewaySpacing metres along each lane, none in the tight bends.
-constexpr float kGatewaySpacing = 250.0f;   // m of lane
-constexpr float kGatewayFirst = 60.0f;      // m of lane before the first one
-constexpr float kGatewayMinRadius = 100.0f;  // m: no gateway where the lane bends tighter
+constexpr float kGatewaySpacing = 250.0f;     // m of lane
+constexpr float kGatewayFirst = 60.0f;        // m of lane before the first one
+constexpr float kGatewayMinRadius = 100.0f;   // m: no gateway where the lane bends tighter
 constexpr float kGatewayTargetAhead = 10.0f;  // m: the target node is the first at least this far ahead
-constexpr float kGatewayHeight = 0.15f;     // m above the road: a placed car drops onto its wheels
+constexpr float kGatewayHeight = 0.15f;       // m above the road: a placed car drops onto its wheels
 // The gateway's trigger: high enough that the cars' cabins pass through it and their sensors
 // (which run lower) do not.
 constexpr Vector3 kGatewayTriggerCentre{0.0f, 1.45f, 0.0f};  // m, gateway frame
 constexpr Vector3 kGatewayTriggerSize{2.5f, 0.8f, 7.0f};     // m
 
 // ---- The spawner ------------------------------------------------------------------------------------
-constexpr int kMaxVehicles = 30;              // cars at once (the pool holds one more)
-constexpr float kNearestSpawnDistance = 700.0f;  // m
-constexpr float kSpawnRate = 0.19f;           // s between attempts
-constexpr float kSpawnStartTime = 1.5f;       // s before the first attempt
-constexpr float kGatewayPlayerDistance = 50.0f;  // m: gateways refuse while the player is nearer
+constexpr int kMaxVehicles = 30;                  // cars at once (the pool holds one more)
+constexpr float kNearestSpawnDistance = 700.0f;   // m
+constexpr float kSpawnRate = 0.19f;               // s between attempts
+constexpr float kSpawnStartTime = 1.5f;           // s before the first attempt
+constexpr float kGatewayPlayerDistance = 50.0f;   // m: gateways refuse while the player is nearer
 constexpr float kGatewayEntrantDistance = 20.0f;  // m
-constexpr float kGatewaySpawnAngle = 50.0f;   // degrees
-constexpr float kGatewayLineOfSight = 200.0f;  // m
+constexpr float kGatewaySpawnAngle = 50.0f;       // degrees
+constexpr float kGatewayLineOfSight = 200.0f;     // m
 
 // ---- The player's bike ------------------------------------------------------------------------------
 // On the A carriageway's hard shoulder, 40 m after the south-west bend, facing along the road.
@@ -117,57 +117,60 @@ constexpr float kBikeStartZ = 40.0f;  // m along the west straight
 // once instead of stopping, so a follower and its leader never hold each other up.
 struct CarSpec {
     const char* name;
-    float mass;             // kg
-    Vector3 bodySize;       // m, lower body box; it sits kBodyClearance above the road
-    float cabinHeight;      // m above the body
-    float cabinLength;      // m
-    float wheelRadius;      // m
-    float track;            // m between left and right wheel centres
-    float wheelbase;        // m between front and rear axles
-    float spring;           // N/m per wheel
-    float damper;           // N s/m per wheel
-    float wheelMass;        // kg
-    float engineTorque;     // N m on every wheel
-    float topspeed;         // driver speed unit (m/s x 3.6128316, about km/h)
-    float cautiousSpeed;    // driver speed unit
+    float mass;           // kg
+    Vector3 bodySize;     // m, lower body box; it sits kBodyClearance above the road
+    float cabinHeight;    // m above the body
+    float cabinLength;    // m
+    float wheelRadius;    // m
+    float track;          // m between left and right wheel centres
+    float wheelbase;      // m between front and rear axles
+    float spring;         // N/m per wheel
+    float damper;         // N s/m per wheel
+    float wheelMass;      // kg
+    float engineTorque;   // N m on every wheel
+    float topspeed;       // driver speed unit (m/s x 3.6128316, about km/h)
+    float cautiousSpeed;  // driver speed unit
     Color paint;
 };
 
-constexpr float kBodyClearance = 0.3f;        // m from road to the bottom of the body box
-constexpr float kSuspensionTravel = 0.25f;    // m
-constexpr float kSuspensionTarget = 0.2f;     // 0 full extension .. 1 full compression
-constexpr float kWheelDampingRate = 0.25f;    // N m s per rad/s
-constexpr float kCarDrag = 0.0f;              // 1/s: the driver sets it (0, or 500 while braking)
-constexpr float kCarAngularDrag = 0.5f;       // 1/s
-constexpr float kCentreHeightShare = 0.35f;   // centre of mass at this share of the body's height
+constexpr float kBodyClearance = 0.3f;       // m from road to the bottom of the body box
+constexpr float kSuspensionTravel = 0.25f;   // m
+constexpr float kSuspensionTarget = 0.2f;    // 0 full extension .. 1 full compression
+constexpr float kWheelDampingRate = 0.25f;   // N m s per rad/s
+constexpr float kCarDrag = 0.0f;             // 1/s: the driver sets it (0, or 500 while braking)
+constexpr float kCarAngularDrag = 0.5f;      // 1/s
+constexpr float kCentreHeightShare = 0.35f;  // centre of mass at this share of the body's height
 constexpr WheelFrictionCurve kCarForwardGrip{0.4f, 1.2f, 0.8f, 0.9f, 1.0f};
 constexpr WheelFrictionCurve kCarSidewaysGrip{0.2f, 1.1f, 0.5f, 0.9f, 1.0f};
-constexpr float kGravity = 9.81f;             // m/s^2, for the springs' rest compression
+constexpr float kGravity = 9.81f;  // m/s^2, for the springs' rest compression
 // Driver values shared by every kind.
-constexpr float kBrakeTorque = 50000.0f;      // N m on every wheel while braking
-constexpr float kMaxSteerAngle = 35.0f;       // degrees
-constexpr float kTurnSpeed = 100.0f;          // 1/s steering lerp rate
-constexpr float kSteerBalance = 0.5f;         // share of yaw turned into the velocity
-constexpr float kCautiousAngle = 20.0f;       // degrees
-constexpr float kSpawnDistance = 1000.0f;     // m from the player beyond which a car leaves
-constexpr float kReachRadius = 8.0f;          // m: a node counts as reached within this
+constexpr float kBrakeTorque = 50000.0f;   // N m on every wheel while braking
+constexpr float kMaxSteerAngle = 35.0f;    // degrees
+constexpr float kTurnSpeed = 100.0f;       // 1/s steering lerp rate
+constexpr float kSteerBalance = 0.5f;      // share of yaw turned into the velocity
+constexpr float kCautiousAngle = 20.0f;    // degrees
+constexpr float kSpawnDistance = 1000.0f;  // m from the player beyond which a car leaves
+constexpr float kReachRadius = 8.0f;       // m: a node counts as reached within this
 // Sensor: the distance a car covers at its top speed in this time, plus a margin; braking stops
 // a car within a few physics steps (topspeed 0, drag 500), well inside it.
-constexpr float kSensorTime = 0.3f;           // s
-constexpr float kSensorMargin = 2.0f;         // m
-constexpr float kSensorWidth = 1.0f;          // m
-constexpr float kSensorHeight = 0.6f;         // m
-constexpr float kSensorBottom = 0.35f;        // m above the road
+constexpr float kSensorTime = 0.3f;     // s
+constexpr float kSensorMargin = 2.0f;   // m
+constexpr float kSensorWidth = 1.0f;    // m
+constexpr float kSensorHeight = 0.6f;   // m
+constexpr float kSensorBottom = 0.35f;  // m above the road
 // Brake lights.
-constexpr float kBrakeLightRange = 4.0f;      // m
-constexpr float kBrakeLightInset = 0.3f;      // m in from each side
+constexpr float kBrakeLightRange = 4.0f;  // m
+constexpr float kBrakeLightInset = 0.3f;  // m in from each side
 
-const CarSpec kSaloon{"saloon", 1300.0f, {1.8f, 0.8f, 4.5f}, 0.55f, 2.2f, 0.33f, 1.55f, 2.7f,
-                      32000.0f, 3000.0f, 20.0f, 320.0f, 110.0f, 40.0f, {0.15f, 0.3f, 0.7f, 1.0f}};
-const CarSpec kVan{"van", 2200.0f, {2.0f, 1.2f, 5.2f}, 0.9f, 3.5f, 0.36f, 1.7f, 3.3f,
-                   50000.0f, 5000.0f, 30.0f, 440.0f, 90.0f, 35.0f, {0.9f, 0.9f, 0.9f, 1.0f}};
-const CarSpec kTruck{"truck", 5000.0f, {2.4f, 1.5f, 7.0f}, 1.3f, 2.0f, 0.45f, 1.9f, 4.2f,
-                     110000.0f, 11000.0f, 50.0f, 850.0f, 75.0f, 30.0f, {0.8f, 0.4f, 0.1f, 1.0f}};
+const CarSpec kSaloon{
+    "saloon", 1300.0f, {1.8f, 0.8f, 4.5f},       0.55f, 2.2f, 0.33f, 1.55f, 2.7f, 32000.0f, 3000.0f, 20.0f, 320.0f,
+    110.0f,   40.0f,   {0.15f, 0.3f, 0.7f, 1.0f}};
+const CarSpec kVan{
+    "van", 2200.0f, {2.0f, 1.2f, 5.2f},      0.9f, 3.5f, 0.36f, 1.7f, 3.3f, 50000.0f, 5000.0f, 30.0f, 440.0f,
+    90.0f, 35.0f,   {0.9f, 0.9f, 0.9f, 1.0f}};
+const CarSpec kTruck{
+    "truck", 5000.0f, {2.4f, 1.5f, 7.0f},      1.3f, 2.0f, 0.45f, 1.9f, 4.2f, 110000.0f, 11000.0f, 50.0f, 850.0f,
+    75.0f,   30.0f,   {0.8f, 0.4f, 0.1f, 1.0f}};
 
 // ---- Ads ------------------------------------------------------------------------------------------
 // The ad network's public test units (they never pay), the ads manager's pacing values, and the
@@ -197,8 +200,8 @@ std::vector<Sample> centreLine() {
     };
     const float gentle = kGentleRadius * kPi / 2.0f;
     const float tight = kTightRadius * kPi / 2.0f;
-    const Piece pieces[] = {{kLongStraight, 0.0f}, {gentle, kGentleRadius}, {kShortStraight, 0.0f},
-                            {tight, kTightRadius}, {kLongStraight, 0.0f}, {gentle, kGentleRadius},
+    const Piece pieces[] = {{kLongStraight, 0.0f},  {gentle, kGentleRadius}, {kShortStraight, 0.0f},
+                            {tight, kTightRadius},  {kLongStraight, 0.0f},   {gentle, kGentleRadius},
                             {kShortStraight, 0.0f}, {tight, kTightRadius}};
     std::vector<Sample> samples;
     Vector3 at = Vector3::zero();
@@ -433,8 +436,7 @@ void buildGateways(Engine& engine, const Chain& chain, const std::vector<LanePoi
             box.setSize(kGatewayTriggerSize);
             box.setIsTrigger(true);
         });
-        gateway.addComponent<ESGateWaySpawnSetup>(
-            [&](ESGateWaySpawnSetup& g) { g.TargetNode = chain.nodes[target]; });
+        gateway.addComponent<ESGateWaySpawnSetup>([&](ESGateWaySpawnSetup& g) { g.TargetNode = chain.nodes[target]; });
     }
 }
 
@@ -468,10 +470,20 @@ CarTuning carTuning(const CarSpec& kind) {
     car.centerOfMass = Vector3{0.0f, kBodyClearance + kind.bodySize.y * kCentreHeightShare, 0.0f};
     car.colliders = {
         {"body", {0.0f, bodyMid, 0.0f}, {}, kind.bodySize, kAsphaltFriction, false, ""},
-        {"cabin", {0.0f, bodyTop + kind.cabinHeight / 2.0f, -0.1f * kind.bodySize.z}, {},
-         {kind.bodySize.x * 0.9f, kind.cabinHeight, kind.cabinLength}, kAsphaltFriction, false, "AIVehicle"},
-        {"sensor", {0.0f, kSensorBottom + kSensorHeight / 2.0f, nose + 0.3f + sensorLength / 2.0f}, {},
-         {kSensorWidth, kSensorHeight, sensorLength}, 0.0f, true, "AIVehicle"},
+        {"cabin",
+         {0.0f, bodyTop + kind.cabinHeight / 2.0f, -0.1f * kind.bodySize.z},
+         {},
+         {kind.bodySize.x * 0.9f, kind.cabinHeight, kind.cabinLength},
+         kAsphaltFriction,
+         false,
+         "AIVehicle"},
+        {"sensor",
+         {0.0f, kSensorBottom + kSensorHeight / 2.0f, nose + 0.3f + sensorLength / 2.0f},
+         {},
+         {kSensorWidth, kSensorHeight, sensorLength},
+         0.0f,
+         true,
+         "AIVehicle"},
     };
     car.wheels = {{"wheel FL", {-halfTrack, wheelY, halfBase}, true, wheel},
                   {"wheel FR", {halfTrack, wheelY, halfBase}, true, wheel},

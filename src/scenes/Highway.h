@@ -22,8 +22,8 @@ public:
     // Name of the object carrying the traffic's spawn manager (switched on by the race director).
     static constexpr const char* kTrafficName = "Traffic";
     // Names of the node chain roots, one per lane, and of the slip road and the spur.
-    static constexpr const char* kChainNames[] = {"lane A inner", "lane A outer", "lane B inner", "lane B outer",
-                                                  "slip road", "spur"};
+    static constexpr const char* kChainNames[] = {"lane A inner", "lane A outer", "lane B inner",
+                                                  "lane B outer", "slip road",    "spur"};
 
     static void build(Engine& engine);
 

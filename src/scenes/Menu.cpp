@@ -25,7 +25,7 @@ constexpr float kRoadWidth = 14.0f;
 constexpr float kRoadThickness = 0.5f;
 // Camera on the travelling object: above and behind it, pitched down toward the road ahead.
 constexpr Vector3 kCameraOffset{0.0f, 6.0f, -8.0f};  // metres
-constexpr float kCameraPitch = 18.0f;                 // degrees, nose down
+constexpr float kCameraPitch = 18.0f;                // degrees, nose down
 
 // A drawn part of a tile: a mesh with one material, at a local position.
 void addPart(Engine& engine, GameObject& tile, const std::string& name, Vector3 localPosition, Color color) {

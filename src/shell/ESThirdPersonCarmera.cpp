@@ -17,8 +17,8 @@ void ESThirdPersonCarmera::fixedUpdate() {
     const float wantedHeading = targetTransform.eulerAngles().y;
     const float wantedHeight = targetPosition.y + HeightFromTarget;
 
-    CameraFollow follow{wantedHeading,      wantedHeight, RotationDamping, HeightDamping,
-                        DistanceFromTarget, FollowSpeed,  dt};
+    CameraFollow follow{
+        wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt};
     if (_lerptype == LerpType::spherical) follow.approach = &Vector3::slerp;
     else if (_lerptype != LerpType::Linear) follow.approach = nullptr;
     follow.apply(transform(), targetPosition);

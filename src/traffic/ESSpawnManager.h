@@ -22,28 +22,28 @@ namespace lanesplit {
 class ESSpawnManager : public ComponentOf<ESSpawnManager> {
 public:
     std::vector<Ref<ESGateWaySpawnSetup>> spawnpoints;  // every gateway, found when created
-    float checkspawndist = 10.0f;        // m; no step reads it
-    std::vector<Ref<Transform>> vehicles;  // car templates, each with an ESVehicleAI on its root
-    float Delaytime = 5.0f;              // s; no step reads it
-    int MaxAllowedVehicles = 10;         // pool size minus one, and the limit on numofvehActive
-    float distanceapart = 20.0f;         // m, copied into every gateway
-    float m_DistApartFromPlayer = 50.0f;  // m, copied into every gateway
-    float m_SpawnAngle = 50.0f;          // degrees, copied into every gateway
-    float LineOfSight = 200.0f;          // m, copied into every gateway
-    float NearestSpawnDistance = 700.0f;  // m: gateways closer than this to the player are candidates
-    float SpawnRate = 0.19f;             // s between spawn attempts
-    float SpawnStartTime = 1.5f;         // s before the first attempt
-    bool Lookat = true;                  // turn a placed car to face its gateway's target node
+    float checkspawndist = 10.0f;                       // m; no step reads it
+    std::vector<Ref<Transform>> vehicles;               // car templates, each with an ESVehicleAI on its root
+    float Delaytime = 5.0f;                             // s; no step reads it
+    int MaxAllowedVehicles = 10;                        // pool size minus one, and the limit on numofvehActive
+    float distanceapart = 20.0f;                        // m, copied into every gateway
+    float m_DistApartFromPlayer = 50.0f;                // m, copied into every gateway
+    float m_SpawnAngle = 50.0f;                         // degrees, copied into every gateway
+    float LineOfSight = 200.0f;                         // m, copied into every gateway
+    float NearestSpawnDistance = 700.0f;                // m: gateways closer than this to the player are candidates
+    float SpawnRate = 0.19f;                            // s between spawn attempts
+    float SpawnStartTime = 1.5f;                        // s before the first attempt
+    bool Lookat = true;                                 // turn a placed car to face its gateway's target node
 
 private:
     int spawnindex = 0;    // candidate chosen by the last attempt
     int vehicleindex = 0;  // template index while building; pool index chosen by the last attempt
 
 public:
-    Ref<Transform> player;               // the player's bike, found before the first frame
+    Ref<Transform> player;                    // the player's bike, found before the first frame
     std::vector<Ref<GameObject>> SpawnedVeh;  // the pool, in creation order
-    Ref<Transform> veh;                  // car placed by the current attempt
-    bool parentspawnedvehicles = true;   // no step reads it
+    Ref<Transform> veh;                       // car placed by the current attempt
+    bool parentspawnedvehicles = true;        // no step reads it
 
 private:
     Ref<GameObject> Pvehicles;  // container of the pool, named "AI"

@@ -111,10 +111,8 @@ void ESVehicleAI::CheckDist() {
     const Vector3 here = transform().position();
     if (CalculateDistance(here, TargetNode->position()) < DistanceApart * DistanceApart) {
         const ESNodeManager* reached = nodeOf(TargetNode);
-        if (hasBranches(reached))
-            TargetNode = NextTarget;
-        else if (reached && reached->NextNode)
-            TargetNode = reached->NextNode;
+        if (hasBranches(reached)) TargetNode = NextTarget;
+        else if (reached && reached->NextNode) TargetNode = reached->NextNode;
     }
     if (!TargetNode) return;
     if (CalculateDistance(here, TargetNode->position()) >= kLookAheadSqr) return;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/ReplacingFile.h"
 
@@ -35,7 +35,8 @@ std::filesystem::path scratch(const std::string& name) {
 // Runs "sh -c '<prefix> lanesplit <args> <redirect>'" and returns the exit code and stderr.
 Outcome lanesplit(const std::string& args, const std::string& redirect, const std::string& prefix = "") {
     const auto errPath = scratch("stderr-" + std::to_string(::getpid()) + ".txt");
-    const std::string command = prefix + " '" LANESPLIT_CLI "' " + args + " " + redirect + " 2>'" + errPath.string() + "'";
+    const std::string command =
+        prefix + " '" LANESPLIT_CLI "' " + args + " " + redirect + " 2>'" + errPath.string() + "'";
     const int status = std::system(command.c_str());
     Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errPath)};
     std::filesystem::remove(errPath);
@@ -49,7 +50,8 @@ TEST(LanesplitProgram, OutputThatCannotBeWrittenIsAFailureWithTheReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"ride --seconds 1 --quiet", ">/dev/full", "lanesplit ride: cannot write the summary: No space left on device\n"},
+        {"ride --seconds 1 --quiet", ">/dev/full",
+         "lanesplit ride: cannot write the summary: No space left on device\n"},
         {"ride --seconds 1 --quiet", ">&-", "lanesplit ride: cannot write the summary: Bad file descriptor\n"},
         {"ride --help", ">/dev/full", "lanesplit ride: cannot write the help: No space left on device\n"},
         {"ride --help", ">&-", "lanesplit ride: cannot write the help: Bad file descriptor\n"},
@@ -76,8 +78,8 @@ TEST(LanesplitProgram, TelemetryThatCannotBeWrittenLeavesTheTargetAndNoTemporary
     const auto target = dir / "t.csv";
     std::ofstream(target) << "keep\n";
     // A file size limit of 4 KiB (8 blocks of 512 bytes): the 2 s of rows do not fit.
-    const Outcome run = lanesplit("ride --seconds 2 --quiet --telemetry '" + target.string() + "'", ">/dev/null",
-                              "ulimit -f 8;");
+    const Outcome run =
+        lanesplit("ride --seconds 2 --quiet --telemetry '" + target.string() + "'", ">/dev/null", "ulimit -f 8;");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "lanesplit ride: cannot write " + target.string() + ": File too large\n");
     EXPECT_EQ(readFile(target), "keep\n");

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/RideAds.h"
 #include "app/RideCommand.h"
@@ -19,7 +18,8 @@ namespace lanesplit {
 namespace {
 
 std::filesystem::path scratch(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("lanesplit-ride-ads-test-" + std::to_string(::getpid()) + "-" + name);
+    return std::filesystem::temp_directory_path() /
+           ("lanesplit-ride-ads-test-" + std::to_string(::getpid()) + "-" + name);
 }
 
 RideOptions optionsFor(const std::vector<std::string>& args) {
@@ -155,7 +155,8 @@ TEST(RideAds, AHighwayRidePrintsTheAdsKeysAndItsRequestsCarryTheConsent) {
 
 TEST(RideAds, TheProvingGroundHasNoAdsKeys) {
     std::ostringstream out, err;
-    ASSERT_EQ(RideCommand::run({"--seconds", "1", "--quiet"}, out, err, RideCommand::kProgressInterval), RideCommand::kDone);
+    ASSERT_EQ(RideCommand::run({"--seconds", "1", "--quiet"}, out, err, RideCommand::kProgressInterval),
+              RideCommand::kDone);
     EXPECT_EQ(out.str().find("ads_"), std::string::npos);
 }
 

@@ -6,8 +6,6 @@
 // own. Under a sanitizer only operator new is counted (the sanitizer owns malloc).
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
-#include "bench/HeapCounter.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,6 +15,7 @@
 #include "app/RideRecorder.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "bench/HeapCounter.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
@@ -124,8 +123,7 @@ TEST(RideAllocation, MenuFlyoverAllocatesNothingOnceTheRoadIsLaid) {
     runUntil(engine, 20.0);
     const Window window = watch(engine, 20.0);
     EXPECT_GT(window.steps, 0);
-    EXPECT_EQ(window.calls, 0) << window.perStep() << " heap calls per physics step over " << window.steps
-                               << " steps";
+    EXPECT_EQ(window.calls, 0) << window.perStep() << " heap calls per physics step over " << window.steps << " steps";
 }
 
 // A 1200 kg car on four wheel colliders, rear-wheel drive, on flat ground.
@@ -145,7 +143,7 @@ void addCar(Scene& scene) {
         GameObject& wheel = scene.createObject("Wheel", &root.transform());
         wheel.transform().setLocalPosition(corners[i]);  // m
         wheel.addComponent<WheelCollider>([i](WheelCollider& w) {
-            w.radius = 0.35f;                         // m
+            w.radius = 0.35f;                        // m
             w.motorTorque = i >= 2 ? 200.0f : 0.0f;  // N m, rear wheels
         });
     }
@@ -159,8 +157,7 @@ TEST(RideAllocation, WheelCarDrivingAllocatesNothing) {
     runUntil(engine, 3.0);
     const Window window = watch(engine, 5.0);
     EXPECT_GT(window.steps, 0);
-    EXPECT_EQ(window.calls, 0) << window.perStep() << " heap calls per physics step over " << window.steps
-                               << " steps";
+    EXPECT_EQ(window.calls, 0) << window.perStep() << " heap calls per physics step over " << window.steps << " steps";
     EXPECT_GT(engine.scene().findObjectOfType<Rigidbody>()->velocity().magnitude(), 1.0f);  // it drives
 }
 

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/RideCommand.h"
 #include "app/TelemetryColumns.h"
@@ -31,8 +30,7 @@ Result ride(const std::vector<std::string>& args, double progressInterval = Ride
 
 std::filesystem::path tempFile(const std::string& name) {
     // The process id keeps parallel runs (other build directories) apart.
-    return std::filesystem::temp_directory_path() /
-           ("lanesplit-ride-test-" + std::to_string(::getpid()) + "-" + name);
+    return std::filesystem::temp_directory_path() / ("lanesplit-ride-test-" + std::to_string(::getpid()) + "-" + name);
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -48,14 +46,14 @@ TEST(RideCommand, BadUsageExitsTwoNamingTheArgument) {
         const char* named;  // part of the message
     };
     const Case cases[] = {
-        {{"--speed", "3"}, "unknown option '--speed'"},       // no such option
-        {{"--seconds", "soon"}, "'soon'"},                    // not a number
-        {{"--seconds", "0"}, "--seconds"},                    // nothing to run
-        {{"--fps", "5"}, "--fps"},                            // too few frames for the physics steps
-        {{"--seed", "-1"}, "--seed"},                         // seeds are unsigned
-        {{"--scene"}, "option --scene needs a value"},        // missing value
-        {{"--quiet=yes"}, "option --quiet takes no value"},   // a flag with a value
-        {{"extra"}, "unexpected argument 'extra'"},           // a stray word
+        {{"--speed", "3"}, "unknown option '--speed'"},      // no such option
+        {{"--seconds", "soon"}, "'soon'"},                   // not a number
+        {{"--seconds", "0"}, "--seconds"},                   // nothing to run
+        {{"--fps", "5"}, "--fps"},                           // too few frames for the physics steps
+        {{"--seed", "-1"}, "--seed"},                        // seeds are unsigned
+        {{"--scene"}, "option --scene needs a value"},       // missing value
+        {{"--quiet=yes"}, "option --quiet takes no value"},  // a flag with a value
+        {{"extra"}, "unexpected argument 'extra'"},          // a stray word
         {{"--scene", "moon", "--quiet"}, "unknown scene 'moon'"},
         // numbers are read strictly, the same way as in a rider input file
         {{"--seconds", "+-1"}, "--seconds wants a number of seconds above 0 and at most 86400, got '+-1'"},
@@ -149,9 +147,9 @@ TEST(RideCommand, SummaryKeysInOrder) {
     std::vector<std::string> keys;
     std::string line;
     while (std::getline(lines, line)) keys.push_back(line.substr(0, line.find(':')));
-    const std::vector<std::string> expected{"scene",     "simulated_s",   "wall_s",   "realtime_factor",
-                                            "physics_steps", "distance_m", "top_speed_kmh", "top_gear",
-                                            "crashes",   "restarts"};
+    const std::vector<std::string> expected{"scene",         "simulated_s", "wall_s",        "realtime_factor",
+                                            "physics_steps", "distance_m",  "top_speed_kmh", "top_gear",
+                                            "crashes",       "restarts"};
     EXPECT_EQ(keys, expected);
     EXPECT_NE(r.out.find("scene: proving-ground\n"), std::string::npos);
     EXPECT_NE(r.out.find("simulated_s: 2.000\n"), std::string::npos);
@@ -164,7 +162,8 @@ TEST(RideCommand, NoBuiltInSceneWarnsOfAMissingRequiredReference) {
     for (const SceneRegistry::Entry* entry : registry.entries()) {
         const Result result = ride({"--scene", entry->name, "--seconds", "0.1", "--quiet"});
         EXPECT_EQ(result.code, 0) << entry->name;
-        EXPECT_EQ(result.err.find("required references missing"), std::string::npos) << entry->name << ": " << result.err;
+        EXPECT_EQ(result.err.find("required references missing"), std::string::npos)
+            << entry->name << ": " << result.err;
     }
 }
 

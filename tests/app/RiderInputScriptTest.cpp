@@ -65,8 +65,7 @@ TEST(RiderInputScript, FieldsAreTheRecordsOwnDescription) {
     ASSERT_TRUE(script) << error;
     RiderInputScript::apply(script->instructions()[0], record);
     for (const RiderInputScript::Field& field : RiderInputScript::fields()) {
-        EXPECT_NE(dumpFields(record).find(field.name + ": " + (field.flag ? "true" : "-0.5") + "\n"),
-                  std::string::npos)
+        EXPECT_NE(dumpFields(record).find(field.name + ": " + (field.flag ? "true" : "-0.5") + "\n"), std::string::npos)
             << field.name;
     }
 }
@@ -134,8 +133,8 @@ TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
 }
 
 TEST(RiderInputScript, MalformedNumbersAreRefusedAsValueAndAsTime) {
-    for (const char* number : {"+-1", "-+1", "--1", "1e", "1e+", "e5", ".", "-", "+", "nan", "-nan", "inf", "-inf",
-                               "infinity", "0x10", "0.5x", "1,5", "1..5", "1.5.", "0.5f", "1e999"}) {
+    for (const char* number : {"+-1", "-+1",  "--1",      "1e",   "1e+",  "e5",  ".",    "-",    "+",    "nan",  "-nan",
+                               "inf", "-inf", "infinity", "0x10", "0.5x", "1,5", "1..5", "1.5.", "0.5f", "1e999"}) {
         const std::string text = number;
         EXPECT_EQ(parseError("0 Vertical=" + text), "in.txt:1: bad number '" + text + "' for Vertical");
         EXPECT_EQ(parseError(text + " Vertical=1"), "in.txt:1: bad time '" + text + "'");
@@ -216,7 +215,7 @@ TEST(ScriptedRiderInput, WritesEachInstructionWhenItsTimeHasComeAndValuesHold) {
     for (int i = 0; i < 5; ++i) engine.runFrame(0.1f);  // t = 0.6
     EXPECT_EQ(input.played(), 2u);
     EXPECT_TRUE(record.reverse);
-    record.reverse = false;  // the bike clears a request; the script does not set it again
+    record.reverse = false;                             // the bike clears a request; the script does not set it again
     for (int i = 0; i < 3; ++i) engine.runFrame(0.1f);  // t = 0.9
     EXPECT_FALSE(record.reverse);
     EXPECT_EQ(record.Vertical, 1.0f);

@@ -57,14 +57,14 @@ TEST(BikeControllerBrake, StoppieMovesTheMarkerUpAndForwardWithinLimits) {
     // Reach limit: mass 200 / 1100 + 0.2.
     const float reach = 200.0f / 1100.0f + 0.2f;
     const Case cases[] = {
-        {30.0f, false, false, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.285f, 0.05f}},  // rises 3000 / 200000
-        {30.0f, true, false, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.2875f, 0.05f}}, // less with the rear brake
-        {30.0f, false, false, 0.0f, {0.0f, -0.11f, 0.0f}, {0.0f, -0.1f, 0.05f}},  // capped at -0.1
-        {30.0f, false, false, 0.0f, {0.0f, -0.3f, 0.36f}, {0.0f, -0.285f, reach}}, // capped reach
-        {1.0f, false, false, 0.0f, {0.0f, -0.2f, 0.1f}, {0.0f, -0.3f, 0.1f}},    // slow and level: riding height
-        {1.0f, false, false, 50.0f, {0.0f, -0.2f, 0.1f}, {0.0f, -0.2f, 0.1f}},   // slow but leaning: kept
-        {0.5f, false, false, 0.0f, {0.0f, -0.05f, 0.0f}, {0.0f, -0.3f, 0.0f}},   // back to riding height
-        {30.0f, false, true, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.3f, 0.0f}},    // the aid leaves it alone
+        {30.0f, false, false, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.285f, 0.05f}},   // rises 3000 / 200000
+        {30.0f, true, false, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.2875f, 0.05f}},   // less with the rear brake
+        {30.0f, false, false, 0.0f, {0.0f, -0.11f, 0.0f}, {0.0f, -0.1f, 0.05f}},    // capped at -0.1
+        {30.0f, false, false, 0.0f, {0.0f, -0.3f, 0.36f}, {0.0f, -0.285f, reach}},  // capped reach
+        {1.0f, false, false, 0.0f, {0.0f, -0.2f, 0.1f}, {0.0f, -0.3f, 0.1f}},       // slow and level: riding height
+        {1.0f, false, false, 50.0f, {0.0f, -0.2f, 0.1f}, {0.0f, -0.2f, 0.1f}},      // slow but leaning: kept
+        {0.5f, false, false, 0.0f, {0.0f, -0.05f, 0.0f}, {0.0f, -0.3f, 0.0f}},      // back to riding height
+        {30.0f, false, true, 0.0f, {0.0f, -0.3f, 0.0f}, {0.0f, -0.3f, 0.0f}},       // the aid leaves it alone
     };
     for (const Case& c : cases) {
         StagedBike rig;

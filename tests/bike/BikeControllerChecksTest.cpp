@@ -71,7 +71,9 @@ TEST_F(BikeControllerChecks, AGearIndexOutsideTheRatiosStopsTheStep) {
         const char* message;
     };
     const Row rows[] = {
-        {5, "bike\\.StagedBikeController\\.CurrentGear: gear index 5 is outside GearRatio \\(5 entries\\)"},  // one past the top
+        {5,
+         "bike\\.StagedBikeController\\.CurrentGear: gear index 5 is outside GearRatio \\(5 entries\\)"},  // one past
+                                                                                                           // the top
         {-1, "bike\\.StagedBikeController\\.CurrentGear: gear index -1 is outside GearRatio \\(5 entries\\)"},
     };
     StagedBike rig;
@@ -87,7 +89,8 @@ TEST_F(BikeControllerChecks, AReferenceLostAfterTheSetUpStopsWhereItIsUsed) {
     StagedBike rig;
     rig.engine.scene().destroy(rig.swingArm->gameObject());
     rig.begin();  // a frame without a physics step: the destroy takes effect at its end
-    EXPECT_DEATH(rig.bike->pitchSwingArm(), "bike\\.StagedBikeController\\.rearPendulumn: dereferenced, but its target is gone");
+    EXPECT_DEATH(rig.bike->pitchSwingArm(),
+                 "bike\\.StagedBikeController\\.rearPendulumn: dereferenced, but its target is gone");
 }
 
 TEST(BikeControllerRequiredReferences, TheStagedBikeMissesNoneAndEachSceneReferenceIsRequired) {

@@ -54,11 +54,11 @@ TEST(BikeControllerStep, SpeedIsKilometresPerHourToOneDecimalWhateverTheDirectio
         float kmh;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 12.5f}, 45.0f},  // forward
-        {{0.0f, 0.0f, 0.0f}, 0.0f},    // at rest
-        {{0.0f, 0.0f, -2.0f}, 7.2f},   // backwards reads positive
-        {{3.0f, 0.0f, 4.0f}, 18.0f},   // any direction, by the length
-        {{0.0f, 0.0f, 0.0139f}, 0.1f}, // 0.05004 km/h rounds up to one tenth
+        {{0.0f, 0.0f, 12.5f}, 45.0f},   // forward
+        {{0.0f, 0.0f, 0.0f}, 0.0f},     // at rest
+        {{0.0f, 0.0f, -2.0f}, 7.2f},    // backwards reads positive
+        {{3.0f, 0.0f, 4.0f}, 18.0f},    // any direction, by the length
+        {{0.0f, 0.0f, 0.0139f}, 0.1f},  // 0.05004 km/h rounds up to one tenth
     };
     StagedBike rig;
     for (const Case& c : cases) {
@@ -97,9 +97,9 @@ TEST(BikeControllerStep, SwingArmPitchFollowsRearWheelHeightKeepingItsOtherAngle
         float pitch;        // degrees
     };
     const Case cases[] = {
-        {0.05f, -3.0f},  // 100 degrees per metre, offset -8
-        {0.08f, 0.0f},   // the offset cancelled
-        {-0.1f, -18.0f}, // hanging wheel
+        {0.05f, -3.0f},   // 100 degrees per metre, offset -8
+        {0.08f, 0.0f},    // the offset cancelled
+        {-0.1f, -18.0f},  // hanging wheel
     };
     StagedBike rig;
     for (const Case& c : cases) {
@@ -179,12 +179,12 @@ TEST(BikeControllerStep, IndicatorColoursShowWhatTheStepDid) {
         Color rear;
     };
     const Case cases[] = {
-        {0.0f, false, Color::black(), Color::black()},  // nothing: both black
-        {0.5f, false, Color::black(), Color::green()},  // drive: rear green
-        {0.5f, true, Color::black(), Color::red()},     // drive and rear brake: the brake comes later
-        {-0.5f, false, Color::red(), Color::black()},   // front brake
-        {-0.5f, true, Color::red(), Color::red()},      // both brakes
-        {0.95f, false, Color::black(), Color::green()}, // boost
+        {0.0f, false, Color::black(), Color::black()},   // nothing: both black
+        {0.5f, false, Color::black(), Color::green()},   // drive: rear green
+        {0.5f, true, Color::black(), Color::red()},      // drive and rear brake: the brake comes later
+        {-0.5f, false, Color::red(), Color::black()},    // front brake
+        {-0.5f, true, Color::red(), Color::red()},       // both brakes
+        {0.95f, false, Color::black(), Color::green()},  // boost
     };
     for (const Case& c : cases) {
         StagedBike rig;

@@ -13,13 +13,13 @@ TEST(BikeControllerSteering, SteerAngleIsTheSpeedLimitTimesTheInput) {
         float steer;  // degrees
     };
     const Case cases[] = {
-        {50.0f, 0.5f, false, 5.25f},  // limit 10.5 at 50 km/h
-        {0.0f, -1.0f, false, -20.0f}, // full lock at standstill, to the left
-        {130.0f, 1.0f, false, 1.0f},  // one degree from 100 km/h on
-        {100.0f, 0.5f, false, 0.5f},  // the last key
+        {50.0f, 0.5f, false, 5.25f},                                          // limit 10.5 at 50 km/h
+        {0.0f, -1.0f, false, -20.0f},                                         // full lock at standstill, to the left
+        {130.0f, 1.0f, false, 1.0f},                                          // one degree from 100 km/h on
+        {100.0f, 0.5f, false, 0.5f},                                          // the last key
         {25.0f, 1.0f, false, 20.0f - 19.0f * (3.0f / 16.0f - 2.0f / 64.0f)},  // on the ease
-        {0.0f, 1.0f, true, 0.0f},     // crashed: straight
-        {0.0f, 0.0f, false, 0.0f},    // no input: straight
+        {0.0f, 1.0f, true, 0.0f},                                             // crashed: straight
+        {0.0f, 0.0f, false, 0.0f},                                            // no input: straight
     };
     for (const Case& c : cases) {
         StagedBike rig;
@@ -63,10 +63,10 @@ TEST(BikeControllerSteering, WeightShiftMovesTheMarkerAndSyncs) {
     };
     const float y = StagedBike::kNormalCoM;
     const Case cases[] = {
-        {1.0f, 0.0f, {0.0f, y, 0.08f}, 0.08f},       // forward by VMS / 12.5
-        {-0.5f, 0.0f, {0.0f, y, -0.04f}, -0.04f},    // back
-        {0.0f, -1.0f, {-0.025f, y, 0.0f}, 0.0f},     // left by HMS / 40
-        {0.5f, 1.0f, {0.025f, y, 0.04f}, 0.04f},     // both
+        {1.0f, 0.0f, {0.0f, y, 0.08f}, 0.08f},     // forward by VMS / 12.5
+        {-0.5f, 0.0f, {0.0f, y, -0.04f}, -0.04f},  // back
+        {0.0f, -1.0f, {-0.025f, y, 0.0f}, 0.0f},   // left by HMS / 40
+        {0.5f, 1.0f, {0.025f, y, 0.04f}, 0.04f},   // both
     };
     for (const Case& c : cases) {
         StagedBike rig;

@@ -25,11 +25,11 @@ public:
     using BikeController::isFrontWheelInAir;
     using BikeController::normalFrontSuspSpring;
     using BikeController::normalRearSuspSpring;
+    using BikeController::outsideControls;
     using BikeController::stiffPowerGain;
     using BikeController::tempMaxWheelAngle;
     using BikeController::tmpMassShift;
     using BikeController::wheelCCenter;
-    using BikeController::outsideControls;
 
     using BikeController::boostWithWheelie;
     using BikeController::brakeFrontWithStoppie;
@@ -67,9 +67,9 @@ struct StagedBike {
     Transform* handlebar = nullptr;
     Transform* forkLower = nullptr;
 
-    static constexpr float kRootHeight = 0.45f;  // m
-    static constexpr float kNormalCoM = -0.3f;   // m
-    static constexpr float kCrashedCoM = -0.6f;  // m
+    static constexpr float kRootHeight = 0.45f;      // m
+    static constexpr float kNormalCoM = -0.3f;       // m
+    static constexpr float kCrashedCoM = -0.6f;      // m
     static constexpr float kFrontSpring = 35000.0f;  // N/m, 70 x 500
     static constexpr float kRearSpring = 30000.0f;   // N/m
 
@@ -82,8 +82,13 @@ struct StagedBike {
         t.frontWheelPosition = {0.0f, 0.0f, 0.7f};
         t.rearWheelPosition = {0.0f, 0.0f, -0.7f};
         // The wheel layer's own wheel mass, spin damping and tyres.
-        t.frontWheel = {0.3f, 0.2f, {kFrontSpring, 3000.0f, 0.5f}, 20.0f, 0.25f,
-                        {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        t.frontWheel = {0.3f,
+                        0.2f,
+                        {kFrontSpring, 3000.0f, 0.5f},
+                        20.0f,
+                        0.25f,
+                        {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
+                        {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
         t.rearWheel = t.frontWheel;
         t.rearWheel.suspensionSpring.spring = kRearSpring;
         t.handlebarPosition = {0.0f, 0.5f, 0.6f};
@@ -135,9 +140,7 @@ struct StagedBike {
     // Forward speed of the body, km/h.
     void setSpeed(float kmh) { body->setVelocity({0.0f, 0.0f, kmh / 3.6f}); }
     // Pose of the root by its local Euler angles, degrees.
-    void setAngles(float pitch, float yaw, float roll) {
-        bike->transform().setLocalEulerAngles({pitch, yaw, roll});
-    }
+    void setAngles(float pitch, float yaw, float roll) { bike->transform().setLocalEulerAngles({pitch, yaw, roll}); }
     Color colour(GameObject& mesh) { return mesh.getComponent<MeshRenderer>()->material()->color; }
 };
 

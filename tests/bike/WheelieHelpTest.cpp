@@ -55,7 +55,7 @@ TEST(WheelieHelp, RearWheelAloneFreezesYawForGood) {
 
 TEST(WheelieHelp, PushesTheNoseDownOnlyInsideThePitchWindowWithTheRearWheelDown) {
     struct Case {
-        float pitch;      // world Euler x as read back, degrees
+        float pitch;  // world Euler x as read back, degrees
         bool rearDown;
         bool pushed;
     };

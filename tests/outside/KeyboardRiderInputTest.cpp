@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "outside/KeyboardRiderInput.h"
 
 namespace lanesplit {
 namespace {
@@ -45,18 +45,18 @@ TEST(KeyboardRiderInput, HeldKeysMapOntoTheRecordWithinItsRanges) {
         bool fullRestart;
     };
     const Case cases[] = {
-        {{}, 0.0f, 0.0f, 0.0f, 0.0f, false, false, false},                        // nothing held
-        {{KeyCode::W}, 0.9f, 0.0f, 0.0f, 0.0f, false, false, false},              // throttle below boost
-        {{KeyCode::W, KeyCode::Alpha2}, 1.0f, 0.0f, 0.0f, 0.0f, false, false, false},  // boost
-        {{KeyCode::Alpha2}, 1.0f, 0.0f, 0.0f, 0.0f, false, false, false},         // boost alone
-        {{KeyCode::S}, -1.0f, 0.0f, 0.0f, 0.0f, false, false, false},             // front brake
-        {{KeyCode::A}, 0.0f, -1.0f, 0.0f, 0.0f, false, false, false},             // steer left
-        {{KeyCode::D, KeyCode::X}, 0.0f, 1.0f, 0.0f, 0.0f, true, false, false},   // steer right, rear brake
-        {{KeyCode::F, KeyCode::Q}, 0.0f, 0.0f, 1.0f, -1.0f, false, false, false}, // weight forward and left
-        {{KeyCode::V, KeyCode::E}, 0.0f, 0.0f, -1.0f, 1.0f, false, false, false}, // weight back and right
-        {{KeyCode::R}, 0.0f, 0.0f, 0.0f, 0.0f, false, true, false},               // restart
+        {{}, 0.0f, 0.0f, 0.0f, 0.0f, false, false, false},                               // nothing held
+        {{KeyCode::W}, 0.9f, 0.0f, 0.0f, 0.0f, false, false, false},                     // throttle below boost
+        {{KeyCode::W, KeyCode::Alpha2}, 1.0f, 0.0f, 0.0f, 0.0f, false, false, false},    // boost
+        {{KeyCode::Alpha2}, 1.0f, 0.0f, 0.0f, 0.0f, false, false, false},                // boost alone
+        {{KeyCode::S}, -1.0f, 0.0f, 0.0f, 0.0f, false, false, false},                    // front brake
+        {{KeyCode::A}, 0.0f, -1.0f, 0.0f, 0.0f, false, false, false},                    // steer left
+        {{KeyCode::D, KeyCode::X}, 0.0f, 1.0f, 0.0f, 0.0f, true, false, false},          // steer right, rear brake
+        {{KeyCode::F, KeyCode::Q}, 0.0f, 0.0f, 1.0f, -1.0f, false, false, false},        // weight forward and left
+        {{KeyCode::V, KeyCode::E}, 0.0f, 0.0f, -1.0f, 1.0f, false, false, false},        // weight back and right
+        {{KeyCode::R}, 0.0f, 0.0f, 0.0f, 0.0f, false, true, false},                      // restart
         {{KeyCode::R, KeyCode::RightShift}, 0.0f, 0.0f, 0.0f, 0.0f, false, true, true},  // full restart
-        {{KeyCode::RightShift}, 0.0f, 0.0f, 0.0f, 0.0f, false, false, false},     // shift alone: nothing
+        {{KeyCode::RightShift}, 0.0f, 0.0f, 0.0f, 0.0f, false, false, false},            // shift alone: nothing
     };
     for (const Case& c : cases) {
         KeyboardRig rig;

@@ -88,7 +88,8 @@ TEST(RaceHud, WithoutAnAdsManagerLeavingStillLoadsTheExitScene) {
     Engine engine;
     int loads = 0;
     engine.scenes().add("menu", 7, [&](Engine&) { ++loads; });
-    RaceHud& hud = engine.scene().createObject("race HUD").addComponent<RaceHud>([](RaceHud& h) { h.exitScene = "menu"; });
+    RaceHud& hud =
+        engine.scene().createObject("race HUD").addComponent<RaceHud>([](RaceHud& h) { h.exitScene = "menu"; });
     engine.runFrame(1.0f / 60.0f);
     hud.LeaveRace();
     engine.runFrame(1.0f / 60.0f);

@@ -25,8 +25,13 @@ BikeTuning sportBike() {
                       {"fairing", {0.0f, 0.3f, 0.8f}, {}, {0.5f, 0.4f, 0.3f}, 0.5f, false, ""}};
     bike.frontWheelPosition = {0.0f, -0.3f, 0.72f};
     bike.rearWheelPosition = {0.0f, -0.3f, -0.68f};
-    bike.frontWheel = {0.31f, 0.15f, {30000.0f, 3000.0f, 0.4f}, 12.0f, 0.3f,
-                       {0.4f, 1.5f, 0.8f, 1.0f, 1.0f}, {0.2f, 1.2f, 0.5f, 0.9f, 1.0f}};
+    bike.frontWheel = {0.31f,
+                       0.15f,
+                       {30000.0f, 3000.0f, 0.4f},
+                       12.0f,
+                       0.3f,
+                       {0.4f, 1.5f, 0.8f, 1.0f, 1.0f},
+                       {0.2f, 1.2f, 0.5f, 0.9f, 1.0f}};
     bike.rearWheel = bike.frontWheel;
     bike.rearWheel.radius = 0.33f;
     bike.swingArmPosition = {0.0f, -0.25f, -0.1f};
@@ -104,8 +109,9 @@ TEST(BikeRig, WiresItsPartsAndValuesIntoTheController) {
         Vector3 position;
         const WheelTuning& tuning;
     };
-    for (const Wheel& w : {Wheel{rig.frontWheel, rig.frontWheelMesh, "coll_front_wheel", tuning.frontWheelPosition, tuning.frontWheel},
-                           Wheel{rig.rearWheel, rig.rearWheelMesh, "coll_rear_wheel", tuning.rearWheelPosition, tuning.rearWheel}}) {
+    for (const Wheel& w :
+         {Wheel{rig.frontWheel, rig.frontWheelMesh, "coll_front_wheel", tuning.frontWheelPosition, tuning.frontWheel},
+          Wheel{rig.rearWheel, rig.rearWheelMesh, "coll_rear_wheel", tuning.rearWheelPosition, tuning.rearWheel}}) {
         SCOPED_TRACE(w.name);
         EXPECT_EQ(w.collider->gameObject().name(), w.name);
         EXPECT_EQ(w.collider->transform().parent(), &rig.root->transform());

@@ -19,8 +19,13 @@ namespace {
 // A van-like car: stiffer rear springs, a tagged body box on a child, a sensor trigger ahead,
 // wheel and body models and two brake lights.
 CarTuning van() {
-    const WheelTuning front{0.4f, 0.25f, {40000.0f, 4000.0f, 0.4f}, 25.0f, 0.5f,
-                            {0.4f, 1.2f, 0.8f, 0.6f, 1.0f}, {0.2f, 1.1f, 0.5f, 0.8f, 1.0f}};
+    const WheelTuning front{0.4f,
+                            0.25f,
+                            {40000.0f, 4000.0f, 0.4f},
+                            25.0f,
+                            0.5f,
+                            {0.4f, 1.2f, 0.8f, 0.6f, 1.0f},
+                            {0.2f, 1.1f, 0.5f, 0.8f, 1.0f}};
     WheelTuning rear = front;
     rear.suspensionSpring.spring = 50000.0f;  // N/m
     CarTuning car;

@@ -34,7 +34,7 @@ TEST(HighwayAds, TheRaceStartsWithAnInterstitialTheBannerSitsAtTheTopAndLeavingS
     const std::vector<AdRequestRecord> first = sdk.requests();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front().kind, AdKind::Interstitial);  // asked for by the race start
-    EXPECT_LE(first.front().time, kFrame + 1e-6);  // in the first frame
+    EXPECT_LE(first.front().time, kFrame + 1e-6);         // in the first frame
     EXPECT_EQ(sdk.stats().interstitialsShown, 1);
     EXPECT_TRUE(sdk.fullScreenAdOpen());
     ASSERT_NE(ads->bannerView, nullptr);

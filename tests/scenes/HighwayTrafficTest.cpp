@@ -132,8 +132,14 @@ TEST(HighwayTraffic, TenMinutesAroundAParkedBike) {
             const Vector3 p = t.position();
             const bool inTightBend = (p.x < 40.0f && p.z < 0.0f) || (p.x > 650.0f && p.z > 910.0f);
             const bool onStraight = p.x > -20.0f && p.x < 20.0f && p.z > 150.0f && p.z < 650.0f;
-            if (inTightBend) { bendSpeed += ai->currentspeed; ++bendSamples; }
-            if (onStraight) { straightSpeed += ai->currentspeed; ++straightSamples; }
+            if (inTightBend) {
+                bendSpeed += ai->currentspeed;
+                ++bendSamples;
+            }
+            if (onStraight) {
+                straightSpeed += ai->currentspeed;
+                ++straightSamples;
+            }
         }
         if (spawner->numofvehActive != active) ++countMismatches;
         peak = std::max(peak, active);
@@ -152,8 +158,8 @@ TEST(HighwayTraffic, TenMinutesAroundAParkedBike) {
     EXPECT_LE(peak, 31);
     EXPECT_EQ(nonFinite, 0);
     EXPECT_LT(worstOffLane, 3.0f);
-    EXPECT_GT(lowestUp, 0.9f);     // no car tipped past about 25 degrees
-    EXPECT_GT(lowestY, -0.25f);    // none dropped onto the verge, 0.3 m below the road
+    EXPECT_GT(lowestUp, 0.9f);   // no car tipped past about 25 degrees
+    EXPECT_GT(lowestY, -0.25f);  // none dropped onto the verge, 0.3 m below the road
     ASSERT_GT(bendSamples, 0);
     ASSERT_GT(straightSamples, 0);
     EXPECT_LT(bendSpeed / bendSamples, 0.6 * straightSpeed / straightSamples);

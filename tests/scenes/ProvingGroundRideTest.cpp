@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bike/BikeController.h"
-#include "bike/controlHub.h"
-#include "platform/engine/Engine.h"
-#include "outside/KeyboardRiderInput.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "bike/BikeController.h"
+#include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 #include "scenes/BuiltInScenes.h"
@@ -21,35 +21,35 @@ namespace {
 
 // The bike after one physics step.
 struct Sample {
-    double time;         // s
-    float speed;         // km/h
-    int gear;            // CurrentGear + 1
+    double time;  // s
+    float speed;  // km/h
+    int gear;     // CurrentGear + 1
     bool crashed;
-    float pitch;         // degrees, positive nose down
-    float roll;          // degrees, signed
-    float yaw;           // degrees from the start heading, signed
+    float pitch;  // degrees, positive nose down
+    float roll;   // degrees, signed
+    float yaw;    // degrees from the start heading, signed
     bool frontGrounded;
     bool rearGrounded;
     float rearSideStiffness;
     float rearSideSlip;
-    float x;             // m
-    float z;             // m
+    float x;  // m
+    float z;  // m
 };
 
 // What happened within a stretch of a ride.
 struct RideStats {
-    float topSpeed = 0.0f;          // km/h
+    float topSpeed = 0.0f;  // km/h
     int topGear = 0;
     bool shiftedDown = false;
-    bool crashed = false;           // at any step
-    float noseUp = 0.0f;            // most pitch up, degrees
-    float noseDown = 0.0f;          // most pitch down, degrees
-    float leanOneWay = 0.0f;        // most positive roll, degrees
-    float leanOtherWay = 0.0f;      // most negative roll, as a positive number
-    float minYaw = 0.0f;            // degrees
-    float maxYaw = 0.0f;            // degrees
-    float frontAirborne = 0.0f;     // s on the rear wheel alone
-    bool rearLifted = false;        // on the front wheel alone at some step
+    bool crashed = false;        // at any step
+    float noseUp = 0.0f;         // most pitch up, degrees
+    float noseDown = 0.0f;       // most pitch down, degrees
+    float leanOneWay = 0.0f;     // most positive roll, degrees
+    float leanOtherWay = 0.0f;   // most negative roll, as a positive number
+    float minYaw = 0.0f;         // degrees
+    float maxYaw = 0.0f;         // degrees
+    float frontAirborne = 0.0f;  // s on the rear wheel alone
+    bool rearLifted = false;     // on the front wheel alone at some step
     float minRearSideStiffness = 1.0f;
     float maxRearSideSlip = 0.0f;
 };
@@ -78,8 +78,9 @@ protected:
         std::string error;
         auto parsed = RiderInputScript::parse(script, "test ride", error);
         ASSERT_TRUE(parsed) << error;
-        engine.scene().createObject("test rider").addComponent<ScriptedRiderInput>(
-            [&](ScriptedRiderInput& input) { input.setScript(*parsed); });
+        engine.scene().createObject("test rider").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+            input.setScript(*parsed);
+        });
         const float startHeading = bike->transform().eulerAngles().y;
         const int steps = static_cast<int>(std::lround(seconds / 0.02f));
         for (int i = 0; i < steps; ++i) {
@@ -165,11 +166,12 @@ TEST_F(ProvingGroundRide, RidingIntoTheWallCrashesAndARestartStandsTheBikeUp) {
     // Towards the wall 75 m away, 30 degrees off head-on: hit square, the upright bike stops at the
     // wall face without being thrown.
     placeBike(-30.0f, 110.0f, 60.0f);
-    ride("0 Vertical=0.9\n"
-         "10 Vertical=0 restartBike=true\n"
-         "10.1 restartBike=false\n"
-         "13 Vertical=0.9",
-         16.0f);
+    ride(
+        "0 Vertical=0.9\n"
+        "10 Vertical=0 restartBike=true\n"
+        "10.1 restartBike=false\n"
+        "13 Vertical=0.9",
+        16.0f);
     EXPECT_TRUE(between(0.0, 10.0).crashed);
     for (const Sample& at : samples) EXPECT_LT(at.x, ProvingGround::kWallFaceX) << at.time;  // never through it
 
@@ -186,8 +188,8 @@ TEST_F(ProvingGroundRide, CornersBothWaysLeaningIn) {
     const RideStats left = between(4.0, 7.0);
     const RideStats right = between(7.0, 10.0);
     EXPECT_FALSE(between(0.0, 11.0).crashed);
-    EXPECT_LT(left.minYaw, -20.0f);          // turned left...
-    EXPECT_GT(left.leanOneWay, 10.0f);       // ...leaning into the turn
+    EXPECT_LT(left.minYaw, -20.0f);                                                      // turned left...
+    EXPECT_GT(left.leanOneWay, 10.0f);                                                   // ...leaning into the turn
     EXPECT_GT(right.maxYaw - samples[static_cast<std::size_t>(7.0 / 0.02)].yaw, 20.0f);  // then right
     EXPECT_GT(right.leanOtherWay, 10.0f);
     EXPECT_LT(std::max(left.leanOneWay, right.leanOtherWay), 45.0f);

@@ -56,17 +56,30 @@ TEST(AdmobManagerStress, TenThousandFramesOfAdsHandleEverySdkEventOnceOnTheMainT
         std::mt19937 draw(3);
         for (int frame = 0; frame < 10000; ++frame) {
             switch (draw() % 200) {
-                case 0: manager.ShowInterstitialAd(); break;
-                case 1: manager.ShowRewardedAd(reward); break;
-                case 2: manager.ShowBannerTop(); break;
-                case 3: manager.ShowBannerBottom(); break;
-                case 4: manager.HideBanner(); break;
-                case 5: manager.DestroyBannerAd(); break;
+                case 0:
+                    manager.ShowInterstitialAd();
+                    break;
+                case 1:
+                    manager.ShowRewardedAd(reward);
+                    break;
+                case 2:
+                    manager.ShowBannerTop();
+                    break;
+                case 3:
+                    manager.ShowBannerBottom();
+                    break;
+                case 4:
+                    manager.HideBanner();
+                    break;
+                case 5:
+                    manager.DestroyBannerAd();
+                    break;
                 case 6:
                     manager.mustShowAd = true;
                     manager.CanShowAds();
                     break;
-                default: break;
+                default:
+                    break;
             }
             keep(manager.bannerView);
             keep(manager.interstitialAd);
@@ -93,7 +106,8 @@ TEST(AdmobManagerStress, TenThousandFramesOfAdsHandleEverySdkEventOnceOnTheMainT
     using E = AdEventKind;
     EXPECT_EQ(offMainThread, 0);
     EXPECT_EQ(loaded, stats.raisedCount(K::Rewarded, E::Loaded));
-    EXPECT_EQ(failedToLoad, stats.raisedCount(K::Banner, E::FailedToLoad) + stats.raisedCount(K::Interstitial, E::FailedToLoad));
+    EXPECT_EQ(failedToLoad,
+              stats.raisedCount(K::Banner, E::FailedToLoad) + stats.raisedCount(K::Interstitial, E::FailedToLoad));
     EXPECT_EQ(opening, stats.raisedCount(K::Banner, E::Opening) + stats.raisedCount(K::Interstitial, E::Opening) +
                            stats.raisedCount(K::Rewarded, E::Opening));
     EXPECT_EQ(closed, stats.raisedCount(K::Banner, E::Closed));

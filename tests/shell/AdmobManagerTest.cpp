@@ -189,7 +189,8 @@ TEST(AdmobManager, BannersGoTopCentreAndBottomCentreAndADestroyedOneIsForgotten)
     struct Case {
         void (AdmobManager::*show)();
         AdPosition position;
-    } cases[] = {{&AdmobManager::ShowBannerBottom, AdPosition::Bottom}, {&AdmobManager::ShowBannerTop, AdPosition::Top}};
+    } cases[] = {{&AdmobManager::ShowBannerBottom, AdPosition::Bottom},
+                 {&AdmobManager::ShowBannerTop, AdPosition::Top}};
     for (const Case& c : cases) {
         SCOPED_TRACE(adPositionName(c.position));
         const auto before = manager.bannerView;
@@ -232,10 +233,10 @@ TEST(AdmobManager, SdkEventsBecomeSceneEventsOnTheMainThread) {
     listen(manager.OnAdFailedToShowEvent, "failed-to-show");
     listen(manager.OnAdClosedEvent, "closed");
     listen(manager.OnAdLeavingApplicationEvent, "leaving");
-    stage.frames(30);   // rewarded loaded, banner on screen; its click at 0.5 s
+    stage.frames(30);  // rewarded loaded, banner on screen; its click at 0.5 s
     manager.ShowInterstitialAd();
-    stage.frames(60);   // banner page closes; the interstitial is opened, clicked, and closed
-    stage.frames(60);   // the next interstitial fails to load
+    stage.frames(60);  // banner page closes; the interstitial is opened, clicked, and closed
+    stage.frames(60);  // the next interstitial fails to load
     // Rewarded loaded (0.22 s), interstitial opens (0.5 s), banner clicked (0.73 s), interstitial
     // clicked (1 s), banner page closed (1.23 s), the interstitial after the shown one fails (1.6 s).
     EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "opening", "opening", "leaving", "leaving", "closed",

@@ -57,12 +57,11 @@ TEST_F(CameraSoundSwitchTest, ShowsTheHelmetSetOnlyInTheHelmetView) {
         bool helmet;
     };
     const Case cases[] = {
-        {0, true, true},    // view 0 as at the start: the scene's states are kept
-        {1, true, false},   // an outside view
-        {2, false, true},   // the helmet view (helmetCameraID 2)
-        {3, true, false},   // from the helmet view to the next: exterior again
-        {2, false, true},
-        {0, true, false},   // from the helmet view back to the default view
+        {0, true, true},                     // view 0 as at the start: the scene's states are kept
+        {1, true, false},                    // an outside view
+        {2, false, true},                    // the helmet view (helmetCameraID 2)
+        {3, true, false},                    // from the helmet view to the next: exterior again
+        {2, false, true}, {0, true, false},  // from the helmet view back to the default view
     };
     for (const Case& row : cases) {
         rig().Switch = row.view;

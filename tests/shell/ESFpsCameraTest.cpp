@@ -35,13 +35,13 @@ TEST_F(FpsCameraTest, TheYawStopsAt60EitherSideAndStaysWhereTheDragLeftIt) {
         float yaw;
     };
     const Case cases[] = {
-        {25.0f, 25.0f},    // within the limit
-        {25.0f, 50.0f},    // accumulates
-        {25.0f, 60.0f},    // stops at the limit
-        {500.0f, 60.0f},   // however far the drag goes
-        {-30.0f, 30.0f},   // back from the limit at once
-        {-500.0f, -60.0f}, // the other side
-        {0.0f, -60.0f},    // no drag: stays
+        {25.0f, 25.0f},     // within the limit
+        {25.0f, 50.0f},     // accumulates
+        {25.0f, 60.0f},     // stops at the limit
+        {500.0f, 60.0f},    // however far the drag goes
+        {-30.0f, 30.0f},    // back from the limit at once
+        {-500.0f, -60.0f},  // the other side
+        {0.0f, -60.0f},     // no drag: stays
         {0.0f, -60.0f},
     };
     for (const Case& row : cases) {

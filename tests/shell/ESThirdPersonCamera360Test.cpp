@@ -96,7 +96,8 @@ TEST_F(Camera360Test, LandsOnTheWantedPointWhenTheFollowFactorReachesOne) {
         });
         own.runFrame(row.fixedStep);
         ASSERT_EQ(own.time().physicsStepCount(), 1);
-        const Vector3 wanted = Vector3(3.0f, 1.0f, 10.0f) - Quaternion::euler(0.0f, 30.0f, 0.0f) * Vector3::forward() * 7.0f;
+        const Vector3 wanted =
+            Vector3(3.0f, 1.0f, 10.0f) - Quaternion::euler(0.0f, 30.0f, 0.0f) * Vector3::forward() * 7.0f;
         const Vector3 expected = Vector3::lerp(start, wanted, row.factor);
         const Vector3 position = cam.transform().position();
         EXPECT_NEAR(position.x, expected.x, 1e-4f) << "follow speed " << row.followSpeed;

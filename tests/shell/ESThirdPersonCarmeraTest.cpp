@@ -21,11 +21,11 @@ TEST(ESThirdPersonCarmera, FollowsAlongALineOrAnArcAndEndsAtTheWantedPoint) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {LerpType::Linear, 0.5f, {5.0f, 0.0f, 5.0f}},       // halfway along the straight line
-        {LerpType::spherical, 0.5f, {r, 0.0f, r}},          // halfway along the arc about the origin
-        {LerpType::Linear, 1.0f, {0.0f, 0.0f, 10.0f}},      // both end at the wanted point
+        {LerpType::Linear, 0.5f, {5.0f, 0.0f, 5.0f}},   // halfway along the straight line
+        {LerpType::spherical, 0.5f, {r, 0.0f, r}},      // halfway along the arc about the origin
+        {LerpType::Linear, 1.0f, {0.0f, 0.0f, 10.0f}},  // both end at the wanted point
         {LerpType::spherical, 1.0f, {0.0f, 0.0f, 10.0f}},
-        {LerpType::spherical, 2.0f, {0.0f, 0.0f, 10.0f}},   // the factor is clamped to 1
+        {LerpType::spherical, 2.0f, {0.0f, 0.0f, 10.0f}},       // the factor is clamped to 1
         {static_cast<LerpType>(2), 1.0f, {10.0f, 0.0f, 0.0f}},  // an unknown type leaves it in place
     };
     for (const Case& row : cases) {
@@ -45,9 +45,11 @@ TEST(ESThirdPersonCarmera, FollowsAlongALineOrAnArcAndEndsAtTheWantedPoint) {
         ASSERT_EQ(engine.time().physicsStepCount(), 1);
         ASSERT_FLOAT_EQ(engine.time().smoothDeltaTime(), 0.02f);
         const Vector3 position = cam.transform().position();
-        EXPECT_NEAR(position.x, row.expected.x, 1e-4f) << "type " << static_cast<int>(row.type) << ", factor " << row.factor;
+        EXPECT_NEAR(position.x, row.expected.x, 1e-4f)
+            << "type " << static_cast<int>(row.type) << ", factor " << row.factor;
         EXPECT_NEAR(position.y, row.expected.y, 1e-4f);
-        EXPECT_NEAR(position.z, row.expected.z, 1e-4f) << "type " << static_cast<int>(row.type) << ", factor " << row.factor;
+        EXPECT_NEAR(position.z, row.expected.z, 1e-4f)
+            << "type " << static_cast<int>(row.type) << ", factor " << row.factor;
     }
 }
 

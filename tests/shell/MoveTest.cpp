@@ -44,7 +44,8 @@ protected:
     int shownAt(float z) const {
         for (const GameObject* tile : {&a, &b, &c}) {
             for (GameObject* copy : pool.copiesOf(tile->instanceId())) {
-                if (copy->activeSelf() && copy->transform().position() == Vector3(0.0f, 0.0f, z)) return tile->instanceId();
+                if (copy->activeSelf() && copy->transform().position() == Vector3(0.0f, 0.0f, z))
+                    return tile->instanceId();
             }
         }
         return 0;
@@ -66,7 +67,7 @@ TEST_F(MoveTest, StartsWithTwoTilesAndPlacesTheThirdOnceTheObjectHasMoved) {
     EXPECT_NE(shownAt(50.0f), 0);
     EXPECT_EQ(shownCount(), 2);
     EXPECT_FLOAT_EQ(traveller.transform().position().z, 0.2f);  // 10 units/s for 0.02 s
-    engine.runFrame(0.02f);  // z = 0.2 > 0: the third tile
+    engine.runFrame(0.02f);                                     // z = 0.2 > 0: the third tile
     EXPECT_FLOAT_EQ(move.zPos, 150.0f);
     EXPECT_NE(shownAt(100.0f), 0);
     EXPECT_EQ(move.tilesPlaced(), 3);

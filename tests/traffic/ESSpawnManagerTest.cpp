@@ -202,8 +202,8 @@ TEST(ESGateWaySpawnSetup, RefusesNearThePlayerAndWhileOccupied) {
     Collider& collider = other.addComponent<BoxCollider>();
     struct Step {
         const char* what;
-        float playerZ;   // m; the gateway stands at z = 100
-        int trigger;     // 0 none, 1 enter, 2 stay, 3 exit
+        float playerZ;  // m; the gateway stands at z = 100
+        int trigger;    // 0 none, 1 enter, 2 stay, 3 exit
         bool canSpawn;
     } steps[] = {
         {"player 51 m away", 49.0f, 0, true},

@@ -161,8 +161,8 @@ TEST(ESVehicleAIDrive, ACarHeldAtZeroVelocityStaysPut) {
     car.driver->setEnabled(false);  // the test holds the car itself
     stage.begin();
     stage.seconds(1.0f);
-    car.body->setVelocity({0.0f, 0.0f, 16.6f});  // m/s
-    stage.seconds(1.0f);                          // rolling
+    car.body->setVelocity({0.0f, 0.0f, 16.6f});                            // m/s
+    stage.seconds(1.0f);                                                   // rolling
     for (WheelCollider* wheel : car.front) wheel->brakeTorque = 50000.0f;  // N m
     for (WheelCollider* wheel : car.rear) wheel->brakeTorque = 50000.0f;   // N m
     const auto pitch = [&] {
@@ -175,7 +175,7 @@ TEST(ESVehicleAIDrive, ACarHeldAtZeroVelocityStaysPut) {
         stage.steps(1);
     }
     EXPECT_LT((car.position() - start).magnitude() / 10.0f, 0.005f);  // m/s on average
-    EXPECT_LT(pitch(), 0.2f);                                          // degrees
+    EXPECT_LT(pitch(), 0.2f);                                         // degrees
 }
 
 }  // namespace

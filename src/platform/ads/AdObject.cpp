@@ -68,7 +68,8 @@ void AdObject::emit(AdEventKind event, const AdError& error) {
 }
 
 void AdObject::emitLaterLocked(double due, AdEventKind event, AdError error) {
-    sdk_.scheduleLocked(due, [self = shared_from_this(), event, error = std::move(error)] { self->emit(event, error); });
+    sdk_.scheduleLocked(due,
+                        [self = shared_from_this(), event, error = std::move(error)] { self->emit(event, error); });
 }
 
 }  // namespace lanesplit

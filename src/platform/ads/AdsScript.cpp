@@ -26,7 +26,8 @@ std::vector<std::string_view> words(std::string_view line) {
 bool readSeconds(std::string_view word, float& value) {
     float parsed = 0.0f;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(parsed) || parsed < 0.0f) return false;
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(parsed) || parsed < 0.0f)
+        return false;
     value = parsed;
     return true;
 }
@@ -58,7 +59,8 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
         std::uint32_t seed = 0;
         if (n != 2) return "expected: seed N";
         const auto [end, error] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), seed);
-        if (error != std::errc() || end != w[1].data() + w[1].size()) return "seed must be a whole number from 0 to 4294967295, not " + quoted(w[1]);
+        if (error != std::errc() || end != w[1].data() + w[1].size())
+            return "seed must be a whole number from 0 to 4294967295, not " + quoted(w[1]);
         script.seed = seed;
         return std::nullopt;
     }
@@ -68,7 +70,8 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
         return std::nullopt;
     }
     AdKind kind = AdKind::Banner;
-    if (!readKind(w[0], kind)) return "unknown setting " + quoted(w[0]) + " (expected seed, init, banner, interstitial or rewarded)";
+    if (!readKind(w[0], kind))
+        return "unknown setting " + quoted(w[0]) + " (expected seed, init, banner, interstitial or rewarded)";
     if (n < 2) return "expected an event after " + quoted(w[0]);
     AdBehaviour& b = script.of(kind);
     const std::string_view event = w[1];
@@ -104,7 +107,8 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
         if (kind == AdKind::Rewarded) return "a rewarded ad has no click event";
         if (n != 3) return "expected: KIND click SECONDS|never";
         if (w[2] == "never") b.clickAfter = -1.0f;
-        else if (!readSeconds(w[2], b.clickAfter)) return "click must be seconds >= 0 or \"never\", not " + quoted(w[2]);
+        else if (!readSeconds(w[2], b.clickAfter))
+            return "click must be seconds >= 0 or \"never\", not " + quoted(w[2]);
     } else if (event == "reward") {
         if (kind != AdKind::Rewarded) return "only a rewarded ad pays a reward";
         if (n != 3 || (w[2] != "yes" && w[2] != "no")) return "expected: rewarded reward yes|no";

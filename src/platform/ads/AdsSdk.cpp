@@ -167,9 +167,7 @@ void AdsSdk::scheduleLocked(double due, std::function<void()> task) {
     workReady_.notify_all();
 }
 
-bool AdsSdk::hasDueLocked() const {
-    return !tasks_.empty() && tasks_.top().due <= nowLocked();
-}
+bool AdsSdk::hasDueLocked() const { return !tasks_.empty() && tasks_.top().due <= nowLocked(); }
 
 void AdsSdk::workerLoop() {
     std::unique_lock lock(mutex_);

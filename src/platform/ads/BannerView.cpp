@@ -58,13 +58,24 @@ void BannerView::appearLocked() {
 
 void BannerView::raise(AdEventKind event, const AdError& error) {
     switch (event) {
-        case AdEventKind::Loaded: OnAdLoaded.raise(); break;
-        case AdEventKind::FailedToLoad: OnAdFailedToLoad.raise(error); break;
-        case AdEventKind::Opening: OnAdOpening.raise(); break;
-        case AdEventKind::Closed: OnAdClosed.raise(); break;
-        case AdEventKind::LeavingApplication: OnAdLeavingApplication.raise(); break;
+        case AdEventKind::Loaded:
+            OnAdLoaded.raise();
+            break;
+        case AdEventKind::FailedToLoad:
+            OnAdFailedToLoad.raise(error);
+            break;
+        case AdEventKind::Opening:
+            OnAdOpening.raise();
+            break;
+        case AdEventKind::Closed:
+            OnAdClosed.raise();
+            break;
+        case AdEventKind::LeavingApplication:
+            OnAdLeavingApplication.raise();
+            break;
         case AdEventKind::FailedToShow:
-        case AdEventKind::EarnedReward: break;
+        case AdEventKind::EarnedReward:
+            break;
     }
 }
 

@@ -40,9 +40,8 @@ void FullScreenAd::show() {
         emitLaterLocked(now + behaviour.clickAfter, AdEventKind::LeavingApplication);
     }
     if (kind_ == AdKind::Rewarded && behaviour.earnsReward) emitLaterLocked(closeAt, AdEventKind::EarnedReward);
-    sdk_.scheduleLocked(closeAt, [self = std::static_pointer_cast<FullScreenAd>(shared_from_this())] {
-        self->finishShowing();
-    });
+    sdk_.scheduleLocked(closeAt,
+                        [self = std::static_pointer_cast<FullScreenAd>(shared_from_this())] { self->finishShowing(); });
 }
 
 // On the SDK's thread: the user closed the ad.

@@ -10,13 +10,26 @@ std::shared_ptr<RewardedAd> RewardedAd::create(AdsSdk& sdk, std::string adUnitId
 
 void RewardedAd::raise(AdEventKind event, const AdError& error) {
     switch (event) {
-        case AdEventKind::Loaded: OnAdLoaded.raise(); break;
-        case AdEventKind::FailedToLoad: OnAdFailedToLoad.raise(error); break;
-        case AdEventKind::Opening: OnAdOpening.raise(); break;
-        case AdEventKind::FailedToShow: OnAdFailedToShow.raise(error); break;
-        case AdEventKind::Closed: OnAdClosed.raise(); break;
-        case AdEventKind::EarnedReward: OnUserEarnedReward.raise(AdReward{}); break;
-        case AdEventKind::LeavingApplication: break;
+        case AdEventKind::Loaded:
+            OnAdLoaded.raise();
+            break;
+        case AdEventKind::FailedToLoad:
+            OnAdFailedToLoad.raise(error);
+            break;
+        case AdEventKind::Opening:
+            OnAdOpening.raise();
+            break;
+        case AdEventKind::FailedToShow:
+            OnAdFailedToShow.raise(error);
+            break;
+        case AdEventKind::Closed:
+            OnAdClosed.raise();
+            break;
+        case AdEventKind::EarnedReward:
+            OnUserEarnedReward.raise(AdReward{});
+            break;
+        case AdEventKind::LeavingApplication:
+            break;
     }
 }
 

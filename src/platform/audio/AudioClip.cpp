@@ -5,7 +5,8 @@
 namespace lanesplit {
 
 AudioClip::AudioClip(std::string clipName, float lengthSeconds)
-    : name_(std::move(clipName)), length_(std::isfinite(lengthSeconds) && lengthSeconds > 0.0f ? lengthSeconds : 0.0f) {}
+    : name_(std::move(clipName)),
+      length_(std::isfinite(lengthSeconds) && lengthSeconds > 0.0f ? lengthSeconds : 0.0f) {}
 
 AudioClip::AudioClip(std::string clipName, std::vector<float> samples, int channels, int frequency)
     : name_(std::move(clipName)),

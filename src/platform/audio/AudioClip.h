@@ -17,9 +17,9 @@ public:
     AudioClip(std::string clipName, std::vector<float> samples, int channels, int frequency);
 
     const std::string& name() const { return name_; }
-    float length() const { return length_; }          // seconds
+    float length() const { return length_; }  // seconds
     int channels() const { return channels_; }
-    int frequency() const { return frequency_; }      // samples per second per channel
+    int frequency() const { return frequency_; }  // samples per second per channel
     const std::vector<float>& samples() const { return samples_; }
     bool hasSamples() const { return !samples_.empty(); }
 

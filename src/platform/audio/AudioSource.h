@@ -36,10 +36,10 @@ public:
     // Plays a clip once beside the source's own clip, at volume x volumeScale.
     void playOneShot(AudioClip* clip, float volumeScale = 1.0f);
 
-    float pitch = 1.0f;          // playback rate factor; negative plays backwards
-    float volume = 1.0f;         // 0..1 (a renderer clamps what lies outside)
+    float pitch = 1.0f;   // playback rate factor; negative plays backwards
+    float volume = 1.0f;  // 0..1 (a renderer clamps what lies outside)
     bool loop = false;
-    bool playOnAwake = true;     // play the clip whenever the source becomes enabled
+    bool playOnAwake = true;  // play the clip whenever the source becomes enabled
     bool mute = false;
     float spatialBlend = 0.0f;   // 0 flat (2D) .. 1 fully positional (3D)
     float reverbZoneMix = 1.0f;  // 0..1.1 share of the signal sent to reverb zones

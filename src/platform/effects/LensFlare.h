@@ -10,7 +10,7 @@ class LensFlare : public ComponentOf<LensFlare> {
 public:
     float brightness = 1.0f;  // factor on the flare's size and intensity
     Color color = Color::white();
-    float fadeSpeed = 3.0f;   // 1/seconds to fade in or out when the light is hidden
+    float fadeSpeed = 3.0f;  // 1/seconds to fade in or out when the light is hidden
 
     void visitFields(FieldVisitor& v) override;
 };

@@ -51,7 +51,8 @@ void ParticleSystem::simulate(float seconds) {
     std::erase_if(particles_, [](const Particle& p) { return !(p.age < p.lifetime); });
 
     if (!isEmitting()) return;
-    const float rate = std::isfinite(emissionSettings.rateOverTime) ? std::max(emissionSettings.rateOverTime, 0.0f) : 0.0f;
+    const float rate =
+        std::isfinite(emissionSettings.rateOverTime) ? std::max(emissionSettings.rateOverTime, 0.0f) : 0.0f;
     const float owed = emitCarry_ + rate * seconds;
     const int whole = static_cast<int>(std::min(std::floor(owed), float(kMaxEmitPerStep)));
     emitCarry_ = owed - std::floor(owed);

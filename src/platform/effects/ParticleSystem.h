@@ -14,11 +14,11 @@ namespace lanesplit {
 // of their lifetime. Switching emission off (or stopping) lets the live particles die out.
 class ParticleSystem : public ComponentOf<ParticleSystem> {
 public:
-    bool playOnAwake = true;     // start playing when the system becomes enabled
-    float startLifetime = 5.0f;  // seconds a particle lives
-    float startSpeed = 5.0f;     // metres per second
-    float startSize = 1.0f;      // metres
-    int maxParticles = 1000;     // live particles at most
+    bool playOnAwake = true;       // start playing when the system becomes enabled
+    float startLifetime = 5.0f;    // seconds a particle lives
+    float startSpeed = 5.0f;       // metres per second
+    float startSize = 1.0f;        // metres
+    int maxParticles = 1000;       // live particles at most
     float gravityModifier = 0.0f;  // share of the world gravity (9.81 m/s^2 down) on particles
     EmissionSettings emissionSettings;
 

@@ -130,7 +130,8 @@ void Engine::resumeRoutines() {
 }
 
 void Engine::invokeRepeating(Component& owner, std::function<void()> operation, float delay, float interval) {
-    invocations_.push_back({RefBase(&owner), std::move(operation), time_.frameTime() + double(delay), double(interval)});
+    invocations_.push_back(
+        {RefBase(&owner), std::move(operation), time_.frameTime() + double(delay), double(interval)});
 }
 
 void Engine::cancelInvokesOf(const Component& owner) {

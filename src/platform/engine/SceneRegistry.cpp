@@ -27,7 +27,8 @@ const SceneRegistry::Entry* SceneRegistry::byIndex(int buildIndex) const {
 std::vector<const SceneRegistry::Entry*> SceneRegistry::entries() const {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : entries_) ordered.push_back(&entry);
-    std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->buildIndex < b->buildIndex; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Entry* a, const Entry* b) { return a->buildIndex < b->buildIndex; });
     return ordered;
 }
 

@@ -14,9 +14,9 @@ struct GuiItem {
     GuiItemKind kind = GuiItemKind::Label;
     Rect rect;
     std::string text;
-    std::string style;   // name of the style the item was drawn with
-    int fontSize = 0;    // points, from that style
-    Color color;         // the GUI tint at the time of drawing
+    std::string style;  // name of the style the item was drawn with
+    int fontSize = 0;   // points, from that style
+    Color color;        // the GUI tint at the time of drawing
 };
 
 }  // namespace lanesplit

@@ -11,7 +11,7 @@ namespace lanesplit {
 class TextLabel : public ComponentOf<TextLabel> {
 public:
     std::string text;
-    int fontSize = 14;            // points
+    int fontSize = 14;  // points
     Color color = Color::white();
 
     void visitFields(FieldVisitor& v) override;

@@ -11,8 +11,8 @@ namespace lanesplit {
 class TextMesh : public ComponentOf<TextMesh> {
 public:
     std::string text;
-    int fontSize = 0;             // points; 0 uses the font's own size
-    float characterSize = 1.0f;   // metres per font unit
+    int fontSize = 0;            // points; 0 uses the font's own size
+    float characterSize = 1.0f;  // metres per font unit
     Color color = Color::white();
 
     void visitFields(FieldVisitor& v) override;

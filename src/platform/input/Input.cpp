@@ -24,10 +24,14 @@ const Input::KeyState& Input::state(KeyCode key) const {
 
 KeyCode Input::mouseKey(int button) {
     switch (button) {
-        case 0: return KeyCode::Mouse0;
-        case 1: return KeyCode::Mouse1;
-        case 2: return KeyCode::Mouse2;
-        default: return KeyCode::None;
+        case 0:
+            return KeyCode::Mouse0;
+        case 1:
+            return KeyCode::Mouse1;
+        case 2:
+            return KeyCode::Mouse2;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -63,9 +67,7 @@ bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& s) { return s.held; });
 }
 
-void Input::setAxis(std::string_view name, float value) {
-    axis(name).fed = std::isfinite(value) ? value : 0.0f;
-}
+void Input::setAxis(std::string_view name, float value) { axis(name).fed = std::isfinite(value) ? value : 0.0f; }
 
 void Input::pressKey(KeyCode key) {
     const auto index = static_cast<std::size_t>(key);

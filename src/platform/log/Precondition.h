@@ -26,9 +26,9 @@ inline constexpr bool kChecksOn = LANESPLIT_CHECKS_ON != 0;
 
 // Checks `condition`; `where` and `what` (anything that converts to std::string_view) are evaluated
 // only when it fails.
-#define LANESPLIT_PRECONDITION(condition, where, what)                                      \
-    do {                                                                                    \
-        if constexpr (::lanesplit::kChecksOn) {                                             \
-            if (!(condition)) ::lanesplit::preconditionFailed((where), (what));             \
-        }                                                                                   \
+#define LANESPLIT_PRECONDITION(condition, where, what)                          \
+    do {                                                                        \
+        if constexpr (::lanesplit::kChecksOn) {                                 \
+            if (!(condition)) ::lanesplit::preconditionFailed((where), (what)); \
+        }                                                                       \
     } while (false)

@@ -8,13 +8,12 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { setKeys(std::move(k
 
 void AnimationCurve::setKeys(std::vector<Keyframe> keys) {
     keys_ = std::move(keys);
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 int AnimationCurve::addKey(Keyframe key) {
-    auto position = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                                     [](float t, const Keyframe& k) { return t < k.time; });
+    auto position =
+        std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     return static_cast<int>(keys_.insert(position, key) - keys_.begin());
 }
 
@@ -22,8 +21,8 @@ float AnimationCurve::evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto upper = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                  [](float t, const Keyframe& k) { return t < k.time; });
+    auto upper =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *upper;
     const Keyframe& k0 = *(upper - 1);
     const float d = k1.time - k0.time;
@@ -36,11 +35,10 @@ float AnimationCurve::evaluate(float time) const {
 }
 
 bool AnimationCurve::operator==(const AnimationCurve& other) const {
-    return std::equal(keys_.begin(), keys_.end(), other.keys_.begin(), other.keys_.end(),
-                      [](const Keyframe& a, const Keyframe& b) {
-                          return a.time == b.time && a.value == b.value && a.inTangent == b.inTangent &&
-                                 a.outTangent == b.outTangent;
-                      });
+    return std::equal(
+        keys_.begin(), keys_.end(), other.keys_.begin(), other.keys_.end(), [](const Keyframe& a, const Keyframe& b) {
+            return a.time == b.time && a.value == b.value && a.inTangent == b.inTangent && a.outTangent == b.outTangent;
+        });
 }
 
 }  // namespace lanesplit

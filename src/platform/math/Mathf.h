@@ -23,13 +23,9 @@ struct Mathf {
     // Linear interpolation with the factor clamped to 0..1.
     static float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
     static float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-    static float inverseLerp(float a, float b, float value) {
-        return a != b ? clamp01((value - a) / (b - a)) : 0.0f;
-    }
+    static float inverseLerp(float a, float b, float value) { return a != b ? clamp01((value - a) / (b - a)) : 0.0f; }
     // Wraps t into [0, length).
-    static float repeat(float t, float length) {
-        return clamp(t - std::floor(t / length) * length, 0.0f, length);
-    }
+    static float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
     // Shortest signed difference between two angles in degrees, -180..180.
     static float deltaAngle(float current, float target) {
         float delta = repeat(target - current, 360.0f);
@@ -53,8 +49,7 @@ struct Mathf {
     static float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
         return smoothDamp(current, target, velocity, smoothTime, INFINITY, deltaTime);
     }
-    static float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                                 float deltaTime);
+    static float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime);
     static bool approximately(float a, float b);
     // Rounds to the nearest whole number, halves to the even neighbour.
     static float roundToEven(float value) { return std::nearbyint(value); }

@@ -10,8 +10,8 @@ namespace lanesplit {
 namespace {
 
 // Rotation matrix (row-major) to quaternion.
-Quaternion fromMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
-                      double m21, double m22) {
+Quaternion fromMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
+                      double m22) {
     double qx, qy, qz, qw;
     const double trace = m00 + m11 + m22;
     if (trace > 0.0) {
@@ -121,8 +121,7 @@ Quaternion Quaternion::slerpUnclamped(Quaternion a, Quaternion b, float t) {
         wa = std::sin((1.0f - t) * theta) / s;
         wb = std::sin(t * theta) / s;
     }
-    return Quaternion(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb)
-        .normalized();
+    return Quaternion(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb).normalized();
 }
 
 Quaternion Quaternion::lerp(Quaternion a, Quaternion b, float t) {

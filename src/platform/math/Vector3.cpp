@@ -62,12 +62,11 @@ Vector3 Vector3::slerp(Vector3 a, Vector3 b, float t) {
     return (dirA * std::cos(turned) + axisDir * std::sin(turned)) * length;
 }
 
-Vector3 Vector3::smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                            float deltaTime, float maxSpeed) {
+Vector3 Vector3::smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
+                            float maxSpeed) {
     Vector3 result;
     for (int axis = 0; axis < 3; ++axis) {
-        result[axis] = Mathf::smoothDamp(current[axis], target[axis], velocity[axis], smoothTime, maxSpeed,
-                                         deltaTime);
+        result[axis] = Mathf::smoothDamp(current[axis], target[axis], velocity[axis], smoothTime, maxSpeed, deltaTime);
     }
     return result;
 }

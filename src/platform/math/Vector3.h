@@ -66,8 +66,8 @@ struct Vector3 {
     static Vector3 moveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
     // Spherical interpolation of directions (length interpolated linearly), factor clamped.
     static Vector3 slerp(Vector3 a, Vector3 b, float t);
-    static Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                              float deltaTime, float maxSpeed = INFINITY);
+    static Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
+                              float maxSpeed = INFINITY);
     static Vector3 min(Vector3 a, Vector3 b);
     static Vector3 max(Vector3 a, Vector3 b);
 };

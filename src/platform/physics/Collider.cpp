@@ -4,8 +4,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Refusal.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 
 namespace lanesplit {
 

@@ -15,8 +15,8 @@ class Transform;
 
 // A collision begin, stay or end, as seen by one of the two parties: everything names the other.
 struct Collision {
-    Ref<Collider> collider;       // the other collider
-    Ref<Rigidbody> rigidbody;     // the other collider's body, none when it is static
+    Ref<Collider> collider;              // the other collider
+    Ref<Rigidbody> rigidbody;            // the other collider's body, none when it is static
     std::vector<ContactPoint> contacts;  // empty for an end
     // Velocity of this party's contact point relative to the other's, m/s, measured before the
     // step resolved the contact (so an impact reads its full speed).

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/ColliderRecord.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ColliderRecord.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

@@ -18,8 +18,8 @@ public:
     void visitFields(FieldVisitor& v) override;
 
 private:
-    Vector3 center_;                 // metres, object frame
-    Vector3 normal_ = Vector3::up(); // object frame, default up
+    Vector3 center_;                  // metres, object frame
+    Vector3 normal_ = Vector3::up();  // object frame, default up
 };
 
 }  // namespace lanesplit

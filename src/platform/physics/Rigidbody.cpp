@@ -1,11 +1,11 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/MassProperties.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Refusal.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -165,10 +165,18 @@ void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     btRigidBody& rigid = *record_->rigid;
     const btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: rigid.applyCentralForce(f); break;
-        case ForceMode::Acceleration: rigid.applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: rigid.applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: rigid.applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            rigid.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            rigid.applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            rigid.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            rigid.applyCentralImpulse(f * mass_);
+            break;
     }
 }
 
@@ -202,10 +210,18 @@ void Rigidbody::addForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMo
     const btVector3 arm = toBt(worldPosition) - rigid.getCenterOfMassPosition();
     const btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: rigid.applyForce(f, arm); break;
-        case ForceMode::Acceleration: rigid.applyForce(f * mass_, arm); break;
-        case ForceMode::Impulse: rigid.applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: rigid.applyImpulse(f * mass_, arm); break;
+        case ForceMode::Force:
+            rigid.applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            rigid.applyForce(f * mass_, arm);
+            break;
+        case ForceMode::Impulse:
+            rigid.applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            rigid.applyImpulse(f * mass_, arm);
+            break;
     }
 }
 

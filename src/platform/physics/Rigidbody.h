@@ -106,11 +106,11 @@ private:
     friend class PhysicsWorld;
     bool refuse(const char* what, bool finite);
 
-    float mass_ = 1.0f;         // kg, default 1
-    float drag_ = 0.0f;         // 1/s, default 0
-    float angularDrag_ = 0.05f; // 1/s, default 0.05
+    float mass_ = 1.0f;          // kg, default 1
+    float drag_ = 0.0f;          // 1/s, default 0
+    float angularDrag_ = 0.05f;  // 1/s, default 0.05
     bool automaticCenterOfMass_ = true;
-    Vector3 centerOfMass_;      // metres, object frame
+    Vector3 centerOfMass_;  // metres, object frame
     bool automaticInertiaTensor_ = true;
     Vector3 inertiaTensor_ = Vector3::one();  // kg m^2
     bool useGravity_ = true;

@@ -2,8 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {

@@ -28,12 +28,12 @@ public:
     ~WheelCollider() override;
 
     // Settings.
-    Vector3 center;                    // wheel centre at full compression, metres, object frame
-    float radius = 0.5f;               // metres
-    float suspensionDistance = 0.3f;   // suspension travel, metres
+    Vector3 center;                                         // wheel centre at full compression, metres, object frame
+    float radius = 0.5f;                                    // metres
+    float suspensionDistance = 0.3f;                        // suspension travel, metres
     JointSpring suspensionSpring{35000.0f, 4500.0f, 0.5f};  // N/m, N s/m, 0..1
-    float mass = 20.0f;                // wheel mass for its spin inertia, kg
-    float wheelDampingRate = 0.25f;    // spin damping torque per rad/s, N m s
+    float mass = 20.0f;                                     // wheel mass for its spin inertia, kg
+    float wheelDampingRate = 0.25f;                         // spin damping torque per rad/s, N m s
     // Rolling resistance: a torque of this times the load times the radius against the spin,
     // dimensionless (road tyres 0.01-0.02); it never turns the wheel the other way.
     float rollingResistance = 0.0f;
@@ -64,10 +64,10 @@ public:
 private:
     friend class PhysicsWorld;
     friend class WheelStepper;
-    float spinAngle_ = 0.0f;          // degrees, for the world pose
-    float extension_ = 0.0f;          // metres the wheel hangs below `center`
-    float holdLongitudinal_ = 0.0f;   // tyre deflection along the wheel at standstill, metres
-    float holdLateral_ = 0.0f;        // tyre deflection across the wheel at standstill, metres
+    float spinAngle_ = 0.0f;         // degrees, for the world pose
+    float extension_ = 0.0f;         // metres the wheel hangs below `center`
+    float holdLongitudinal_ = 0.0f;  // tyre deflection along the wheel at standstill, metres
+    float holdLateral_ = 0.0f;       // tyre deflection across the wheel at standstill, metres
     // Where the deflection was last measured: the contact in the body's frame with the body's pose
     // then, and the same for the ground body (none for static ground); how far the two points
     // have moved apart since is how far the contact slid over the step.
@@ -79,14 +79,14 @@ private:
     Quaternion holdGroundRotation_;
     const BodyRecord* holdGround_ = nullptr;
     bool holdAnchored_ = false;
-    Vector3 bodyPosition_;            // the body's pose when the wheel was last stepped
+    Vector3 bodyPosition_;  // the body's pose when the wheel was last stepped
     Quaternion bodyRotation_;
     bool bodyPoseKnown_ = false;
-    bool followBody_ = false;         // the body was teleported: match the spin at the next contact
+    bool followBody_ = false;  // the body was teleported: match the spin at the next contact
     bool badInputLogged_ = false;
     PhysicsWorld* world_ = nullptr;
-    BodyRecord* body_ = nullptr;   // the attached body as last looked up
-    long bodyGeneration_ = -1;     // the world's body generation of that look-up
+    BodyRecord* body_ = nullptr;  // the attached body as last looked up
+    long bodyGeneration_ = -1;    // the world's body generation of that look-up
 };
 
 }  // namespace lanesplit

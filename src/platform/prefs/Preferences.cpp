@@ -86,8 +86,8 @@ struct Preferences::Reading {
     enum class State { Missing, Good, Bad };
     State state = State::Missing;
     Values values;
-    std::string problem;    // why a bad file is bad
-    bool movable = false;   // a bad file that is a file of its own, so it can be kept aside
+    std::string problem;   // why a bad file is bad
+    bool movable = false;  // a bad file that is a file of its own, so it can be kept aside
 };
 
 namespace {
@@ -139,10 +139,9 @@ public:
                 deadline = std::chrono::steady_clock::now() + patience;
             }
             if (failure != EWOULDBLOCK || !wait || std::chrono::steady_clock::now() >= deadline) {
-                error_ = failure == EWOULDBLOCK
-                             ? "another save of \"" + file + "\" has held its lock for " +
-                                   std::to_string(kLockWaitMilliseconds) + " ms without finishing"
-                             : "cannot lock \"" + lockPath + "\": " + errorText(failure);
+                error_ = failure == EWOULDBLOCK ? "another save of \"" + file + "\" has held its lock for " +
+                                                      std::to_string(kLockWaitMilliseconds) + " ms without finishing"
+                                                : "cannot lock \"" + lockPath + "\": " + errorText(failure);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
@@ -254,7 +253,8 @@ Preferences::Reading Preferences::readFile() const {
     } else {
         regular = true;
         if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
-            problem = "is too large (" + std::to_string(info.st_size) + " bytes, at most " + std::to_string(kMaxFileBytes) + ")";
+            problem = "is too large (" + std::to_string(info.st_size) + " bytes, at most " +
+                      std::to_string(kMaxFileBytes) + ")";
         } else {
             // Read at most one byte past the limit: the file may grow while it is read.
             std::vector<char> buffer(kMaxFileBytes + 1);
@@ -269,13 +269,15 @@ Preferences::Reading Preferences::readFile() const {
                 if (n == 0) break;
                 total += static_cast<std::size_t>(n);
             }
-            if (problem.empty() && total > kMaxFileBytes) problem = "is too large (more than " + std::to_string(kMaxFileBytes) + " bytes)";
+            if (problem.empty() && total > kMaxFileBytes)
+                problem = "is too large (more than " + std::to_string(kMaxFileBytes) + " bytes)";
             if (problem.empty()) content.assign(buffer.data(), total);
         }
     }
     ::close(fd);
     if (problem.empty()) {
-        if (std::optional<std::string> corrupt = parse(content, reading.values)) problem = "is corrupt (" + *corrupt + ")";
+        if (std::optional<std::string> corrupt = parse(content, reading.values))
+            problem = "is corrupt (" + *corrupt + ")";
     }
     if (problem.empty()) {
         reading.state = Reading::State::Good;
@@ -443,7 +445,8 @@ bool Preferences::keepAside(const std::string& problem) {
         engine().log().warning("Preferences file \"" + path_ + "\" " + problem + "; kept aside as \"" + aside + "\"");
         return true;
     }
-    warnOnce("Preferences file \"" + path_ + "\" " + problem + " and there is no free name to keep it aside; not saved");
+    warnOnce("Preferences file \"" + path_ + "\" " + problem +
+             " and there is no free name to keep it aside; not saved");
     return false;
 }
 

@@ -10,7 +10,8 @@ namespace lanesplit {
 class Mesh : public Object {
 public:
     Mesh() = default;
-    Mesh(std::string meshName, int subMeshes) : name(std::move(meshName)), subMeshCount(subMeshes < 1 ? 1 : subMeshes) {}
+    Mesh(std::string meshName, int subMeshes)
+        : name(std::move(meshName)), subMeshCount(subMeshes < 1 ? 1 : subMeshes) {}
 
     std::string name;
     int subMeshCount = 1;

@@ -61,10 +61,12 @@ public:
         line(n, "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ")");
     }
     void visit(const char* n, Quaternion& v) override {
-        line(n, "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ", " + formatFloat(v.w) + ")");
+        line(n, "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ", " + formatFloat(v.w) +
+                    ")");
     }
     void visit(const char* n, Color& v) override {
-        line(n, "RGBA(" + formatFloat(v.r) + ", " + formatFloat(v.g) + ", " + formatFloat(v.b) + ", " + formatFloat(v.a) + ")");
+        line(n, "RGBA(" + formatFloat(v.r) + ", " + formatFloat(v.g) + ", " + formatFloat(v.b) + ", " +
+                    formatFloat(v.a) + ")");
     }
     void visit(const char* n, AnimationCurve& v) override {
         std::string keys;
@@ -121,10 +123,18 @@ public:
     SetFieldResult result = SetFieldResult::UnknownField;
     std::string kind;
 
-    void visit(const char* n, bool& v) override { apply(n, "bool", [&] { return parseBool(text_, v); }); }
-    void visit(const char* n, int& v) override { apply(n, "int", [&] { return parseNumber(text_, v); }); }
-    void visit(const char* n, float& v) override { apply(n, "float", [&] { return parseNumber(text_, v); }); }
-    void visit(const char* n, double& v) override { apply(n, "double", [&] { return parseNumber(text_, v); }); }
+    void visit(const char* n, bool& v) override {
+        apply(n, "bool", [&] { return parseBool(text_, v); });
+    }
+    void visit(const char* n, int& v) override {
+        apply(n, "int", [&] { return parseNumber(text_, v); });
+    }
+    void visit(const char* n, float& v) override {
+        apply(n, "float", [&] { return parseNumber(text_, v); });
+    }
+    void visit(const char* n, double& v) override {
+        apply(n, "double", [&] { return parseNumber(text_, v); });
+    }
     void visit(const char* n, std::string& v) override {
         apply(n, "text", [&] {
             v = std::string(text_);

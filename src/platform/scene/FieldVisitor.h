@@ -16,7 +16,9 @@ namespace lanesplit {
 class FieldVisitor;
 
 template <class T>
-concept VisitableStruct = requires(T& value, FieldVisitor& visitor) { value.visitFields(visitor); };
+concept VisitableStruct = requires(T& value, FieldVisitor& visitor) {
+    value.visitFields(visitor);
+};
 
 // Each component describes its fields once, by name and in order, through this visitor. The same
 // description serves copying templates, scene data set by name and state dumps.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/ReferenceFieldVisitor.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/ReferenceFieldVisitor.h"
 
 namespace lanesplit {
 

@@ -172,8 +172,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
     return copyOf(original, parent, nullptr);
 }
 
-GameObject& Scene::instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
-                               Transform* parent) {
+GameObject& Scene::instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     const Pose pose{position, rotation};
     return copyOf(original, parent, &pose);
 }
@@ -262,8 +261,7 @@ void Scene::destroyNow(Component& component) {
     forget(component);
     componentsRemoved_ = true;
     auto& own = owner.components_;
-    own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.get() == &component; }),
-              own.end());
+    own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.get() == &component; }), own.end());
 }
 
 void Scene::destroyNow(GameObject& object) {
@@ -379,9 +377,9 @@ void Scene::runStarts() {
     }
     --passesRunning_;
     if (passesRunning_ > 0) return;
-    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                    [](const Component* c) { return !c || c->started_; }),
-                     unstarted_.end());
+    unstarted_.erase(
+        std::remove_if(unstarted_.begin(), unstarted_.end(), [](const Component* c) { return !c || c->started_; }),
+        unstarted_.end());
 }
 
 template <Scene::Pass P>
@@ -410,11 +408,21 @@ void Scene::runPassOf() {
 
 void Scene::runPass(Pass pass) {
     switch (pass) {
-        case Pass::FixedUpdate: runPassOf<Pass::FixedUpdate>(); break;
-        case Pass::Update: runPassOf<Pass::Update>(); break;
-        case Pass::LateUpdate: runPassOf<Pass::LateUpdate>(); break;
-        case Pass::Gui: runPassOf<Pass::Gui>(); break;
-        case Pass::Gizmos: runPassOf<Pass::Gizmos>(); break;
+        case Pass::FixedUpdate:
+            runPassOf<Pass::FixedUpdate>();
+            break;
+        case Pass::Update:
+            runPassOf<Pass::Update>();
+            break;
+        case Pass::LateUpdate:
+            runPassOf<Pass::LateUpdate>();
+            break;
+        case Pass::Gui:
+            runPassOf<Pass::Gui>();
+            break;
+        case Pass::Gizmos:
+            runPassOf<Pass::Gizmos>();
+            break;
     }
 }
 

@@ -24,10 +24,13 @@ void Routine::promise_type::arm(NextFrame) {
 bool Routine::promise_type::due() const {
     if (clock->frameCount() <= armedFrame) return false;
     switch (waitKind) {
-        case WaitKind::ScaledSeconds: return clock->frameTime() + 1e-9 >= wakeAt;
-        case WaitKind::RealSeconds: return clock->unscaledTime() + 1e-9 >= wakeAt;
+        case WaitKind::ScaledSeconds:
+            return clock->frameTime() + 1e-9 >= wakeAt;
+        case WaitKind::RealSeconds:
+            return clock->unscaledTime() + 1e-9 >= wakeAt;
         case WaitKind::Frame:
-        case WaitKind::None: return true;
+        case WaitKind::None:
+            return true;
     }
     return true;
 }

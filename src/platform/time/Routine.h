@@ -41,8 +41,8 @@ public:
     struct promise_type {
         const Time* clock = nullptr;
         WaitKind waitKind = WaitKind::None;
-        double wakeAt = 0.0;        // clock value at which the wait is over
-        long long armedFrame = 0;   // frame in which the wait began; never resumed in that frame
+        double wakeAt = 0.0;       // clock value at which the wait is over
+        long long armedFrame = 0;  // frame in which the wait began; never resumed in that frame
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

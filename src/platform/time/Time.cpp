@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace lanesplit {
 
 // Weight of the newest frame in the smoothed delta (an exponential moving average).
@@ -15,7 +14,8 @@ void Time::beginFrame(float realDelta) {
     unscaledDeltaTime_ = realDelta;
     unscaledTime_ += realDelta;
     deltaTime_ = std::min(realDelta, maximumDeltaTime_) * timeScale_;
-    smoothDeltaTime_ = frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * kSmoothingWeight;
+    smoothDeltaTime_ =
+        frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * kSmoothingWeight;
     frameTime_ += deltaTime_;
     accumulator_ += deltaTime_;
     stepsThisFrame_ = 0;

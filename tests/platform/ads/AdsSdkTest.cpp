@@ -108,11 +108,12 @@ TEST_F(AdsSdkTest, TheExecutorRunsQueuedActionsInOrderOnTheFrameLoopOnce) {
     std::vector<int> ran;
     std::vector<std::thread::id> threads;
     std::thread other([&] {
-        for (int i = 0; i < 3; ++i) sdk.executeInUpdate([&, i] {
-            ran.push_back(i);
-            threads.push_back(std::this_thread::get_id());
-            if (i == 2) sdk.executeInUpdate([&] { ran.push_back(99); });  // waits for the next frame
-        });
+        for (int i = 0; i < 3; ++i)
+            sdk.executeInUpdate([&, i] {
+                ran.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+                if (i == 2) sdk.executeInUpdate([&] { ran.push_back(99); });  // waits for the next frame
+            });
     });
     other.join();
     EXPECT_TRUE(ran.empty());
@@ -132,8 +133,8 @@ TEST_F(AdsSdkTest, LoadsCompleteOrFailAfterTheirLatencyOnTheSdkThread) {
         const char* event;
         int code;
     } cases[] = {
-        {"interstitial results fill", "unit", "loaded", -1},        // scripted fill
-        {"interstitial results 2", "unit", "failed-to-load", 2},    // scripted network error
+        {"interstitial results fill", "unit", "loaded", -1},                         // scripted fill
+        {"interstitial results 2", "unit", "failed-to-load", 2},                     // scripted network error
         {"interstitial fill 0\ninterstitial error 7", "unit", "failed-to-load", 7},  // nothing fills
         {"interstitial fill 1", "", "failed-to-load", AdError::kInvalidRequest},     // no unit id
     };
@@ -227,7 +228,8 @@ TEST_F(AdsSdkTest, ARewardedAdPaysBeforeItClosesOnlyWhenWatchedToTheEnd) {
         frames(10);
         ad->show();
         frames(70);
-        if (std::string(reward) == "yes") EXPECT_EQ(names(), (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
+        if (std::string(reward) == "yes")
+            EXPECT_EQ(names(), (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
         else EXPECT_EQ(names(), (std::vector<std::string>{"loaded", "opening", "closed"}));
     }
 }
@@ -313,7 +315,8 @@ TEST_F(AdsSdkTest, EveryRequestIsRecordedWithItsExtrasTagAndTime) {
     configure("init delay 0.25");
     frames(3);
     auto ad = RewardedAd::create(sdk, "unit/r");
-    ad->loadAd(AdRequestBuilder().tagForChildDirectedTreatment(false).addExtra("npa", "1").addExtra("npa", "1").build());
+    ad->loadAd(
+        AdRequestBuilder().tagForChildDirectedTreatment(false).addExtra("npa", "1").addExtra("npa", "1").build());
     BannerView::create(sdk, "unit/b", AdSize::banner(), AdPosition::Top)->loadAd(AdRequestBuilder().build());
     const std::vector<AdRequestRecord> records = sdk.requests();
     ASSERT_EQ(records.size(), 2u);

@@ -42,9 +42,9 @@ TEST(ServiceOrder, PhasesOrderTheHooksWhateverOrderTheServicesWereAskedFor) {
     engine.runFrame(0.02f);  // exactly one physics step
 
     const std::vector<std::string> expected = {
-        "K.start", "W.start", "C.start", "S.start", "R.start",   //
+        "K.start",  "W.start",  "C.start",  "S.start",  "R.start",   //
         "K.events", "W.events", "C.events", "S.events", "R.events",  //
-        "K.end", "W.end", "C.end", "S.end", "R.end",
+        "K.end",    "W.end",    "C.end",    "S.end",    "R.end",
     };
     EXPECT_EQ(calls(), expected);
 }

@@ -51,7 +51,7 @@ TEST_F(GuiPass, EachPassLeavesItsOwnItemList) {
     const GuiItem& help = gui.items()[1];
     EXPECT_EQ(help.kind, GuiItemKind::Box);
     EXPECT_EQ(help.style, "box");
-    EXPECT_EQ(help.color, Color::red());  // the tint set just before it
+    EXPECT_EQ(help.color, Color::red());        // the tint set just before it
     EXPECT_EQ(gui.skin().label().fontSize, 0);  // resizing a copy leaves the skin alone
 }
 

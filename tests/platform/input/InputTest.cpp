@@ -71,12 +71,12 @@ TEST_F(InputFeed, AxesCombineFedValuesAndBoundKeys) {
         float expected;
     };
     const Row rows[] = {
-        {0.0f, KeyCode::None, 0.0f},    // nothing fed, no key
-        {0.5f, KeyCode::None, 0.5f},    // a fed value as it is
-        {0.0f, KeyCode::W, 1.0f},       // W drives Vertical up
+        {0.0f, KeyCode::None, 0.0f},        // nothing fed, no key
+        {0.5f, KeyCode::None, 0.5f},        // a fed value as it is
+        {0.0f, KeyCode::W, 1.0f},           // W drives Vertical up
         {0.0f, KeyCode::DownArrow, -1.0f},  // the down arrow drives it down
-        {0.5f, KeyCode::UpArrow, 1.0f},  // sum clamped to 1
-        {-0.4f, KeyCode::W, 0.6f},      // fed and key add up
+        {0.5f, KeyCode::UpArrow, 1.0f},     // sum clamped to 1
+        {-0.4f, KeyCode::W, 0.6f},          // fed and key add up
     };
     for (const Row& row : rows) {
         input.setAxis("Vertical", row.fed);

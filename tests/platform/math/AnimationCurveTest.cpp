@@ -10,12 +10,12 @@ TEST(AnimationCurve, DefaultSteeringCurve) {
     struct Case {
         float speedKmh, degrees;
     } cases[] = {
-        {-5, 20},    // clamped before the first key
-        {0, 20},     // standstill
-        {50, 10.5f}, // halfway: 20 - 19 * (3/4 - 2/8)
+        {-5, 20},     // clamped before the first key
+        {0, 20},      // standstill
+        {50, 10.5f},  // halfway: 20 - 19 * (3/4 - 2/8)
         {25, 20 - 19 * (3 * 0.0625f - 2 * 0.015625f)},
-        {100, 1},    // last key
-        {180, 1},    // clamped after the last key
+        {100, 1},  // last key
+        {180, 1},  // clamped after the last key
     };
     for (const Case& c : cases) EXPECT_NEAR(curve.evaluate(c.speedKmh), c.degrees, 1e-4f) << c.speedKmh;
 }

@@ -11,11 +11,11 @@ TEST(Mathf, LerpAngleTakesTheShortWayAcrossZero) {
     struct Case {
         float from, to, t, expected;
     } cases[] = {
-        {350, 10, 0.5f, 0},    // across 0/360 upward
-        {10, 350, 0.5f, 0},    // across 0/360 downward
-        {0, 90, 0.5f, 45},     // plain
-        {170, -170, 0.5f, 180},// across 180
-        {350, 10, 2.0f, 10},   // factor clamped
+        {350, 10, 0.5f, 0},      // across 0/360 upward
+        {10, 350, 0.5f, 0},      // across 0/360 downward
+        {0, 90, 0.5f, 45},       // plain
+        {170, -170, 0.5f, 180},  // across 180
+        {350, 10, 2.0f, 10},     // factor clamped
     };
     for (const Case& c : cases) {
         const float result = Mathf::repeat(Mathf::lerpAngle(c.from, c.to, c.t), 360.0f);

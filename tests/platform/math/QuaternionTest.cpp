@@ -18,13 +18,13 @@ struct EulerCase {
 
 TEST(QuaternionEuler, ReadsBackEachAngleInZeroTo360) {
     const EulerCase cases[] = {
-        {{10, 0, 0}, {10, 0, 0}},         // nose down
-        {{-10, 0, 0}, {350, 0, 0}},       // negative pitch wraps
-        {{0, -90, 0}, {0, 270, 0}},       // negative yaw wraps
-        {{0, 0, -45}, {0, 0, 315}},       // negative roll wraps
-        {{30, 45, 60}, {30, 45, 60}},     // all three compose and come back apart
-        {{-80, 200, 10}, {280, 200, 10}}, // pitch near the limit
-        {{0, 360, 0}, {0, 0, 0}},         // a full turn reads 0
+        {{10, 0, 0}, {10, 0, 0}},          // nose down
+        {{-10, 0, 0}, {350, 0, 0}},        // negative pitch wraps
+        {{0, -90, 0}, {0, 270, 0}},        // negative yaw wraps
+        {{0, 0, -45}, {0, 0, 315}},        // negative roll wraps
+        {{30, 45, 60}, {30, 45, 60}},      // all three compose and come back apart
+        {{-80, 200, 10}, {280, 200, 10}},  // pitch near the limit
+        {{0, 360, 0}, {0, 0, 0}},          // a full turn reads 0
     };
     for (const EulerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "euler " << c.in.x << "," << c.in.y << "," << c.in.z);

@@ -66,10 +66,10 @@ TEST_F(ObjectPoolTest, HidesCopiesMoreThan25BehindTheMainCameraEveryFrame) {
         bool shown;
     };
     const Case cases[] = {
-        {175.0f, true},    // exactly 25 behind: kept
-        {174.9f, false},   // just more than 25 behind
-        {0.0f, false},     // far behind
-        {260.0f, true},    // ahead of the camera
+        {175.0f, true},   // exactly 25 behind: kept
+        {174.9f, false},  // just more than 25 behind
+        {0.0f, false},    // far behind
+        {260.0f, true},   // ahead of the camera
     };
     pool.CreatePool(original, 4);
     std::vector<GameObject*> placed;

@@ -58,10 +58,18 @@ TEST(TriggerEvents, BodyLeavingTheSimulationInsideSendsExit) {
         fresh.world.steps(3);
         ASSERT_EQ(fresh.volumeLog->folded(), (Events{"triggerEnter Ball", "triggerStay Ball"}));
         switch (leave) {
-            case Leave::Destroy: fresh.world.scene().destroy(*fresh.ball); break;
-            case Leave::Deactivate: fresh.ball->setActive(false); break;
-            case Leave::DisableCollider: fresh.ball->getComponent<SphereCollider>()->setEnabled(false); break;
-            case Leave::DisableTrigger: fresh.trigger->setEnabled(false); break;
+            case Leave::Destroy:
+                fresh.world.scene().destroy(*fresh.ball);
+                break;
+            case Leave::Deactivate:
+                fresh.ball->setActive(false);
+                break;
+            case Leave::DisableCollider:
+                fresh.ball->getComponent<SphereCollider>()->setEnabled(false);
+                break;
+            case Leave::DisableTrigger:
+                fresh.trigger->setEnabled(false);
+                break;
         }
         fresh.world.steps(3);
         EXPECT_EQ(fresh.volumeLog->folded().back(), "triggerExit Ball");

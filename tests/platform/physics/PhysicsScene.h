@@ -62,8 +62,13 @@ struct TestCar {
 
     static CarTuning tuning() {
         // The wheel layer's own suspension and tyre values, with a firmer spin damping.
-        const WheelTuning wheel{kRadius, 0.3f, {35000.0f, 4500.0f, 0.5f}, 20.0f, 1.0f,
-                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        const WheelTuning wheel{kRadius,
+                                0.3f,
+                                {35000.0f, 4500.0f, 0.5f},
+                                20.0f,
+                                1.0f,
+                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
+                                {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
         CarTuning car;
         car.name = "Car";
         car.mass = 1200.0f;
@@ -117,8 +122,13 @@ struct TestTwoWheeler {
         // keeping the tensor the colliders gave.
         tuning.centerOfMass = Vector3(0.0f, -0.57f, 0.0f);
         tuning.colliders = {{"", {}, {0.0f, 0.45f, 0.0f}, {0.3f, 0.5f, 1.6f}, 0.6f, false, ""}};
-        const WheelTuning wheel{kRadius, 0.2f, {20000.0f, 2000.0f, 0.5f}, 15.0f, 0.25f,
-                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
+        const WheelTuning wheel{kRadius,
+                                0.2f,
+                                {20000.0f, 2000.0f, 0.5f},
+                                15.0f,
+                                0.25f,
+                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
+                                {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
         tuning.wheels = {{"coll_front_wheel", {0.0f, 0.0f, 0.7f}, true, wheel},
                          {"coll_rear_wheel", {0.0f, 0.0f, -0.7f}, false, wheel}};
         const CarRig rig = CarRig::build(scene, tuning, position);

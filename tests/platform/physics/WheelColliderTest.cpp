@@ -368,13 +368,13 @@ TEST(WheelFrictionCurve, FollowsItsTwoPieces) {
         float grip;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},      // no slip, no grip
-        {0.2f, 0.625f},    // half way up: a = 0.5 gives -a^3 + a^2 + a = 0.625
-        {-0.2f, 0.625f},   // either sign
-        {0.4f, 1.0f},      // the extremum
-        {0.6f, 0.75f},     // half way down: 1 + (0.5 - 1) * 0.5
-        {0.8f, 0.5f},      // the asymptote
-        {5.0f, 0.5f},      // and beyond
+        {0.0f, 0.0f},     // no slip, no grip
+        {0.2f, 0.625f},   // half way up: a = 0.5 gives -a^3 + a^2 + a = 0.625
+        {-0.2f, 0.625f},  // either sign
+        {0.4f, 1.0f},     // the extremum
+        {0.6f, 0.75f},    // half way down: 1 + (0.5 - 1) * 0.5
+        {0.8f, 0.5f},     // the asymptote
+        {5.0f, 0.5f},     // and beyond
     };
     for (const Case& c : cases) EXPECT_NEAR(curve.evaluate(c.slip), c.grip, 1e-5f) << c.slip;
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -62,7 +61,8 @@ protected:
     // Names of the entries in the file's directory.
     std::set<std::string> entriesBeside() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            names.insert(entry.path().filename().string());
         return names;
     }
     // The values the file holds now, read as the loader reads them.
@@ -301,16 +301,16 @@ TEST_F(PreferencesFile, ASaveNeverWritesAFileItsLoaderWouldRefuse) {
         } else {
             ASSERT_EQ(engine->log().count(LogLevel::Error), 1);
             EXPECT_NE(engine->log().lines().back().text.find("not saved"), std::string::npos);
-            EXPECT_EQ(readFile(file), before);  // left as it was
+            EXPECT_EQ(readFile(file), before);                 // left as it was
             EXPECT_TRUE(prefs.hasKey(merged.begin()->first));  // still held in memory
-            prefs.deleteAll();  // so the save at shutdown has nothing to refuse
+            prefs.deleteAll();                                 // so the save at shutdown has nothing to refuse
         }
     }
 }
 
 // One step of a store: set a key, delete one, or delete all it holds.
 struct Change {
-    std::string key;  // empty: delete all
+    std::string key;           // empty: delete all
     std::optional<int> value;  // none: delete
     void applyTo(Preferences& prefs) const {
         if (key.empty()) prefs.deleteAll();
@@ -336,7 +336,9 @@ TEST_F(PreferencesFile, ASaveKeepsWhatOthersSavedAndItsOwnChangesWin) {
         {"a key I only read takes the other's value", {{"b", 9}}, {{"a", 5}}, {{"a", 5}, {"b", 9}}},
         {"the other's delete holds for a key I did not change", {{"b", std::nullopt}}, {{"a", 5}}, {{"a", 5}}},
         {"deleting all deletes what I held, not what the other added",
-         {{"a", 7}, {"c", 3}}, {{"", std::nullopt}}, {{"c", 3}}},
+         {{"a", 7}, {"c", 3}},
+         {{"", std::nullopt}},
+         {{"c", 3}}},
         {"no change of mine saves the file as the other left it", {{"c", 3}}, {}, {{"a", 1}, {"b", 2}, {"c", 3}}},
     };
     for (const Row& row : rows) {
@@ -421,7 +423,7 @@ TEST_F(PreferencesFile, TemporaryFilesOfDeadSaversAreCleared) {
     // holds the lock on "<file>.lock".
     const std::string stale = file.string() + ".tmp-Ab3xYz";
     const std::vector<std::string> unrelated = {
-        file.string() + ".tmp-longer-name",  // not six characters
+        file.string() + ".tmp-longer-name",                      // not six characters
         (file.parent_path() / "other.txt.tmp-Ab3xYz").string(),  // another file's
     };
     struct Row {
@@ -487,17 +489,17 @@ TEST_F(PreferencesFile, KeysThatCouldBreakTheFileAreRejected) {
         bool accepted;
     };
     const Row rows[] = {
-        {"consent", true},                             // plain
-        {"with space and #hash", true},                // printable text is fine
-        {"\xc3\xbcml\xc3\xa4ut", true},                // UTF-8 letters
-        {std::string(Preferences::kMaxKeyBytes, 'k'), true},  // longest allowed
-        {"", false},                                   // empty
-        {"a=b", false},                                // the separator
-        {"two\nlines", false},                         // a newline would start a new entry
-        {"carriage\rreturn", false},                   // control character
-        {"tab\there", false},                          // control character
-        {std::string("nul\0byte", 8), false},          // control character
-        {"del\x7f", false},                            // control character
+        {"consent", true},                                         // plain
+        {"with space and #hash", true},                            // printable text is fine
+        {"\xc3\xbcml\xc3\xa4ut", true},                            // UTF-8 letters
+        {std::string(Preferences::kMaxKeyBytes, 'k'), true},       // longest allowed
+        {"", false},                                               // empty
+        {"a=b", false},                                            // the separator
+        {"two\nlines", false},                                     // a newline would start a new entry
+        {"carriage\rreturn", false},                               // control character
+        {"tab\there", false},                                      // control character
+        {std::string("nul\0byte", 8), false},                      // control character
+        {"del\x7f", false},                                        // control character
         {std::string(Preferences::kMaxKeyBytes + 1, 'k'), false},  // too long
     };
     {
@@ -576,11 +578,11 @@ TEST(PreferencesLocation, EnvironmentChoosesTheFileAndASettingOverridesIt) {
         std::string expected;
     };
     const Row rows[] = {
-        {"/tmp/p.txt", "/xdg", "/home/u", "/tmp/p.txt"},  // LANESPLIT_PREFS first
-        {nullptr, "/xdg", "/home/u", "/xdg/lanesplit/preferences.txt"},  // then the XDG data home
+        {"/tmp/p.txt", "/xdg", "/home/u", "/tmp/p.txt"},                                     // LANESPLIT_PREFS first
+        {nullptr, "/xdg", "/home/u", "/xdg/lanesplit/preferences.txt"},                      // then the XDG data home
         {nullptr, "relative", "/home/u", "/home/u/.local/share/lanesplit/preferences.txt"},  // relative XDG ignored
-        {"", nullptr, "/home/u", "/home/u/.local/share/lanesplit/preferences.txt"},  // then the home directory
-        {nullptr, nullptr, nullptr, ""},  // nowhere: memory only
+        {"", nullptr, "/home/u", "/home/u/.local/share/lanesplit/preferences.txt"},          // then the home directory
+        {nullptr, nullptr, nullptr, ""},                                                     // nowhere: memory only
     };
     for (const Row& row : rows) {
         ScopedEnvironment env;

@@ -41,12 +41,12 @@ TEST_F(Paint, OwnCopiesAreMadeOnceAndKeepChangesLocal) {
     ASSERT_EQ(own.size(), 2u);
     EXPECT_NE(own[1], &paint);
     EXPECT_EQ(own[1]->name, "paint (Instance)");
-    EXPECT_EQ(carA.materials(), own);  // copied once, not on every call
+    EXPECT_EQ(carA.materials(), own);        // copied once, not on every call
     EXPECT_EQ(carA.sharedMaterials(), own);  // the renderer now draws with its copies
     EXPECT_EQ(carA.material(), own[0]);
 
     own[1]->color = Color::blue();
-    EXPECT_EQ(paint.color, Color::white());  // neither the shared material...
+    EXPECT_EQ(paint.color, Color::white());                       // neither the shared material...
     EXPECT_EQ(carB.sharedMaterials()[1]->color, Color::white());  // ...nor the other car changes
 
     paint.color = Color::green();  // a later change to the shared material no longer reaches carA
@@ -119,9 +119,9 @@ TEST(StaticBatching, MarksTheRenderersWithMeshesUnderTheRoot) {
         return piece;
     };
     GameObject& a = addPiece("a", &root.transform(), true);
-    GameObject& b = addPiece("b", &a.transform(), true);       // grandchild
+    GameObject& b = addPiece("b", &a.transform(), true);            // grandchild
     GameObject& bare = addPiece("bare", &root.transform(), false);  // no mesh to combine
-    GameObject& outside = addPiece("outside", nullptr, true);   // not under the root
+    GameObject& outside = addPiece("outside", nullptr, true);       // not under the root
     StaticBatching& batching = engine.service<StaticBatching>();
     EXPECT_EQ(batching.combine(root), 2);
     EXPECT_TRUE(a.getComponent<MeshRenderer>()->isPartOfStaticBatch);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/Transform.h"
 #include "platform/scene/CallRecorder.h"
+#include "platform/scene/Transform.h"
 
 namespace lanesplit {
 namespace {

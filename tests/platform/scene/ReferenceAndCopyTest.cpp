@@ -89,10 +89,10 @@ TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
 
     auto* copied = copy.getComponent<Linked>();
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->inner.get(), &copiedWheel->gameObject());         // inside: remapped
-    EXPECT_EQ(copied->wheel.visual.get(), copiedWheel);                  // inside a group too
+    EXPECT_EQ(copied->inner.get(), &copiedWheel->gameObject());  // inside: remapped
+    EXPECT_EQ(copied->wheel.visual.get(), copiedWheel);          // inside a group too
     EXPECT_EQ(copied->peer.get(), copiedBody->gameObject().getComponent<Linked>());
-    EXPECT_EQ(copied->outside.get(), &world.transform());                // outside: kept
+    EXPECT_EQ(copied->outside.get(), &world.transform());  // outside: kept
     EXPECT_EQ(copied->ratios, (std::vector<float>{3.1f, 1.9f, 1.2f}));
     EXPECT_EQ(copied->wheel.radius, 0.45f);
     EXPECT_EQ(copied->mode, Mode::spherical);

@@ -20,11 +20,11 @@ struct Mount {
 // unnamed namespace, so its class name reads plainly.)
 class Rigging : public ComponentOf<Rigging> {
 public:
-    Ref<Transform> anchor;     // required
-    float length = 1.0f;       // m
-    Ref<GameObject> lamp;      // optional
-    Mount mount;               // its bolt is required
-    std::vector<Mount> spares;  // each bolt required
+    Ref<Transform> anchor;               // required
+    float length = 1.0f;                 // m
+    Ref<GameObject> lamp;                // optional
+    Mount mount;                         // its bolt is required
+    std::vector<Mount> spares;           // each bolt required
     std::vector<Ref<Transform>> extras;  // optional
 
     void visitFields(FieldVisitor& v) override {
@@ -67,8 +67,9 @@ TEST(RequiredReferences, MissingOnesAreListedByObjectComponentAndFieldPath) {
     EXPECT_EQ(missingRequiredReferences(scene), expected);
     EXPECT_EQ(missingRequiredReferences(sparse), expected);
     EXPECT_EQ(expected[2].text(), "sparse.Rigging.spares[1].bolt");
-    EXPECT_EQ(missingReferenceWarnings(scene),
-              std::vector<std::string>{"sparse.Rigging: required references missing: anchor, mount.bolt, spares[1].bolt"});
+    EXPECT_EQ(
+        missingReferenceWarnings(scene),
+        std::vector<std::string>{"sparse.Rigging: required references missing: anchor, mount.bolt, spares[1].bolt"});
 
     // Visiting for the check changes nothing: copies and field values stay as they were.
     EXPECT_EQ(sparse.spares.size(), 2u);
@@ -113,12 +114,14 @@ TEST_F(ReferenceChecks, ADereferenceOfANoneReferenceNamesObjectComponentAndField
          "rig\\.Rigging\\.mount\\.bolt: dereferenced, but it is not set"},
         {"in a list", [](Rigging& r) { (void)r.extras[1]->position(); },
          "rig\\.Rigging\\.extras\\[1\\]: dereferenced, but it is not set"},
-        {"a copy of the field carries its name", [](Rigging& r) {
+        {"a copy of the field carries its name",
+         [](Rigging& r) {
              const Ref<Transform> copy = r.anchor;
              (void)copy->position();
          },
          "rig\\.Rigging\\.anchor: dereferenced, but its target is gone"},
-        {"assigning to the field keeps the field's name", [](Rigging& r) {
+        {"assigning to the field keeps the field's name",
+         [](Rigging& r) {
              r.lamp = &r.gameObject();
              Ref<GameObject> none;
              r.lamp = none;

@@ -51,7 +51,9 @@ TEST(TransformCache, MatchesTheUncachedWalkThroughPoseChangesReparentingCopiesAn
     Scene& scene = engine.scene();
     std::mt19937 random(7);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
-    auto vector = [&](float range) { return Vector3(uniform(-range, range), uniform(-range, range), uniform(-range, range)); };
+    auto vector = [&](float range) {
+        return Vector3(uniform(-range, range), uniform(-range, range), uniform(-range, range));
+    };
     auto turn = [&] { return Quaternion::euler(vector(180.0f)); };
     auto scale = [&] { return Vector3(uniform(0.5f, 2.0f), uniform(0.5f, 2.0f), uniform(0.5f, 2.0f)); };
 
@@ -75,10 +77,19 @@ TEST(TransformCache, MatchesTheUncachedWalkThroughPoseChangesReparentingCopiesAn
         objects.emplace_back(&object);
     }
 
-    const char* const operations[] = {"setLocalPosition", "setLocalRotation", "setLocalScale", "setPosition",
-                                      "setRotation",      "setPositionAndRotation", "rotate in world", "translate",
-                                      "lookAt",           "setParent keeping the world pose",
-                                      "setParent keeping the local pose", "instantiate", "destroy"};
+    const char* const operations[] = {"setLocalPosition",
+                                      "setLocalRotation",
+                                      "setLocalScale",
+                                      "setPosition",
+                                      "setRotation",
+                                      "setPositionAndRotation",
+                                      "rotate in world",
+                                      "translate",
+                                      "lookAt",
+                                      "setParent keeping the world pose",
+                                      "setParent keeping the local pose",
+                                      "instantiate",
+                                      "destroy"};
     const int operationCount = int(std::size(operations));
     for (int step = 0; step < 600; ++step) {
         std::vector<GameObject*> list = alive();
@@ -86,32 +97,50 @@ TEST(TransformCache, MatchesTheUncachedWalkThroughPoseChangesReparentingCopiesAn
         Transform& t = pick(list)->transform();
         const int operation = int(random() % unsigned(operationCount));
         switch (operation) {
-        case 0: t.setLocalPosition(vector(3.0f)); break;
-        case 1: t.setLocalRotation(turn()); break;
-        case 2: t.setLocalScale(scale()); break;
-        case 3: t.setPosition(vector(10.0f)); break;
-        case 4: t.setRotation(turn()); break;
-        case 5: t.setPositionAndRotation(vector(10.0f), turn()); break;
-        case 6: t.rotate(vector(1.0f), uniform(-90.0f, 90.0f), Space::World); break;
-        case 7: t.translate(vector(1.0f)); break;
-        case 8: t.lookAt(vector(20.0f)); break;
-        case 9:
-        case 10: {
-            GameObject* parent = random() % 4 == 0 ? nullptr : pick(list);
-            t.setParent(parent ? &parent->transform() : nullptr, operation == 9);
-            break;
-        }
-        case 11: {
-            GameObject* parent = random() % 2 == 0 ? nullptr : pick(list);
-            objects.emplace_back(&scene.instantiate(t.gameObject(), parent ? &parent->transform() : nullptr));
-            break;
-        }
-        default:
-            if (list.size() > 4) {
-                scene.destroy(t.gameObject());
-                engine.runFrame(0.02f);  // destruction takes effect at the end of the frame
+            case 0:
+                t.setLocalPosition(vector(3.0f));
+                break;
+            case 1:
+                t.setLocalRotation(turn());
+                break;
+            case 2:
+                t.setLocalScale(scale());
+                break;
+            case 3:
+                t.setPosition(vector(10.0f));
+                break;
+            case 4:
+                t.setRotation(turn());
+                break;
+            case 5:
+                t.setPositionAndRotation(vector(10.0f), turn());
+                break;
+            case 6:
+                t.rotate(vector(1.0f), uniform(-90.0f, 90.0f), Space::World);
+                break;
+            case 7:
+                t.translate(vector(1.0f));
+                break;
+            case 8:
+                t.lookAt(vector(20.0f));
+                break;
+            case 9:
+            case 10: {
+                GameObject* parent = random() % 4 == 0 ? nullptr : pick(list);
+                t.setParent(parent ? &parent->transform() : nullptr, operation == 9);
+                break;
             }
-            break;
+            case 11: {
+                GameObject* parent = random() % 2 == 0 ? nullptr : pick(list);
+                objects.emplace_back(&scene.instantiate(t.gameObject(), parent ? &parent->transform() : nullptr));
+                break;
+            }
+            default:
+                if (list.size() > 4) {
+                    scene.destroy(t.gameObject());
+                    engine.runFrame(0.02f);  // destruction takes effect at the end of the frame
+                }
+                break;
         }
         list = alive();
         const std::string when = std::string(operations[operation]) + " in step " + std::to_string(step);
@@ -137,9 +166,17 @@ TEST(TransformCache, ChildrenFollowAParentThatMovesAfterTheyWereRead) {
         Vector3 grandchildPosition;
     };
     const Row rows[] = {
-        {"move", [](Transform& t) { t.setPosition({5, 0, 0}); }, {5, 1, 1}},
+        {"move",
+         [](Transform& t) {
+             t.setPosition({5, 0, 0});
+         },
+         {5, 1, 1}},
         {"turn", [](Transform& t) { t.setRotation(Quaternion::euler(0, 90, 0)); }, {6, 1, 0}},
-        {"scale", [](Transform& t) { t.setLocalScale({2, 2, 2}); }, {7, 2, 0}},
+        {"scale",
+         [](Transform& t) {
+             t.setLocalScale({2, 2, 2});
+         },
+         {7, 2, 0}},
     };
     for (const Row& row : rows) {
         (void)grandchild.transform().position();  // fresh before the change
@@ -186,7 +223,7 @@ TEST(TransformCache, ACopyPlacedInsideItsOriginalCopiesTheOriginalOnce) {
         GameObject& copy = engine.scene().instantiate(original, &parent);
         EXPECT_EQ(copy.transform().parent(), &parent);
         EXPECT_EQ(engine.scene().objects().size(), 4u) << underChild;  // two originals, two copies
-        ASSERT_EQ(copy.transform().childCount(), 1) << underChild;    // the original's child, not itself
+        ASSERT_EQ(copy.transform().childCount(), 1) << underChild;     // the original's child, not itself
         EXPECT_EQ(copy.transform().getChild(0)->childCount(), 0) << underChild;
         expectCached(*copy.transform().getChild(0), "a copy into the original");
     }

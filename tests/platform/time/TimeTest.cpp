@@ -85,7 +85,8 @@ TEST(Time, ThePhysicsWorldStepsAfterTheStepHandlersAndBeforeEvents) {
     engine.service<PhysicsProbe>().calls = &calls;
     engine.scene().createObject("a").addComponent<StepNote>([&](StepNote& n) { n.calls = &calls; });
     engine.runFrame(0.04f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"handler", "world 20", "events", "handler", "world 20", "events", "frame"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"handler", "world 20", "events", "handler", "world 20", "events", "frame"}));
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ struct BodyRecord;
 
 struct ColliderRecord {
     Collider* collider = nullptr;
-    int id = 0;                      // the collider's instance id, for ordered pair keys
-    BodyRecord* body = nullptr;      // the body it moves with, none when static
-    int childIndex = -1;             // index in the body's compound shape (solid colliders on a body)
-    btTransform inBody = btTransform::getIdentity();       // pose relative to the body's object frame (body colliders)
+    int id = 0;                                       // the collider's instance id, for ordered pair keys
+    BodyRecord* body = nullptr;                       // the body it moves with, none when static
+    int childIndex = -1;                              // index in the body's compound shape (solid colliders on a body)
+    btTransform inBody = btTransform::getIdentity();  // pose relative to the body's object frame (body colliders)
     std::unique_ptr<btCollisionShape> shape;
     btTransform shapeOffset = btTransform::getIdentity();  // shape pose in the collider object's frame (its centre)
     std::unique_ptr<btTriangleMesh> mesh;
@@ -32,9 +32,9 @@ struct ColliderRecord {
     bool trigger = false;
     float friction = 0.6f;
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    Vector3 dimensions;              // scaled: box edges; sphere radius in x; capsule radius, length, axis
-    float volume = 0.0f;             // m^3, for the automatic centre of mass
-    Vector3 centroidInBody;          // shape centre in the body's object frame
+    Vector3 dimensions;      // scaled: box edges; sphere radius in x; capsule radius, length, axis
+    float volume = 0.0f;     // m^3, for the automatic centre of mass
+    Vector3 centroidInBody;  // shape centre in the body's object frame
 };
 
 }  // namespace lanesplit

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/BulletHeap.h"
 #include "platform/physics/bullet/ContactDispatcher.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/bullet/WheelStepper.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Joint.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -43,7 +43,7 @@ PhysicsWorld::PhysicsWorld(Log& log)
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                      configuration_.get())),
+                                                       configuration_.get())),
       wheelStepper_(std::make_unique<WheelStepper>(*this)) {
     // Several contact points per touch from the first step, so a box lands flat on its face.
     configuration_->setPlaneConvexMultipointIterations(kPlanePerturbations, kPlaneMinimumPoints);
@@ -201,7 +201,8 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
     detachCollider(*record);
     collider.world_ = nullptr;
     collider.record_ = nullptr;
-    const auto at = std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == record; });
+    const auto at =
+        std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == record; });
     if (at != colliders_.end()) {
         spareColliders_.push_back(std::move(*at));
         colliders_.erase(at);

@@ -12,11 +12,11 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BodyRecord.h"
 #include "platform/physics/bullet/ColliderRecord.h"
-#include "platform/physics/Collision.h"
 #include "platform/physics/bullet/JointRecord.h"
-#include "platform/physics/RaycastHit.h"
 
 namespace lanesplit {
 
@@ -100,10 +100,10 @@ private:
     struct PairState {
         PairKey key;
         bool trigger = false;
-        bool ended = false;  // its end was told when a collider left the simulation
-        Ref<Collider> first;   // the collider with the smaller id
+        bool ended = false;   // its end was told when a collider left the simulation
+        Ref<Collider> first;  // the collider with the smaller id
         Ref<Collider> second;
-        Ref<Rigidbody> firstBody;   // the bodies they moved with when the pair was seen
+        Ref<Rigidbody> firstBody;  // the bodies they moved with when the pair was seen
         Ref<Rigidbody> secondBody;
         std::vector<ContactPoint> contacts;  // seen from `first`
         Vector3 relativeVelocity;            // of `first` against `second`
@@ -122,7 +122,7 @@ private:
     };
     struct PendingEvent {
         EventKind kind;
-        int buffer;       // which of pairBuffers_ holds the pair
+        int buffer;  // which of pairBuffers_ holds the pair
         std::size_t index;
     };
     // A collision told to both parties; one per nesting level of delivery, kept for their storage.
@@ -167,13 +167,13 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<WheelStepper> wheelStepper_;
 
-    std::vector<std::unique_ptr<BodyRecord>> bodies_;       // registration order
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;  // registration order
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of colliders that left, for reuse
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
-    std::set<PairKey> ignoredPairs_;                     // collider ids
-    std::set<std::pair<int, int>> linkedBodies_;         // body ids joined without collision
+    std::set<PairKey> ignoredPairs_;              // collider ids
+    std::set<std::pair<int, int>> linkedBodies_;  // body ids joined without collision
     // Touching pairs in key order: the current buffer as of the last delivered step, the other
     // the step before (its pairs still told as ended while the events run). Entries past a
     // buffer's count keep their contact storage for the next steps.
@@ -184,7 +184,7 @@ private:
     std::vector<PendingEvent> pendingEvents_;
     std::vector<std::unique_ptr<Delivery>> deliveries_;
     int deliveryDepth_ = 0;
-    std::vector<BodyRecord*> fastBodies_;                 // this step's bodies to sweep
+    std::vector<BodyRecord*> fastBodies_;                  // this step's bodies to sweep
     std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // (depth, body), parents first
     long bodyGeneration_ = 0;
     long stepIndex_ = 0;

@@ -1,14 +1,13 @@
 // The physics world: rigid bodies and the settings that must reach Bullet.
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/ContactDispatcher.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/MassProperties.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -124,8 +123,8 @@ void PhysicsWorld::updateMassProperties(BodyRecord& body) {
         rigid.setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
         const Vector3 inertia = rb.inertiaTensor_;
-        rigid.setMassProps(rb.mass_, btVector3(std::max(inertia.x, 1e-6f), std::max(inertia.y, 1e-6f),
-                                               std::max(inertia.z, 1e-6f)));
+        rigid.setMassProps(
+            rb.mass_, btVector3(std::max(inertia.x, 1e-6f), std::max(inertia.y, 1e-6f), std::max(inertia.z, 1e-6f)));
     }
     rigid.updateInertiaTensor();
 }

@@ -1,17 +1,16 @@
 // The physics world: collider shapes, and where each collider takes part (a body's compound, or
 // an object of its own).
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/bullet/BoundedPlaneShape.h"
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BoundedPlaneShape.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -103,8 +102,8 @@ void PhysicsWorld::attachCollider(ColliderRecord& record) {
     const ColliderShape::Kind kind = collider.shape().kind;
     if (body && (kind == ColliderShape::Kind::Mesh || kind == ColliderShape::Kind::Plane)) {
         log_.error(collider.typeName() + " on \"" + collider.gameObject().name() +
-                   "\": a static shape cannot move with the rigid body of \"" +
-                   body->body->gameObject().name() + "\"; it takes no part in the simulation");
+                   "\": a static shape cannot move with the rigid body of \"" + body->body->gameObject().name() +
+                   "\"; it takes no part in the simulation");
         return;
     }
     if (!buildShape(record)) return;

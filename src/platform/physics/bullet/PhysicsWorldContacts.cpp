@@ -1,15 +1,14 @@
 // The physics world: the contact filter run before the solver, and collision and trigger events.
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/ContactDispatcher.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/scene/GameObject.h"
 
 namespace lanesplit {
@@ -106,8 +105,8 @@ void PhysicsWorld::pushOutOfExposedFace(btPersistentManifold& manifold, btManifo
     if (!buried(outAxis, inBox[outAxis] > 0.0f ? 1.0f : -1.0f, onFixed)) return;
 
     // Push out of the open face the moving part reaches least deep past instead.
-    const btTransform part = moving.body->rigid->getWorldTransform() *
-                             moving.body->compound->getChildTransform(moving.childIndex);
+    const btTransform part =
+        moving.body->rigid->getWorldTransform() * moving.body->compound->getChildTransform(moving.childIndex);
     btScalar bestDepth = BT_LARGE_FLOAT;
     int bestAxis = -1;
     btScalar bestSide = 1.0f;
@@ -262,8 +261,10 @@ void PhysicsWorld::deliver(EventKind kind, const PairState& pair) {
     // Each side's collider object, and its body's object when that is another one.
     Rigidbody* bodyA = pair.firstBody.get();
     Rigidbody* bodyB = pair.secondBody.get();
-    GameObject* targetsA[2] = {&a->gameObject(), bodyA && &bodyA->gameObject() != &a->gameObject() ? &bodyA->gameObject() : nullptr};
-    GameObject* targetsB[2] = {&b->gameObject(), bodyB && &bodyB->gameObject() != &b->gameObject() ? &bodyB->gameObject() : nullptr};
+    GameObject* targetsA[2] = {&a->gameObject(),
+                               bodyA && &bodyA->gameObject() != &a->gameObject() ? &bodyA->gameObject() : nullptr};
+    GameObject* targetsB[2] = {&b->gameObject(),
+                               bodyB && &bodyB->gameObject() != &b->gameObject() ? &bodyB->gameObject() : nullptr};
     Ref<Collider> keepA(a), keepB(b);
     for (GameObject* object : targetsA) {
         if (!object) continue;
@@ -285,8 +286,10 @@ void PhysicsWorld::deliverCollision(EventKind kind, const PairState& pair, Colli
     // Each side's collider object, and its body's object when that is another one.
     Rigidbody* bodyA = pair.firstBody.get();
     Rigidbody* bodyB = pair.secondBody.get();
-    GameObject* targetsA[2] = {&a.gameObject(), bodyA && &bodyA->gameObject() != &a.gameObject() ? &bodyA->gameObject() : nullptr};
-    GameObject* targetsB[2] = {&b.gameObject(), bodyB && &bodyB->gameObject() != &b.gameObject() ? &bodyB->gameObject() : nullptr};
+    GameObject* targetsA[2] = {&a.gameObject(),
+                               bodyA && &bodyA->gameObject() != &a.gameObject() ? &bodyA->gameObject() : nullptr};
+    GameObject* targetsB[2] = {&b.gameObject(),
+                               bodyB && &bodyB->gameObject() != &b.gameObject() ? &bodyB->gameObject() : nullptr};
     // A handler may take a collider out, which tells ends from within this delivery: each level
     // of nesting fills its own pair of collisions.
     if (deliveryDepth_ == static_cast<int>(deliveries_.size())) deliveries_.push_back(std::make_unique<Delivery>());

@@ -1,16 +1,15 @@
 // The physics world: joints as Bullet constraints.
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/ConeTwistJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -68,8 +67,8 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
 
     if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
         const btTransform frame(frameFrom(axis, perpendicular(axis.normalized()), 2), pivot);
-        auto constraint = std::make_unique<btHingeConstraint>(rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame,
-                                                              worldB.inverse() * frame);
+        auto constraint = std::make_unique<btHingeConstraint>(
+            rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
         if (hinge->useLimits) constraint->setLimit(hinge->limits.min * kDegToRad, hinge->limits.max * kDegToRad);
         record.constraint = std::move(constraint);
     } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
@@ -78,7 +77,8 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
         auto constraint = std::make_unique<btConeTwistConstraint>(
             rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
         // Bullet's first span turns about the frame's z, its second about y (the swing axis).
-        constraint->setLimit(cone->swingLimit2 * kDegToRad, cone->swingLimit1 * kDegToRad, cone->twistLimit * kDegToRad);
+        constraint->setLimit(cone->swingLimit2 * kDegToRad, cone->swingLimit1 * kDegToRad,
+                             cone->twistLimit * kDegToRad);
         record.constraint = std::move(constraint);
     } else {
         const btTransform frame(btMatrix3x3::getIdentity(), pivot);

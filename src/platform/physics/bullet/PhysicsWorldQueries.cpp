@@ -1,14 +1,13 @@
 // The physics world: ray casts and ignored collider pairs.
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/scene/GameObject.h"
 
 namespace lanesplit {
@@ -49,8 +48,9 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
         collider = record;
-        normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 
@@ -95,7 +95,8 @@ void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ig
 }
 
 bool PhysicsWorld::ignored(const Collider& a, const Collider& b) const {
-    return ignoredPairs_.count({std::min(a.instanceId(), b.instanceId()), std::max(a.instanceId(), b.instanceId())}) > 0;
+    return ignoredPairs_.count({std::min(a.instanceId(), b.instanceId()), std::max(a.instanceId(), b.instanceId())}) >
+           0;
 }
 
 }  // namespace lanesplit

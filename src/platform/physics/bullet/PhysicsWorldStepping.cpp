@@ -1,17 +1,16 @@
 // The physics world: one step, and the sweep of fast bodies against static solids.
 
-#include "platform/physics/bullet/PhysicsWorld.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/bullet/BulletConvert.h"
-#include "platform/physics/bullet/ContactDispatcher.h"
-#include "platform/physics/bullet/PhysicsWorldCommon.h"
-#include "platform/physics/bullet/WheelStepper.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ContactDispatcher.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
+#include "platform/physics/bullet/PhysicsWorldCommon.h"
+#include "platform/physics/bullet/WheelStepper.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -81,9 +80,9 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (normal.dot(motion) >= -kContactOffset) return m_closestHitFraction;
         const ColliderRecord* hit = world.resolve(result.m_hitCollisionObject, -1);
         if (!hit || hit->trigger || world.ignored(*mover.collider, *hit->collider)) return m_closestHitFraction;
@@ -136,7 +135,8 @@ void PhysicsWorld::pushTransforms() {
         Transform& transform = rb.transform();
         const Vector3 position = transform.position();
         const Quaternion rotation = transform.rotation();
-        const bool moved = !exactlyEqual(position, body->syncedPosition) || !exactlyEqual(rotation, body->syncedRotation);
+        const bool moved =
+            !exactlyEqual(position, body->syncedPosition) || !exactlyEqual(rotation, body->syncedRotation);
         if (moved && (!position.isFinite() || !rotation.isFinite())) {
             log_.error("Rigidbody on \"" + rb.gameObject().name() + "\": refused a pose that is not a finite number");
             transform.setPositionAndRotation(body->syncedPosition, body->syncedRotation);

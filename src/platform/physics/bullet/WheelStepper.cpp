@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/physics/bullet/BodyRecord.h"
-#include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/bullet/BodyRecord.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -37,13 +37,13 @@ bool finite(float value) { return std::isfinite(value); }
 bool settingsFinite(const WheelCollider& w) {
     return w.center.isFinite() && finite(w.radius) && finite(w.suspensionDistance) &&
            finite(w.suspensionSpring.spring) && finite(w.suspensionSpring.damper) &&
-           finite(w.suspensionSpring.targetPosition) && finite(w.mass) && finite(w.wheelDampingRate) && finite(w.rollingResistance) &&
-           finite(w.forwardFriction.extremumSlip) && finite(w.forwardFriction.extremumValue) &&
-           finite(w.forwardFriction.asymptoteSlip) && finite(w.forwardFriction.asymptoteValue) &&
-           finite(w.forwardFriction.stiffness) && finite(w.sidewaysFriction.extremumSlip) &&
-           finite(w.sidewaysFriction.extremumValue) && finite(w.sidewaysFriction.asymptoteSlip) &&
-           finite(w.sidewaysFriction.asymptoteValue) && finite(w.sidewaysFriction.stiffness) && w.radius > 0.0f &&
-           w.suspensionDistance >= 0.0f && w.mass > 0.0f;
+           finite(w.suspensionSpring.targetPosition) && finite(w.mass) && finite(w.wheelDampingRate) &&
+           finite(w.rollingResistance) && finite(w.forwardFriction.extremumSlip) &&
+           finite(w.forwardFriction.extremumValue) && finite(w.forwardFriction.asymptoteSlip) &&
+           finite(w.forwardFriction.asymptoteValue) && finite(w.forwardFriction.stiffness) &&
+           finite(w.sidewaysFriction.extremumSlip) && finite(w.sidewaysFriction.extremumValue) &&
+           finite(w.sidewaysFriction.asymptoteSlip) && finite(w.sidewaysFriction.asymptoteValue) &&
+           finite(w.sidewaysFriction.stiffness) && w.radius > 0.0f && w.suspensionDistance >= 0.0f && w.mass > 0.0f;
 }
 
 // Inputs and spin that are not finite are dropped (set to zero); true when one was.
@@ -218,7 +218,8 @@ void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
     body.scratchAngular = rigid.getAngularVelocity();
     if (body.body->isKinematic()) return;
     // What the body will do this step without the wheels: gravity and the forces handed to it.
-    body.scratchLinear += (rigid.getTotalForce() * rigid.getInvMass() + rigid.getGravity() * rigid.getLinearFactor()) * dt;
+    body.scratchLinear +=
+        (rigid.getTotalForce() * rigid.getInvMass() + rigid.getGravity() * rigid.getLinearFactor()) * dt;
     body.scratchAngular += rigid.getInvInertiaTensorWorld() * rigid.getTotalTorque() * dt;
 }
 
@@ -415,11 +416,12 @@ void WheelStepper::roll(Contact& contact, float dt) {
         wheel.holdAnchored_ = false;
     }
     const float load = contact.load;
-    const TyreAxis longitudinal{wheel.forwardFriction, load, speed,
-                                holdWeight * peakGrip(wheel.forwardFriction) * load / kHoldTravel,
-                                wheel.holdLongitudinal_, dt};
-    const TyreAxis lateral{wheel.sidewaysFriction, load, speed,
-                           holdWeight * peakGrip(wheel.sidewaysFriction) * load / kHoldTravel, wheel.holdLateral_, dt};
+    const TyreAxis longitudinal{
+        wheel.forwardFriction,   load, speed, holdWeight * peakGrip(wheel.forwardFriction) * load / kHoldTravel,
+        wheel.holdLongitudinal_, dt};
+    const TyreAxis lateral{
+        wheel.sidewaysFriction, load, speed, holdWeight * peakGrip(wheel.sidewaysFriction) * load / kHoldTravel,
+        wheel.holdLateral_,     dt};
     const float complianceForward =
         dt * (inverseMassAlong(contact.body, p, forward) + inverseMassAlong(contact.ground, p, forward));
     const float complianceSide =
