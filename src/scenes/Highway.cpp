@@ -598,6 +598,7 @@ void Highway::build(Engine& engine) {
         laneOf(centre, kInnerLaneOffset, false), laneOf(centre, kOuterLaneOffset, false),
         laneOf(centre, -kInnerLaneOffset, true), laneOf(centre, -kOuterLaneOffset, true)};
     std::vector<Chain> chains;
+    chains.reserve(4);
     for (int i = 0; i < 4; ++i) chains.push_back(laneChain(engine, kChainNames[i], lanes[i]));
     buildSlipRoad(engine, chains[1]);
     for (int i = 0; i < 4; ++i) buildGateways(engine, chains[static_cast<std::size_t>(i)], lanes[i], kChainNames[i]);

@@ -119,6 +119,7 @@ Vector3 MassProperties::inertiaOutOfWorld(const Rigidbody& body) {
         if (measure(*collider, body.transform(), record)) measured.push_back(std::move(record));
     }
     std::vector<ColliderRecord*> solids;
+    solids.reserve(measured.size());
     for (ColliderRecord& record : measured) solids.push_back(&record);
     return inertia(solids, body.mass(), centroid(solids));
 }
