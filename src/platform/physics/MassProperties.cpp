@@ -7,6 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/ColliderRecord.h"
+#include "platform/physics/bullet/SolidSize.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -55,8 +56,6 @@ btVector3 shapeMoments(const ColliderRecord& solid, float mass) {
     return btVector3(0, 0, 0);
 }
 
-Vector3 absolute(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
-
 // The body whose compound a collider on `object` joins: the nearest Rigidbody up the hierarchy.
 const Rigidbody* owningBody(const GameObject& object) {
     for (const GameObject* at = &object; at; at = at->parentObject()) {
@@ -70,36 +69,12 @@ const Rigidbody* owningBody(const GameObject& object) {
 bool measure(const Collider& collider, const Transform& bodyFrame, ColliderRecord& record) {
     const ColliderShape shape = collider.shape();
     const Transform& transform = collider.transform();
-    const Vector3 scale = absolute(transform.lossyScale());
-    const float largestScale = std::max(scale.x, std::max(scale.y, scale.z));
+    const Vector3 scale = absoluteScale(transform.lossyScale());
+    const std::optional<SolidSize> size = solidSize(shape, scale);
+    if (!size) return false;
     record.kind = shape.kind;
-    switch (shape.kind) {
-        case ColliderShape::Kind::Box: {
-            const Vector3 size = absolute(Vector3::scale(shape.size, scale));
-            const Vector3 full(std::max(size.x, 2e-4f), std::max(size.y, 2e-4f), std::max(size.z, 2e-4f));
-            record.dimensions = full;
-            record.volume = full.x * full.y * full.z;
-            break;
-        }
-        case ColliderShape::Kind::Sphere: {
-            const float radius = std::max(std::fabs(shape.radius) * largestScale, 1e-4f);
-            record.dimensions = Vector3(radius, 0.0f, 0.0f);
-            record.volume = 4.0f / 3.0f * kPi * radius * radius * radius;
-            break;
-        }
-        case ColliderShape::Kind::Capsule: {
-            const int axis = std::clamp(shape.direction, 0, 2);
-            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-            const float radius = std::max(std::fabs(shape.radius) * across, 1e-4f);
-            const float length = std::max(std::fabs(shape.height) * scale[axis] - 2.0f * radius, 0.0f);
-            record.dimensions = Vector3(radius, length, static_cast<float>(axis));
-            record.volume = kPi * radius * radius * (length + 4.0f / 3.0f * radius);
-            break;
-        }
-        case ColliderShape::Kind::Mesh:
-        case ColliderShape::Kind::Plane:
-            return false;
-    }
+    record.dimensions = size->dimensions;
+    record.volume = size->volume;
     btTransform offset = btTransform::getIdentity();
     offset.setOrigin(toBt(Vector3::scale(shape.center, scale)));
     record.inBody = toBt(bodyFrame.position(), bodyFrame.rotation()).inverse() *

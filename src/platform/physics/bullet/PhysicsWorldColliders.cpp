@@ -11,6 +11,7 @@
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
+#include "platform/physics/bullet/SolidSize.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -18,50 +19,34 @@ namespace lanesplit {
 
 using namespace physicsworld;
 
-namespace {
-
-Vector3 absolute(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
-
-}  // namespace
-
 bool PhysicsWorld::buildShape(ColliderRecord& record) {
     const ColliderShape shape = record.collider->shape();
-    const Vector3 scale = absolute(record.collider->transform().lossyScale());
-    const float largestScale = std::max(scale.x, std::max(scale.y, scale.z));
+    const Vector3 scale = absoluteScale(record.collider->transform().lossyScale());
     record.kind = shape.kind;
     record.shapeOffset.setIdentity();
     record.volume = 0.0f;
     const Vector3 center = Vector3::scale(shape.center, scale);
+    if (const std::optional<SolidSize> size = solidSize(shape, scale)) {
+        record.dimensions = size->dimensions;
+        record.volume = size->volume;
+        record.shapeOffset.setOrigin(toBt(center));
+    }
     switch (shape.kind) {
         case ColliderShape::Kind::Box: {
-            const Vector3 size = absolute(Vector3::scale(shape.size, scale));
-            const btVector3 half(std::max(size.x * 0.5f, 1e-4f), std::max(size.y * 0.5f, 1e-4f),
-                                 std::max(size.z * 0.5f, 1e-4f));
-            record.shape = std::make_unique<btBoxShape>(half);
-            record.dimensions = Vector3(half.x() * 2.0f, half.y() * 2.0f, half.z() * 2.0f);
-            record.volume = 8.0f * half.x() * half.y() * half.z();
-            record.shapeOffset.setOrigin(toBt(center));
+            const Vector3& edges = record.dimensions;
+            record.shape = std::make_unique<btBoxShape>(btVector3(edges.x * 0.5f, edges.y * 0.5f, edges.z * 0.5f));
             break;
         }
-        case ColliderShape::Kind::Sphere: {
-            const float radius = std::max(std::fabs(shape.radius) * largestScale, 1e-4f);
-            record.shape = std::make_unique<btSphereShape>(radius);
-            record.dimensions = Vector3(radius, 0.0f, 0.0f);
-            record.volume = 4.0f / 3.0f * 3.14159265f * radius * radius * radius;
-            record.shapeOffset.setOrigin(toBt(center));
+        case ColliderShape::Kind::Sphere:
+            record.shape = std::make_unique<btSphereShape>(record.dimensions.x);
             break;
-        }
         case ColliderShape::Kind::Capsule: {
-            const int axis = std::clamp(shape.direction, 0, 2);
-            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-            const float radius = std::max(std::fabs(shape.radius) * across, 1e-4f);
-            const float length = std::max(std::fabs(shape.height) * scale[axis] - 2.0f * radius, 0.0f);
+            const float radius = record.dimensions.x;
+            const float length = record.dimensions.y;
+            const int axis = static_cast<int>(record.dimensions.z);
             if (axis == 0) record.shape = std::make_unique<btCapsuleShapeX>(radius, length);
             else if (axis == 1) record.shape = std::make_unique<btCapsuleShape>(radius, length);
             else record.shape = std::make_unique<btCapsuleShapeZ>(radius, length);
-            record.dimensions = Vector3(radius, length, static_cast<float>(axis));
-            record.volume = 3.14159265f * radius * radius * (length + 4.0f / 3.0f * radius);
-            record.shapeOffset.setOrigin(toBt(center));
             break;
         }
         case ColliderShape::Kind::Plane: {
