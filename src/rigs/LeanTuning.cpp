@@ -13,6 +13,9 @@ void LeanTuning::applyTo(LeanController& controller) const {
     controller.lateralSmoothing = lateralSmoothing;
     controller.slideDeadband = slideDeadband;
     controller.slideStiffness = slideStiffness;
+    controller.wheeliePitch = wheeliePitch;
+    controller.wheelieDamping = wheelieDamping;
+    controller.maxWheelieTorque = maxWheelieTorque;
 }
 
 }  // namespace lanesplit

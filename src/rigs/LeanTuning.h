@@ -15,6 +15,9 @@ struct LeanTuning {
     float lateralSmoothing = 0.0f;  // s, time constant of the lateral acceleration it follows
     float slideDeadband = 0.0f;     // degrees between heading and travel left alone
     float slideStiffness = 0.0f;    // N m of yaw torque per degree of slide beyond the dead band
+    float wheeliePitch = 0.0f;      // degrees nose up from which it damps a rising wheelie
+    float wheelieDamping = 0.0f;    // N m of nose-down torque per degree per second of nose-up pitch rate
+    float maxWheelieTorque = 0.0f;  // N m, the most nose-down torque it applies in a wheelie
 
     bool enabled() const { return leanStiffness > 0.0f; }
     // Writes every setting into the controller (not its wheels).

@@ -116,12 +116,18 @@ BikeTuning tunedBike() {
     bike.balance.lateralSmoothing = 0.1f;   // s
     bike.balance.slideDeadband = 12.0f;     // degrees of slide a cornering tyre makes anyway
     bike.balance.slideStiffness = 150.0f;   // N m per degree beyond the dead band
+    // Wheelie damping: from about 21 degrees nose up the drive of Vertical 0.9 alone would carry a
+    // boost wheelie on into the crash window; once the throttle eases, the rise is braked from 18
+    // degrees on, hard enough to stop a wheelie let go a degree short of the window, while a short
+    // boost wheelie under 18 degrees rides on as before.
+    bike.balance.wheeliePitch = 18.0f;        // degrees nose up
+    bike.balance.wheelieDamping = 200.0f;     // N m per degree/s of nose-up pitch rate
+    bike.balance.maxWheelieTorque = 3000.0f;  // N m
 
     bike.crashAngle01 = 60.0f;   // degrees of lean either way that count as fallen
     bike.crashAngle02 = 300.0f;  // degrees
-    // Nose down 40 degrees (a stoppie gone over) or nose up 32 count as flipped; Vertical 0.9
-    // brings a wheelie down when given by 21 degrees, and its pitch rate carries one let go later
-    // into the window.
+    // Nose down 40 degrees (a stoppie gone over) or nose up 32 count as flipped; Vertical 0.9 with
+    // the balance's wheelie damping brings a boost wheelie down when given at any pitch short of it.
     bike.crashAngle03 = 40.0f;   // degrees
     bike.crashAngle04 = 328.0f;  // degrees
     // Riding, the centre of mass is 0.5 m above the road, where bike and crouched rider have it.

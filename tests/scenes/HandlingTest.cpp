@@ -33,9 +33,10 @@ TEST(Handling, LaunchesInUnderFourSecondsAndTheBoostIsNoSlowerAndStaysInStep) {
 
 TEST(Handling, BoostWithoutTheAidLiftsTheFrontAndVerticalPointNineBringsItDown) {
     EXPECT_GE(H::launch(kScene, 1.0f, false, 4.0f).noseUp, 5.0f);
-    // Let go by two thirds of the way to the crash window (32 degrees nose up on this bike); later,
-    // the nose's pitch rate carries it into the window.
-    for (float pitch : {7.0f, 14.0f, 21.0f}) {
+    // Let go at any point up to a degree short of the crash window (32 degrees nose up on this
+    // bike): past about 21 degrees the remaining drive would carry the nose on into the window, and
+    // the balance's wheelie damping stops it.
+    for (float pitch : {7.0f, 14.0f, 21.0f, 25.0f, 28.0f, 31.0f}) {
         SCOPED_TRACE(pitch);
         const H::WheelieRelease r = H::releaseWheelie(kScene, pitch);
         ASSERT_TRUE(r.reached);

@@ -19,6 +19,8 @@ constexpr float kDegrees = 57.2957795f;
 constexpr float kSlideSpeed = 2.0f;
 // From this ground speed up the lean follows the turn in full, m/s.
 constexpr float kTurningSpeed = 5.0f;
+// A rear drive below this share of the wheelie's most counts as the throttle eased.
+constexpr float kEasedDrive = 0.98f;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ void LeanController::start() { body_ = getComponent<Rigidbody>(); }
 
 void LeanController::fixedUpdate() {
     holding = false;
+    damping = false;
     if (!body_ || !frontWheel || !rearWheel) return;
     const float dt = time().deltaTime();
     if (!(dt > 0.0f)) return;
@@ -37,7 +40,10 @@ void LeanController::fixedUpdate() {
     const Vector3 right = Vector3::cross(Vector3::up(), heading);
     const Vector3 up = frame.up();
     lean = std::atan2(Vector3::dot(up, right), up.y) * kDegrees;
-    const float pitch = std::asin(std::clamp(frame.forward().y, -1.0f, 1.0f)) * kDegrees;
+    const float lastPitch = pitch;
+    pitch = std::asin(std::clamp(frame.forward().y, -1.0f, 1.0f)) * kDegrees;
+    pitchRate = pitchKnown_ ? (pitch - lastPitch) / dt : 0.0f;
+    pitchKnown_ = true;
 
     // The lateral acceleration the tyres gave the body over the last step, smoothed.
     const Vector3 velocity = body_->velocity();
@@ -55,6 +61,20 @@ void LeanController::fixedUpdate() {
     const Vector3 ground{velocity.x, 0.0f, velocity.z};
     const float turning = std::min(ground.magnitude() / kTurningSpeed, 1.0f);
     targetLean = std::atan(lateralAcceleration * turning / g) * kDegrees;
+    // A wheelie with the nose still rising after the drive eased: a nose-down torque about the
+    // body's right axis slows it.
+    const float drive = rearWheel->motorTorque;
+    if (frontWheel->isGrounded) wheelieDrive_ = 0.0f;
+    const bool eased = drive < wheelieDrive_ * kEasedDrive;
+    wheelieDrive_ = std::max(wheelieDrive_, drive);
+    if (wheelieDamping > 0.0f && eased && rearWheel->isGrounded && !frontWheel->isGrounded && pitch > wheeliePitch &&
+        pitchRate > 0.0f && std::fabs(lean) < releaseLean) {
+        const float nosedown = std::min(wheelieDamping * pitchRate, maxWheelieTorque);
+        if (std::isfinite(nosedown)) {
+            body_->addTorque(frame.right() * nosedown);
+            damping = true;
+        }
+    }
     if (!frontWheel->isGrounded || !rearWheel->isGrounded) return;
     if (std::fabs(lean) > releaseLean || std::fabs(pitch) > releasePitch) return;
 
@@ -89,11 +109,17 @@ void LeanController::visitFields(FieldVisitor& v) {
     v.field("lateralSmoothing", lateralSmoothing);
     v.field("slideDeadband", slideDeadband);
     v.field("slideStiffness", slideStiffness);
+    v.field("wheeliePitch", wheeliePitch);
+    v.field("wheelieDamping", wheelieDamping);
+    v.field("maxWheelieTorque", maxWheelieTorque);
     v.field("lean", lean);
     v.field("targetLean", targetLean);
     v.field("lateralAcceleration", lateralAcceleration);
     v.field("slide", slide);
     v.field("holding", holding);
+    v.field("pitch", pitch);
+    v.field("pitchRate", pitchRate);
+    v.field("damping", damping);
 }
 
 }  // namespace lanesplit

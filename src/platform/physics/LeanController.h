@@ -19,6 +19,12 @@ class WheelCollider;
 // direction of travel leaves the heading by more than the slide dead band (a rear wheel stepping
 // out), a yaw torque turns the heading back towards it.
 //
+// On the rear wheel alone, the nose past the wheelie pitch and still rising, and the rear drive
+// eased below the most it gave since the front lifted, it stands in for the rider closing the
+// throttle and leaning over the tank: a nose-down torque in proportion to the nose-up pitch rate,
+// so a wheelie the remaining drive would carry on lifting slows and comes down. A wheelie held on
+// the throttle is left alone.
+//
 // All settings are scene values; a setting of 0 leaves the controller without effect.
 class LeanController : public ComponentOf<LeanController> {
 public:
@@ -32,6 +38,9 @@ public:
     float lateralSmoothing = 0.0f;   // s, time constant of the lateral acceleration it follows
     float slideDeadband = 0.0f;      // degrees between heading and travel that it leaves alone
     float slideStiffness = 0.0f;     // N m of yaw torque per degree of slide beyond the dead band
+    float wheeliePitch = 0.0f;       // degrees nose up from which it damps a rising wheelie
+    float wheelieDamping = 0.0f;     // N m of nose-down torque per degree per second of nose-up pitch rate
+    float maxWheelieTorque = 0.0f;   // N m, the most nose-down torque it applies in a wheelie
 
     // State, written every physics step.
     float lean = 0.0f;               // degrees to the right, negative to the left
@@ -39,6 +48,9 @@ public:
     float lateralAcceleration = 0.0f;  // m/s^2 to the right, smoothed
     float slide = 0.0f;              // degrees from heading to travel, positive when travel is to the right
     bool holding = false;            // it applied a torque in the last step
+    float pitch = 0.0f;              // degrees nose up, negative nose down
+    float pitchRate = 0.0f;          // degrees per second nose up
+    bool damping = false;            // it damped a wheelie in the last step
 
     void start() override;
     void fixedUpdate() override;
@@ -48,6 +60,8 @@ private:
     Rigidbody* body_ = nullptr;
     Vector3 lastVelocity_;
     bool velocityKnown_ = false;
+    bool pitchKnown_ = false;
+    float wheelieDrive_ = 0.0f;  // N m, the most rear drive since the front left the ground
 };
 
 }  // namespace lanesplit

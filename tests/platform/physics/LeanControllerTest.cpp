@@ -50,6 +50,9 @@ struct HighBike {
                 c.lateralSmoothing = 0.1f; // s
                 c.slideDeadband = 8.0f;    // degrees
                 c.slideStiffness = 150.0f; // N m per degree
+                c.wheeliePitch = 18.0f;    // degrees
+                c.wheelieDamping = 200.0f; // N m per degree/s
+                c.maxWheelieTorque = 3000.0f;  // N m
             });
         }
         return bike;
@@ -148,6 +151,52 @@ TEST(LeanController, LetsGoBeyondTheReleaseLeanAndInTheAir) {
         EXPECT_FALSE(bike.front->isGrounded);
         EXPECT_FALSE(bike.balance->holding);
     }
+}
+
+// On the rear wheel with the nose 25 degrees up and rising at 80 deg/s: once the drive eases below
+// the most it gave in the wheelie, the controller brakes the rise; held on the drive, with the nose
+// under the wheelie pitch, or without wheelie damping, it leaves the wheelie alone.
+TEST(LeanController, DampsARisingWheelieOnceTheDriveEases) {
+    struct Case {
+        const char* name;
+        float startPitch;      // degrees nose up
+        float easedDrive;      // N m on the rear wheel after the first step
+        float wheelieDamping;  // N m per degree/s
+        bool damps;
+    };
+    const Case cases[] = {
+        {"eased", 25.0f, 300.0f, 200.0f, true},
+        {"eased without damping", 25.0f, 300.0f, 0.0f, false},
+        {"held", 25.0f, 600.0f, 200.0f, false},
+        {"under the wheelie pitch", 12.0f, 300.0f, 200.0f, false},
+    };
+    float risen[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        PhysicsScene world;
+        world.ground();
+        // Placed so the rear tyre sits on the road and the front is well clear of it.
+        const float lift = 0.95f * std::sin(c.startPitch / kDegrees);
+        HighBike bike = HighBike::build(world.scene(), Vector3(0.0f, 0.38f + lift, 0.0f), true);
+        bike.balance->wheelieDamping = c.wheelieDamping;
+        bike.root->transform().setRotation(Quaternion::euler(-c.startPitch, 0.0f, 0.0f));
+        bike.body->setAngularVelocity(Vector3(-80.0f / kDegrees, 0.0f, 0.0f));  // nose rising
+        bike.rear->motorTorque = 600.0f;
+        world.steps(1);
+        ASSERT_TRUE(bike.rear->isGrounded);
+        ASSERT_FALSE(bike.front->isGrounded);
+        bool damped = false;
+        for (int step = 0; step < 5; ++step) {
+            bike.rear->motorTorque = c.easedDrive;
+            world.steps(1);
+            damped = damped || bike.balance->damping;
+        }
+        EXPECT_EQ(damped, c.damps);
+        risen[i] = std::asin(bike.root->transform().forward().y) * kDegrees - c.startPitch;
+    }
+    // Damped, the nose rises clearly less than with the same drive undamped.
+    EXPECT_LT(risen[0], risen[1] - 2.0f);
 }
 
 }  // namespace
