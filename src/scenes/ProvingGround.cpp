@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "bike/controlHub.h"
-#include "platform/engine/Engine.h"
 #include "outside/KeyboardRiderInput.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
@@ -33,12 +33,12 @@ constexpr float kRampWidth = 4.0f;                 // m
 // The wall: segments along z (a single box this long would make ray tests miss near it), each
 // overlapping the next so that no seam can push a body along the wall instead of out of it; thick
 // enough that a bike at top speed cannot pass through it within one physics step.
-constexpr float kWallHeight = 3.0f;        // m
-constexpr float kWallThickness = 4.0f;     // m
-constexpr float kWallSegment = 50.0f;      // m between segment centres
-constexpr float kWallOverlap = 2.0f;       // m each segment reaches into the next
-constexpr float kWallFromZ = -100.0f;      // m
-constexpr int kWallSegments = 24;          // up to z = 1100
+constexpr float kWallHeight = 3.0f;     // m
+constexpr float kWallThickness = 4.0f;  // m
+constexpr float kWallSegment = 50.0f;   // m between segment centres
+constexpr float kWallOverlap = 2.0f;    // m each segment reaches into the next
+constexpr float kWallFromZ = -100.0f;   // m
+constexpr int kWallSegments = 24;       // up to z = 1100
 
 // ---- The bike -----------------------------------------------------------------------------------
 
@@ -46,18 +46,18 @@ constexpr int kWallSegments = 24;          // up to z = 1100
 // behind the root and the stoppie handling caps the marker mass / 1100 + 0.2 ahead of it, so the
 // wheelbase is long enough that the first still lies ahead of the rear axle and the second well
 // behind the front one; the riding centre (the root's z) sits at the middle.
-constexpr float kFrontAxleZ = 0.95f;   // m ahead of the root
-constexpr float kRearAxleZ = 0.95f;    // m behind the root
+constexpr float kFrontAxleZ = 0.95f;  // m ahead of the root
+constexpr float kRearAxleZ = 0.95f;   // m behind the root
 // The wheel colliders sit this far below the root: the root rides 0.7 m above the ground.
-constexpr float kAxleDrop = 0.33f;     // m
+constexpr float kAxleDrop = 0.33f;  // m
 
 BikeTuning tunedBike() {
     BikeTuning bike;
     bike.name = "bike";
     bike.tag = "Player";
-    bike.mass = 195.0f;       // kg, bike and rider
-    bike.drag = 0.0f;         // 1/s: the controller's air resistance does the work
-    bike.angularDrag = 0.05f; // 1/s
+    bike.mass = 195.0f;        // kg, bike and rider
+    bike.drag = 0.0f;          // 1/s: the controller's air resistance does the work
+    bike.angularDrag = 0.05f;  // 1/s
     // Principal moments about the centre of mass (x pitch, y yaw, z roll), kg m^2: a sport bike
     // with its rider, more than the two boxes alone would give.
     // The pitch moment is what keeps a boost wheelie slow enough to bring down with the throttle.
@@ -66,28 +66,28 @@ BikeTuning tunedBike() {
     // reaching just past the front tyre; none lies over a wheel centre, where the wheels' ground
     // rays run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
     bike.colliders = {
-        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},         // frame, m
-        {"fairing", {0.0f, 0.1f, 1.15f}, {}, {0.5f, 0.5f, 0.3f}, 0.6f, false, ""},    // m
+        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},       // frame, m
+        {"fairing", {0.0f, 0.1f, 1.15f}, {}, {0.5f, 0.5f, 0.3f}, 0.6f, false, ""},  // m
     };
 
-    bike.frontWheelPosition = {0.0f, -kAxleDrop, kFrontAxleZ};   // m
-    bike.rearWheelPosition = {0.0f, -kAxleDrop, -kRearAxleZ};    // m
+    bike.frontWheelPosition = {0.0f, -kAxleDrop, kFrontAxleZ};  // m
+    bike.rearWheelPosition = {0.0f, -kAxleDrop, -kRearAxleZ};   // m
     // Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip
     // (x load), stiffness. Road tyres peak near 10 % slip; the sliding grip stays close to the
     // peak, so a tyre that spun up under the boost comes back to rolling instead of running away.
     WheelTuning wheel;
-    wheel.radius = 0.32f;                 // m
-    wheel.suspensionDistance = 0.2f;      // m
-    wheel.mass = 12.0f;                   // kg, for the wheel's spin inertia
-    wheel.wheelDampingRate = 0.25f;       // N m s: spin-damping torque per rad/s
+    wheel.radius = 0.32f;             // m
+    wheel.suspensionDistance = 0.2f;  // m
+    wheel.mass = 12.0f;               // kg, for the wheel's spin inertia
+    wheel.wheelDampingRate = 0.25f;   // N m s: spin-damping torque per rad/s
     wheel.forwardFriction = {0.1f, 1.6f, 0.6f, 1.45f, 1.0f};
     wheel.sidewaysFriction = {0.12f, 1.25f, 0.6f, 0.95f, 1.0f};
-    wheel.rollingResistance = 0.015f;     // x load x radius: a road tyre's, so a coasting bike stops
+    wheel.rollingResistance = 0.015f;  // x load x radius: a road tyre's, so a coasting bike stops
     bike.frontWheel = wheel;
     // Springs sag each wheel about 5 cm under its half of the weight.
     bike.frontWheel.suspensionSpring = {25000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     bike.rearWheel = wheel;
-    bike.rearWheel.suspensionSpring = {22000.0f, 2500.0f, 0.5f};   // N/m, N s/m, 0 extended .. 1 compressed
+    bike.rearWheel.suspensionSpring = {22000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     // The rear wheel's spin inertia carries the chain and gearbox too, kg: it spins up under a
     // sudden boost slowly enough for the load to come onto it.
     bike.rearWheel.mass = 20.0f;
@@ -96,11 +96,11 @@ BikeTuning tunedBike() {
     // a tyre spun up part way under the boost still holds enough to come back to rolling.
     bike.rearWheel.forwardFriction = {0.1f, 1.7f, 1.0f, 1.25f, 1.0f};
 
-    bike.bodyworkPosition = {0.0f, 0.0f, 0.0f};      // m
-    bike.swingArmPosition = {0.0f, -0.3f, -0.15f};   // m
-    bike.handlebarPosition = {0.0f, 0.35f, 0.5f};    // m
-    bike.forkUpperPosition = {0.0f, -0.3f, 0.05f};   // m, handlebar frame
-    bike.forkLowerPosition = {0.0f, -0.6f, 0.1f};    // m, handlebar frame
+    bike.bodyworkPosition = {0.0f, 0.0f, 0.0f};     // m
+    bike.swingArmPosition = {0.0f, -0.3f, -0.15f};  // m
+    bike.handlebarPosition = {0.0f, 0.35f, 0.5f};   // m
+    bike.forkUpperPosition = {0.0f, -0.3f, 0.05f};  // m, handlebar frame
+    bike.forkLowerPosition = {0.0f, -0.6f, 0.1f};   // m, handlebar frame
     bike.bodyworkColor = {0.8f, 0.1f, 0.1f, 1.0f};
     bike.metalColor = {0.7f, 0.7f, 0.75f, 1.0f};
     bike.tyreColor = Color::black();
@@ -108,14 +108,14 @@ BikeTuning tunedBike() {
     // Balance: rolls the bike towards atan(lateral acceleration / g) while both wheels are down
     // and it leans less than the release angle, short of the roll crash window; a rear stepping
     // out more than the dead band is turned back towards the direction of travel.
-    bike.balance.leanStiffness = 60.0f;     // N m per degree of lean error
-    bike.balance.leanDamping = 8.0f;        // N m per degree/s of roll rate
-    bike.balance.maxTorque = 2000.0f;       // N m
-    bike.balance.releaseLean = 50.0f;       // degrees: beyond it the bike falls by itself
-    bike.balance.releasePitch = 20.0f;      // degrees: wheelies and stoppies are left alone
-    bike.balance.lateralSmoothing = 0.1f;   // s
-    bike.balance.slideDeadband = 12.0f;     // degrees of slide a cornering tyre makes anyway
-    bike.balance.slideStiffness = 150.0f;   // N m per degree beyond the dead band
+    bike.balance.leanStiffness = 60.0f;    // N m per degree of lean error
+    bike.balance.leanDamping = 8.0f;       // N m per degree/s of roll rate
+    bike.balance.maxTorque = 2000.0f;      // N m
+    bike.balance.releaseLean = 50.0f;      // degrees: beyond it the bike falls by itself
+    bike.balance.releasePitch = 20.0f;     // degrees: wheelies and stoppies are left alone
+    bike.balance.lateralSmoothing = 0.1f;  // s
+    bike.balance.slideDeadband = 12.0f;    // degrees of slide a cornering tyre makes anyway
+    bike.balance.slideStiffness = 150.0f;  // N m per degree beyond the dead band
     // Wheelie damping: from about 21 degrees nose up the drive of Vertical 0.9 alone would carry a
     // boost wheelie on into the crash window; once the throttle eases, the rise is braked from 18
     // degrees on, hard enough to stop a wheelie let go a degree short of the window, while a short
@@ -131,17 +131,17 @@ BikeTuning tunedBike() {
     bike.crashAngle03 = 40.0f;   // degrees
     bike.crashAngle04 = 328.0f;  // degrees
     // Riding, the centre of mass is 0.5 m above the road, where bike and crouched rider have it.
-    bike.normalCoM = -0.2f;        // m, marker height below the root
-    bike.CoMWhenCrahsed = -0.6f;   // m: low, so a fallen bike lies flat instead of rocking on its bodywork
+    bike.normalCoM = -0.2f;       // m, marker height below the root
+    bike.CoMWhenCrahsed = -0.6f;  // m: low, so a fallen bike lies flat instead of rocking on its bodywork
     // The bike's own scene values (authored before the set-up scales torque and brake).
     // 1140 N m at full lever: lever 0.5 brakes at about 0.95 g with the front tyre rolling.
-    bike.frontBrakePower = 38.0f;   // N m / 30
+    bike.frontBrakePower = 38.0f;  // N m / 30
     // 596 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
     // still carries once the load has moved onto it.
-    bike.EngineTorque = 29.8f;      // N m / 20
+    bike.EngineTorque = 29.8f;  // N m / 20
     // Air drag: with the motor torque the same in every gear, this alone sets the top speed,
     // about 245 km/h at Vertical 0.9 (a 1 m/s^2 drag deceleration at 100 km/h).
-    bike.airRes = 0.3f;  // 1/s: drag = |v| / (210 m/s) x this
+    bike.airRes = 0.3f;             // 1/s: drag = |v| / (210 m/s) x this
     bike.MaxEngineRPM = 10000.0f;   // rpm: up-shift search
     bike.EngineRedline = 10500.0f;  // rpm: reads the maximum above it
     bike.MinEngineRPM = 5000.0f;    // rpm: down-shift search
@@ -175,7 +175,8 @@ void buildGround(Engine& engine) {
 }
 
 void buildRamp(Engine& engine) {
-    GameObject& ramp = visible(engine, "kicker ramp", nullptr, kRampFoot, "ramp", paint(engine, "concrete", Color::gray()));
+    GameObject& ramp =
+        visible(engine, "kicker ramp", nullptr, kRampFoot, "ramp", paint(engine, "concrete", Color::gray()));
     const float w = kRampWidth / 2.0f;
     const float l = kRampLength;
     const float h = kRampHeight;
@@ -197,8 +198,8 @@ void buildWall(Engine& engine) {
     for (int i = 0; i < kWallSegments; ++i) {
         const Vector3 centre{ProvingGround::kWallFaceX + kWallThickness / 2.0f, kWallHeight / 2.0f,
                              kWallFromZ + kWallSegment * (static_cast<float>(i) + 0.5f)};
-        GameObject& segment = visible(engine, "wall segment " + std::to_string(i), &wall.transform(), centre,
-                                      "wall_segment", brick);
+        GameObject& segment =
+            visible(engine, "wall segment " + std::to_string(i), &wall.transform(), centre, "wall_segment", brick);
         segment.addComponent<BoxCollider>([](BoxCollider& box) {
             box.setSize({kWallThickness, kWallHeight, kWallSegment + kWallOverlap});
         });

@@ -4,6 +4,7 @@
 // the commit that does it says why the run changed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Fnv1a.h"
 #include "app/RideCommand.h"
@@ -89,8 +88,8 @@ TEST(DeterminismHash, MenuRoad) {
         }
     }
     EXPECT_GT(move.tilesPlaced(), 4);  // the road was laid while the hash ran
-    EXPECT_EQ(hash.value(), kMenuRoad)
-        << "menu road hash is " << Fnv1a::hex(hash.value()) << ", pinned " << Fnv1a::hex(kMenuRoad);
+    EXPECT_EQ(hash.value(), kMenuRoad) << "menu road hash is " << Fnv1a::hex(hash.value()) << ", pinned "
+                                       << Fnv1a::hex(kMenuRoad);
 }
 
 }  // namespace

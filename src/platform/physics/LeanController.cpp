@@ -80,9 +80,8 @@ void LeanController::fixedUpdate() {
 
     const Vector3 travel{velocity.x, 0.0f, velocity.z};
     const float speed = travel.magnitude();
-    slide = speed > kSlideSpeed
-                ? std::atan2(Vector3::dot(travel, right), Vector3::dot(travel, heading)) * kDegrees
-                : 0.0f;
+    slide =
+        speed > kSlideSpeed ? std::atan2(Vector3::dot(travel, right), Vector3::dot(travel, heading)) * kDegrees : 0.0f;
     const float beyond = std::fabs(slide) - slideDeadband;
     if (beyond > 0.0f && slideStiffness > 0.0f) {
         const float yaw = std::min(slideStiffness * beyond, maxTorque);

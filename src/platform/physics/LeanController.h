@@ -30,27 +30,27 @@ class LeanController : public ComponentOf<LeanController> {
 public:
     Ref<WheelCollider> frontWheel;
     Ref<WheelCollider> rearWheel;
-    float leanStiffness = 0.0f;      // N m of torque per degree of lean error
-    float leanDamping = 0.0f;        // N m per degree per second of roll rate
-    float maxTorque = 0.0f;          // N m, the most it applies
-    float releaseLean = 0.0f;        // degrees either way beyond which it lets go
-    float releasePitch = 0.0f;       // degrees nose up or down beyond which it lets go
-    float lateralSmoothing = 0.0f;   // s, time constant of the lateral acceleration it follows
-    float slideDeadband = 0.0f;      // degrees between heading and travel that it leaves alone
-    float slideStiffness = 0.0f;     // N m of yaw torque per degree of slide beyond the dead band
-    float wheeliePitch = 0.0f;       // degrees nose up from which it damps a rising wheelie
-    float wheelieDamping = 0.0f;     // N m of nose-down torque per degree per second of nose-up pitch rate
-    float maxWheelieTorque = 0.0f;   // N m, the most nose-down torque it applies in a wheelie
+    float leanStiffness = 0.0f;     // N m of torque per degree of lean error
+    float leanDamping = 0.0f;       // N m per degree per second of roll rate
+    float maxTorque = 0.0f;         // N m, the most it applies
+    float releaseLean = 0.0f;       // degrees either way beyond which it lets go
+    float releasePitch = 0.0f;      // degrees nose up or down beyond which it lets go
+    float lateralSmoothing = 0.0f;  // s, time constant of the lateral acceleration it follows
+    float slideDeadband = 0.0f;     // degrees between heading and travel that it leaves alone
+    float slideStiffness = 0.0f;    // N m of yaw torque per degree of slide beyond the dead band
+    float wheeliePitch = 0.0f;      // degrees nose up from which it damps a rising wheelie
+    float wheelieDamping = 0.0f;    // N m of nose-down torque per degree per second of nose-up pitch rate
+    float maxWheelieTorque = 0.0f;  // N m, the most nose-down torque it applies in a wheelie
 
     // State, written every physics step.
-    float lean = 0.0f;               // degrees to the right, negative to the left
-    float targetLean = 0.0f;         // degrees to the right the turn calls for
+    float lean = 0.0f;                 // degrees to the right, negative to the left
+    float targetLean = 0.0f;           // degrees to the right the turn calls for
     float lateralAcceleration = 0.0f;  // m/s^2 to the right, smoothed
-    float slide = 0.0f;              // degrees from heading to travel, positive when travel is to the right
-    bool holding = false;            // it applied a torque in the last step
-    float pitch = 0.0f;              // degrees nose up, negative nose down
-    float pitchRate = 0.0f;          // degrees per second nose up
-    bool damping = false;            // it damped a wheelie in the last step
+    float slide = 0.0f;                // degrees from heading to travel, positive when travel is to the right
+    bool holding = false;              // it applied a torque in the last step
+    float pitch = 0.0f;                // degrees nose up, negative nose down
+    float pitchRate = 0.0f;            // degrees per second nose up
+    bool damping = false;              // it damped a wheelie in the last step
 
     void start() override;
     void fixedUpdate() override;

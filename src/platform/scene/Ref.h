@@ -23,13 +23,13 @@ public:
     explicit RefBase(const Object* target) { assign(target); }
 #if LANESPLIT_CHECKS_ON
     RefBase(const RefBase&) = default;
-    RefBase(RefBase&&) = default;
+    RefBase(RefBase&&) noexcept = default;
     RefBase& operator=(const RefBase& other) {
-        anchor_ = other.anchor_;
+        if (this != &other) anchor_ = other.anchor_;
         return *this;
     }
-    RefBase& operator=(RefBase&& other) {
-        anchor_ = std::move(other.anchor_);
+    RefBase& operator=(RefBase&& other) noexcept {
+        if (this != &other) anchor_ = std::move(other.anchor_);
         return *this;
     }
     ~RefBase() = default;

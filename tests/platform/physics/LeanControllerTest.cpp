@@ -28,11 +28,16 @@ struct HighBike {
         CarTuning tuning;
         tuning.name = "Bike";
         tuning.mass = 200.0f;
-        tuning.angularDrag = 8.0f;  // 1/s: what the bike's own step gives its body at speed
+        tuning.angularDrag = 8.0f;                         // 1/s: what the bike's own step gives its body at speed
         tuning.centerOfMass = Vector3(0.0f, 0.13f, 0.0f);  // the root rides about 0.37 m up
         tuning.colliders = {{"", {}, {0.0f, 0.45f, 0.0f}, {0.3f, 0.5f, 1.2f}, 0.6f, false, ""}};
-        const WheelTuning wheel{kRadius, 0.2f, {20000.0f, 2000.0f, 0.5f}, 15.0f, 0.25f,
-                                {0.1f, 1.3f, 0.6f, 1.1f, 1.0f}, {0.12f, 1.2f, 0.6f, 0.9f, 1.0f}};
+        const WheelTuning wheel{kRadius,
+                                0.2f,
+                                {20000.0f, 2000.0f, 0.5f},
+                                15.0f,
+                                0.25f,
+                                {0.1f, 1.3f, 0.6f, 1.1f, 1.0f},
+                                {0.12f, 1.2f, 0.6f, 0.9f, 1.0f}};
         tuning.wheels = {{"coll_front_wheel", {0.0f, 0.0f, 0.95f}, true, wheel},
                          {"coll_rear_wheel", {0.0f, 0.0f, -0.95f}, false, wheel}};
         const CarRig rig = CarRig::build(scene, tuning, position);
@@ -42,16 +47,16 @@ struct HighBike {
             bike.balance = &rig.root->addComponent<LeanController>([&](LeanController& c) {
                 c.frontWheel = bike.front;
                 c.rearWheel = bike.rear;
-                c.leanStiffness = 60.0f;   // N m per degree
-                c.leanDamping = 8.0f;      // N m per degree/s
-                c.maxTorque = 2000.0f;     // N m
-                c.releaseLean = 50.0f;     // degrees
-                c.releasePitch = 20.0f;    // degrees
-                c.lateralSmoothing = 0.1f; // s
-                c.slideDeadband = 8.0f;    // degrees
-                c.slideStiffness = 150.0f; // N m per degree
-                c.wheeliePitch = 18.0f;    // degrees
-                c.wheelieDamping = 200.0f; // N m per degree/s
+                c.leanStiffness = 60.0f;       // N m per degree
+                c.leanDamping = 8.0f;          // N m per degree/s
+                c.maxTorque = 2000.0f;         // N m
+                c.releaseLean = 50.0f;         // degrees
+                c.releasePitch = 20.0f;        // degrees
+                c.lateralSmoothing = 0.1f;     // s
+                c.slideDeadband = 8.0f;        // degrees
+                c.slideStiffness = 150.0f;     // N m per degree
+                c.wheeliePitch = 18.0f;        // degrees
+                c.wheelieDamping = 200.0f;     // N m per degree/s
                 c.maxWheelieTorque = 3000.0f;  // N m
             });
         }
