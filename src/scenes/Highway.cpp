@@ -115,7 +115,7 @@ constexpr float kBikeStartZ = 40.0f;  // m along the west straight
 // tagged "AIVehicle"; the sensor trigger runs ahead of the front bumper below the cabin's height.
 // The sensor is tagged "AIVehicle" too: a car that another car's sensor reaches into drops it at
 // once instead of stopping, so a follower and its leader never hold each other up.
-struct CarSpec {
+struct CarModel {
     const char* name;
     float mass;           // kg
     Vector3 bodySize;     // m, lower body box; it sits kBodyClearance above the road
@@ -162,13 +162,13 @@ constexpr float kSensorBottom = 0.35f;  // m above the road
 constexpr float kBrakeLightRange = 4.0f;  // m
 constexpr float kBrakeLightInset = 0.3f;  // m in from each side
 
-const CarSpec kSaloon{
+const CarModel kSaloon{
     "saloon", 1300.0f, {1.8f, 0.8f, 4.5f},       0.55f, 2.2f, 0.33f, 1.55f, 2.7f, 32000.0f, 3000.0f, 20.0f, 320.0f,
     110.0f,   40.0f,   {0.15f, 0.3f, 0.7f, 1.0f}};
-const CarSpec kVan{
+const CarModel kVan{
     "van", 2200.0f, {2.0f, 1.2f, 5.2f},      0.9f, 3.5f, 0.36f, 1.7f, 3.3f, 50000.0f, 5000.0f, 30.0f, 440.0f,
     90.0f, 35.0f,   {0.9f, 0.9f, 0.9f, 1.0f}};
-const CarSpec kTruck{
+const CarModel kTruck{
     "truck", 5000.0f, {2.4f, 1.5f, 7.0f},      1.3f, 2.0f, 0.45f, 1.9f, 4.2f, 110000.0f, 11000.0f, 50.0f, 850.0f,
     75.0f,   30.0f,   {0.8f, 0.4f, 0.1f, 1.0f}};
 
@@ -440,7 +440,7 @@ void buildGateways(Engine& engine, const Chain& chain, const std::vector<LanePoi
     }
 }
 
-CarTuning carTuning(const CarSpec& kind) {
+CarTuning carTuning(const CarModel& kind) {
     const float rest = kind.mass * kGravity / 4.0f / kind.spring;  // m the spring yields at rest
     const float compression = kSuspensionTarget * kSuspensionTravel + rest;
     // The wheel object sits where the wheel centre is at full compression.
@@ -499,7 +499,7 @@ CarTuning carTuning(const CarSpec& kind) {
     return car;
 }
 
-Transform& buildCarTemplate(Engine& engine, const CarSpec& kind, Transform& holder) {
+Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& holder) {
     const CarRig rig = CarRig::build(engine.scene(), carTuning(kind), Vector3::zero(), Quaternion::identity(), &holder);
     rig.root->addComponent<ESVehicleAI>([&](ESVehicleAI& ai) {
         for (WheelCollider* w : rig.frontWheels) ai.frontwheel.emplace_back(w);
@@ -524,11 +524,11 @@ Transform& buildCarTemplate(Engine& engine, const CarSpec& kind, Transform& hold
 
 void buildTraffic(Engine& engine, GameObject& bike) {
     Scene& scene = engine.scene();
-    // Templates live under a holder switched off once they are built (a rig measures its body's
-    // inertia while active): they never drive, and their copies come out active.
+    // Templates live under a holder switched off once they are built: they never drive, and their
+    // copies come out active.
     GameObject& templates = scene.createObject("car templates");
     std::vector<Ref<Transform>> kinds;
-    for (const CarSpec* kind : {&kSaloon, &kVan, &kTruck}) {
+    for (const CarModel* kind : {&kSaloon, &kVan, &kTruck}) {
         kinds.emplace_back(&buildCarTemplate(engine, *kind, templates.transform()));
     }
     templates.setActive(false);
@@ -585,8 +585,8 @@ void buildAds(Engine& engine) {
 }  // namespace
 
 Transform& Highway::buildCar(Engine& engine, CarKind kind, Transform& parent) {
-    const CarSpec& spec = kind == CarKind::Saloon ? kSaloon : kind == CarKind::Van ? kVan : kTruck;
-    return buildCarTemplate(engine, spec, parent);
+    const CarModel& model = kind == CarKind::Saloon ? kSaloon : kind == CarKind::Van ? kVan : kTruck;
+    return buildCarTemplate(engine, model, parent);
 }
 
 void Highway::build(Engine& engine) {
