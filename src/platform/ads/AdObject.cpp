@@ -67,6 +67,28 @@ void AdObject::emit(AdEventKind event, const AdError& error) {
     raise(event, error);
 }
 
+void AdObject::raise(AdEventKind event, const AdError& error) {
+    switch (event) {
+        case AdEventKind::Loaded:
+            OnAdLoaded.raise();
+            return;
+        case AdEventKind::FailedToLoad:
+            OnAdFailedToLoad.raise(error);
+            return;
+        case AdEventKind::Opening:
+            OnAdOpening.raise();
+            return;
+        case AdEventKind::Closed:
+            OnAdClosed.raise();
+            return;
+        case AdEventKind::FailedToShow:
+        case AdEventKind::LeavingApplication:
+        case AdEventKind::EarnedReward:
+            raiseOwn(event, error);
+            return;
+    }
+}
+
 void AdObject::emitLaterLocked(double due, AdEventKind event, AdError error) {
     sdk_.scheduleLocked(due,
                         [self = shared_from_this(), event, error = std::move(error)] { self->emit(event, error); });

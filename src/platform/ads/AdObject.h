@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ads/AdError.h"
+#include "platform/ads/AdEvent.h"
 #include "platform/ads/AdEventKind.h"
 #include "platform/ads/AdKind.h"
 #include "platform/ads/AdRequest.h"
@@ -32,13 +33,20 @@ public:
     void destroy();
     bool isDestroyed() const;
 
+    // The events every kind of ad raises (on the SDK's thread).
+    AdEvent<> OnAdLoaded;
+    AdEvent<const AdError&> OnAdFailedToLoad;
+    AdEvent<> OnAdOpening;
+    AdEvent<> OnAdClosed;
+
 protected:
     enum class State { New, Loading, Loaded, Failed, Showing, Closed };
 
     AdObject(AdsSdk& sdk, AdKind kind, std::string adUnitId);
 
-    // Raises one of the kind's events with its handlers (on the SDK's thread).
-    virtual void raise(AdEventKind event, const AdError& error) = 0;
+    // Raises one of the events only some kinds have (on the SDK's thread); the shared ones are
+    // raised before this is asked.
+    virtual void raiseOwn(AdEventKind event, const AdError& error) = 0;
     // Under the SDK's lock, after a load filled.
     virtual void loadedLocked() {}
     // Under the SDK's lock, when the ad is destroyed.
@@ -57,6 +65,7 @@ protected:
     std::uint64_t loadGeneration_ = 0;
 
 private:
+    void raise(AdEventKind event, const AdError& error);
     void completeLoad(std::uint64_t generation, int outcome);
 };
 

@@ -56,27 +56,9 @@ void BannerView::appearLocked() {
     emitLaterLocked(clickAt + std::max(0.0f, behaviour.closeAfter), AdEventKind::Closed);
 }
 
-void BannerView::raise(AdEventKind event, const AdError& error) {
-    switch (event) {
-        case AdEventKind::Loaded:
-            OnAdLoaded.raise();
-            break;
-        case AdEventKind::FailedToLoad:
-            OnAdFailedToLoad.raise(error);
-            break;
-        case AdEventKind::Opening:
-            OnAdOpening.raise();
-            break;
-        case AdEventKind::Closed:
-            OnAdClosed.raise();
-            break;
-        case AdEventKind::LeavingApplication:
-            OnAdLeavingApplication.raise();
-            break;
-        case AdEventKind::FailedToShow:
-        case AdEventKind::EarnedReward:
-            break;
-    }
+void BannerView::raiseOwn(AdEventKind event, const AdError& error) {
+    (void)error;
+    if (event == AdEventKind::LeavingApplication) OnAdLeavingApplication.raise();
 }
 
 }  // namespace lanesplit

@@ -26,14 +26,10 @@ public:
     // Loaded, not hidden, not destroyed.
     bool onScreen() const;
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<> OnAdClosed;
     AdEvent<> OnAdLeavingApplication;
 
 protected:
-    void raise(AdEventKind event, const AdError& error) override;
+    void raiseOwn(AdEventKind event, const AdError& error) override;
     void loadedLocked() override;
 
 private:

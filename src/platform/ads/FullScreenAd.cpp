@@ -61,4 +61,9 @@ void FullScreenAd::destroyedLocked() {
     --sdk_.openFullScreenLocked();
 }
 
+void FullScreenAd::raiseOwn(AdEventKind event, const AdError& error) {
+    if (event == AdEventKind::FailedToShow) OnAdFailedToShow.raise(error);
+    else raiseFullScreenOwn(event);
+}
+
 }  // namespace lanesplit

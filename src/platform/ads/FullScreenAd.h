@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ads/AdError.h"
+#include "platform/ads/AdEvent.h"
 #include "platform/ads/AdObject.h"
 
 namespace lanesplit {
@@ -15,9 +17,14 @@ public:
     bool isLoaded() const;
     void show();
 
+    AdEvent<const AdError&> OnAdFailedToShow;
+
 protected:
     FullScreenAd(AdsSdk& sdk, AdKind kind, std::string adUnitId);
     void destroyedLocked() override;
+    // Raises failed-to-show here; the kind's other own events through raiseFullScreenOwn().
+    void raiseOwn(AdEventKind event, const AdError& error) final;
+    virtual void raiseFullScreenOwn(AdEventKind event) = 0;
 
 private:
     void finishShowing();

@@ -14,15 +14,10 @@ class InterstitialAd : public FullScreenAd {
 public:
     static std::shared_ptr<InterstitialAd> create(AdsSdk& sdk, std::string adUnitId);
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdError&> OnAdFailedToShow;
-    AdEvent<> OnAdClosed;
     AdEvent<> OnAdLeavingApplication;
 
 protected:
-    void raise(AdEventKind event, const AdError& error) override;
+    void raiseFullScreenOwn(AdEventKind event) override;
 
 private:
     InterstitialAd(AdsSdk& sdk, std::string adUnitId) : FullScreenAd(sdk, AdKind::Interstitial, std::move(adUnitId)) {}

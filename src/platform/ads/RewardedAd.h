@@ -15,15 +15,10 @@ class RewardedAd : public FullScreenAd {
 public:
     static std::shared_ptr<RewardedAd> create(AdsSdk& sdk, std::string adUnitId);
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdError&> OnAdFailedToShow;
-    AdEvent<> OnAdClosed;
     AdEvent<const AdReward&> OnUserEarnedReward;
 
 protected:
-    void raise(AdEventKind event, const AdError& error) override;
+    void raiseFullScreenOwn(AdEventKind event) override;
 
 private:
     RewardedAd(AdsSdk& sdk, std::string adUnitId) : FullScreenAd(sdk, AdKind::Rewarded, std::move(adUnitId)) {}
