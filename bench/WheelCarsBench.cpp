@@ -10,6 +10,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 #include "rigs/CarRig.h"
+#include "rigs/ReferenceCar.h"
 
 namespace lanesplit {
 namespace {
@@ -17,26 +18,10 @@ namespace {
 // Cruising speed the cars start at, m/s: their drive and drag hold them near it.
 constexpr float kCruise = 19.0f;
 
-// A 1200 kg car on four wheels (the wheel layer's own suspension and tyre values), rear-wheel
-// drive, cruising: its drag holds it near 19 m/s.
+// The reference car, rear-wheel drive, cruising: its drag holds it near 19 m/s.
 CarTuning carTuning() {
-    const WheelTuning wheel{0.35f,
-                            0.3f,
-                            {35000.0f, 4500.0f, 0.5f},
-                            20.0f,
-                            0.25f,
-                            {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
-                            {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
-    CarTuning car;
-    car.name = "Car";
-    car.mass = 1200.0f;                                                                   // kg
-    car.drag = 0.05f;                                                                     // 1/s
-    car.angularDrag = 0.05f;                                                              // 1/s
-    car.colliders = {{"", {}, {0.0f, 0.6f, 0.0f}, {1.8f, 0.6f, 4.2f}, 0.6f, false, ""}};  // m
-    car.wheels = {{"WheelFL", {-0.8f, 0.0f, 1.3f}, true, wheel},
-                  {"WheelFR", {0.8f, 0.0f, 1.3f}, true, wheel},
-                  {"WheelRL", {-0.8f, 0.0f, -1.3f}, false, wheel},
-                  {"WheelRR", {0.8f, 0.0f, -1.3f}, false, wheel}};
+    CarTuning car = referenceCarTuning();
+    car.drag = 0.05f;  // 1/s
     return car;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 #include "rigs/CarRig.h"
+#include "rigs/ReferenceCar.h"
 
 namespace lanesplit::test {
 
@@ -61,23 +62,9 @@ struct TestCar {
     static constexpr float kRadius = 0.35f;
 
     static CarTuning tuning() {
-        // The wheel layer's own suspension and tyre values, with a firmer spin damping.
-        const WheelTuning wheel{kRadius,
-                                0.3f,
-                                {35000.0f, 4500.0f, 0.5f},
-                                20.0f,
-                                1.0f,
-                                {0.4f, 1.0f, 0.8f, 0.5f, 1.0f},
-                                {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}};
-        CarTuning car;
-        car.name = "Car";
-        car.mass = 1200.0f;
-        car.angularDrag = 0.05f;
-        car.colliders = {{"", {}, {0.0f, 0.6f, 0.0f}, {1.8f, 0.6f, 4.2f}, 0.6f, false, ""}};
-        car.wheels = {{"WheelFL", {-0.8f, 0.0f, 1.3f}, true, wheel},
-                      {"WheelFR", {0.8f, 0.0f, 1.3f}, true, wheel},
-                      {"WheelRL", {-0.8f, 0.0f, -1.3f}, false, wheel},
-                      {"WheelRR", {0.8f, 0.0f, -1.3f}, false, wheel}};
+        // The reference car with a firmer spin damping.
+        CarTuning car = referenceCarTuning();
+        for (CarWheel& wheel : car.wheels) wheel.wheel.wheelDampingRate = 1.0f;  // N m s
         return car;
     }
 
