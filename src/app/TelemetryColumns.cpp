@@ -1,9 +1,9 @@
 #include "app/TelemetryColumns.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
+#include "app/CsvNumbers.h"
 #include "bike/BikeController.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
@@ -12,24 +12,8 @@ namespace lanesplit {
 
 namespace {
 
-// Shortest text that reads back as the same float, so equal runs give equal files.
-void put(std::string& row, float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    row.append(buffer, result.ptr);
-}
-
-void putFixed4(std::string& row, double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    row.append(buffer, result.ptr);
-}
-
-void put(std::string& row, int value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    row.append(buffer, result.ptr);
-}
+using csv::put;
+using csv::putFixed4;
 
 const WheelCollider* front(const BikeController& bike) { return bike.coll_frontWheel.get(); }
 const WheelCollider* rear(const BikeController& bike) { return bike.coll_rearWheel.get(); }

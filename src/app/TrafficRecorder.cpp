@@ -1,8 +1,8 @@
 #include "app/TrafficRecorder.h"
 
-#include <charconv>
 #include <string>
 
+#include "app/CsvNumbers.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
@@ -12,14 +12,6 @@
 namespace lanesplit {
 
 namespace {
-
-// Shortest text that reads back as the same float, so equal runs give equal files.
-void put(std::string& row, float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    row.append(buffer, result.ptr);
-    row += ',';
-}
 
 // A node as "<chain root>/<node>": node names repeat from chain to chain.
 void putNode(std::string& row, const Transform* node) {
@@ -46,28 +38,22 @@ void TrafficRecorder::watch(ESSpawnManager& manager, std::ostream& out) {
 void TrafficRecorder::physicsEvents() {
     const ESSpawnManager* manager = manager_.get();
     if (!manager || !out_) return;
-    std::string row;
-    const std::string time = [&] {
-        char buffer[32];
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, engine().time().time(), std::chars_format::fixed, 4);
-        return std::string(buffer, result.ptr);
-    }();
     for (std::size_t i = 0; i < manager->SpawnedVeh.size(); ++i) {
         const GameObject* car = manager->SpawnedVeh[i].get();
         if (!car || !car->activeSelf()) continue;
         const ESVehicleAI* driver = car->getComponent<ESVehicleAI>();
         if (!driver) continue;
         const Vector3 at = car->transform().position();
+        std::string& row = row_;
         row.clear();
-        row += time;
+        csv::putFixed4(row, engine().time().time());
         row += ',';
-        row += std::to_string(i);
+        csv::put(row, i);
+        for (const float value : {at.x, at.y, at.z, driver->currentspeed}) {
+            row += ',';
+            csv::put(row, value);
+        }
         row += ',';
-        put(row, at.x);
-        put(row, at.y);
-        put(row, at.z);
-        put(row, driver->currentspeed);
         putNode(row, driver->TargetNode.get());
         const bool braking =
             driver->TriggerObjectBraking || driver->Trafficlightbraking || driver->AngleBraking || driver->Stop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "platform/engine/Service.h"
 #include "platform/scene/Ref.h"
@@ -27,6 +28,7 @@ public:
 private:
     Ref<ESSpawnManager> manager_;
     std::ostream* out_ = nullptr;
+    std::string row_;  // one car's row, its storage kept from step to step
 };
 
 }  // namespace lanesplit
