@@ -1,12 +1,86 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace lanesplit {
 
-// The outside motorbike drive on the player's bike. The camera sound switch only looks for its
-// presence on the race director's player; the drive's state joins here as the rider components
-// come to read it.
-class MotorbikeDrive : public ComponentOf<MotorbikeDrive> {};
+class GameObject;
+class Rigidbody;
+class Transform;
+class WheelCollider;
+
+// The outside motorbike drive: a motorbike on a rigid body and two wheel colliders, driven by its
+// rider commands (accelFwd, accelBack, steerAmount, brake, shift), which an input component or the
+// camera rig writes. Its state fields (speed, motorRPM, currentGear, grounded...) are kept true
+// every physics step for the rider, sound, smoke, touch and display components that read them.
+class MotorbikeDrive : public ComponentOf<MotorbikeDrive> {
+public:
+    // The bike's build and tuning, set in the scene.
+    struct BikeSetting {
+        Ref<Transform> MainBody;          // the bike's main body, under which the rider sits
+        Ref<WheelCollider> frontWheel;    // steered wheel
+        Ref<WheelCollider> rearWheel;     // driven wheel
+        float LimitForwardSpeed = 0.0f;   // top speed, km/h
+        float LimitBackwardSpeed = 0.0f;  // top reverse speed, km/h
+        float idleRPM = 0.0f;             // engine speed at idle, rpm
+        float maxRPM = 0.0f;              // engine speed at the limiter, rpm
+        float shiftUpRPM = 0.0f;          // engine speed above idle at which the box shifts up, rpm
+        float shiftDownRPM = 0.0f;        // engine speed above idle below which it shifts down, rpm
+        float shiftTime = 0.0f;           // a gear change lasts this long, seconds
+        float maxEngineTorque = 0.0f;     // at the rear wheel in first gear, N m
+        float brakeTorque = 0.0f;         // per wheel at full brake, N m
+        float maxSteerAngle = 0.0f;       // at standstill, degrees
+        float highSpeedSteerAngle = 0.0f; // at LimitForwardSpeed, degrees
+        float maxLeanAngle = 0.0f;        // the body's lean at full steer and speed, degrees
+        std::vector<float> gears;         // ratio of each forward gear to first gear's
+        void visitFields(FieldVisitor& v);
+    };
+
+    // The drive's own engine sound objects; a sound bridge that synthesizes the sound switches them
+    // off.
+    struct BikeSounds {
+        Ref<GameObject> IdleEngine;
+        Ref<GameObject> LowEngine;
+        Ref<GameObject> HighEngine;
+        void visitFields(FieldVisitor& v);
+    };
+
+    BikeSetting bikeSetting;
+    BikeSounds bikeSounds;
+
+    // 1 = simple (keyboard or joystick axes), 2 = touch.
+    int controlMode = 1;
+    // The bike is under the player's control.
+    bool activeControl = true;
+
+    // Rider commands, 0..1 unless said otherwise.
+    float accelFwd = 0.0f;     // throttle
+    float accelBack = 0.0f;    // brake / reverse, stored as 0..-1 by the rig's command
+    float steerAmount = 0.0f;  // -1 (left) .. 1 (right)
+    bool brake = false;        // hand brake held
+    bool shift = false;        // a gear change is under way (also set by the gearbox itself)
+    bool MustBrake = false;    // hard braking requested (a long press of the brake button)
+
+    // State kept true every physics step.
+    float speed = 0.0f;     // road speed, km/h (rigid-body speed x 3.6), never negative
+    float steer = 0.0f;     // current steer angle of the front wheel, degrees
+    bool grounded = true;   // both wheels touch the ground
+    int currentGear = 0;    // current forward gear, 0-based
+    bool Backward = false;  // rolling in reverse
+    float motorRPM = 0.0f;  // engine speed above idle, rpm
+
+    // Set by the rider's crash handling while the rider is off the bike; the drive then gives no
+    // drive torque and steers straight.
+    bool crash = false;
+    // How often the rider crashed; only the crash handling changes it.
+    int crashed = 0;
+
+    void start() override;
+    void fixedUpdate() override;
+    void visitFields(FieldVisitor& v) override;
+};
 
 }  // namespace lanesplit
