@@ -20,22 +20,22 @@ class MotorbikeDrive : public ComponentOf<MotorbikeDrive> {
 public:
     // The bike's build and tuning, set in the scene.
     struct BikeSetting {
-        Ref<Transform> MainBody;          // the bike's main body, under which the rider sits
-        Ref<WheelCollider> frontWheel;    // steered wheel
-        Ref<WheelCollider> rearWheel;     // driven wheel
-        float LimitForwardSpeed = 0.0f;   // top speed, km/h
-        float LimitBackwardSpeed = 0.0f;  // top reverse speed, km/h
-        float idleRPM = 0.0f;             // engine speed at idle, rpm
-        float maxRPM = 0.0f;              // engine speed at the limiter, rpm
-        float shiftUpRPM = 0.0f;          // engine speed above idle at which the box shifts up, rpm
-        float shiftDownRPM = 0.0f;        // engine speed above idle below which it shifts down, rpm
-        float shiftTime = 0.0f;           // a gear change lasts this long, seconds
-        float maxEngineTorque = 0.0f;     // at the rear wheel in first gear, N m
-        float brakeTorque = 0.0f;         // per wheel at full brake, N m
-        float maxSteerAngle = 0.0f;       // at standstill, degrees
-        float highSpeedSteerAngle = 0.0f; // at LimitForwardSpeed, degrees
-        float maxLeanAngle = 0.0f;        // the body's lean at full steer and speed, degrees
-        std::vector<float> gears;         // ratio of each forward gear to first gear's
+        Ref<Transform> MainBody;           // the bike's main body, under which the rider sits
+        Ref<WheelCollider> frontWheel;     // steered wheel
+        Ref<WheelCollider> rearWheel;      // driven wheel
+        float LimitForwardSpeed = 0.0f;    // top speed, km/h
+        float LimitBackwardSpeed = 0.0f;   // top reverse speed, km/h
+        float idleRPM = 0.0f;              // engine speed at idle, rpm
+        float maxRPM = 0.0f;               // engine speed at the limiter, rpm
+        float shiftUpRPM = 0.0f;           // engine speed above idle at which the box shifts up, rpm
+        float shiftDownRPM = 0.0f;         // engine speed above idle below which it shifts down, rpm
+        float shiftTime = 0.0f;            // a gear change lasts this long, seconds
+        float maxEngineTorque = 0.0f;      // at the rear wheel in first gear, N m
+        float brakeTorque = 0.0f;          // per wheel at full brake, N m
+        float maxSteerAngle = 0.0f;        // at standstill, degrees
+        float highSpeedSteerAngle = 0.0f;  // at LimitForwardSpeed, degrees
+        float maxLeanAngle = 0.0f;         // the body's lean at full steer and speed, degrees
+        std::vector<float> gears;          // ratio of each forward gear to first gear's
         void visitFields(FieldVisitor& v);
     };
 

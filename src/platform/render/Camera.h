@@ -8,11 +8,11 @@ namespace lanesplit {
 // renderer draws what the enabled camera with the highest depth sees.
 class Camera : public ComponentOf<Camera> {
 public:
-    float fieldOfView = 60.0f;    // vertical field of view, degrees
-    float nearClipPlane = 0.3f;   // metres
-    float farClipPlane = 1000.0f; // metres
-    float depth = 0.0f;           // draw order among cameras; the highest is drawn on top
-    bool orthographic = false;    // a top-down map camera, for example
+    float fieldOfView = 60.0f;      // vertical field of view, degrees
+    float nearClipPlane = 0.3f;     // metres
+    float farClipPlane = 1000.0f;   // metres
+    float depth = 0.0f;             // draw order among cameras; the highest is drawn on top
+    bool orthographic = false;      // a top-down map camera, for example
     float orthographicSize = 5.0f;  // half the view's height when orthographic, metres
 
     void visitFields(FieldVisitor& v) override;
