@@ -8,10 +8,11 @@
 
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
-#include "outside/RaceHud.h"
+#include "outside/RaceHudAds.h"
 #include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/RaceDirector.h"
+#include "platform/outside/RaceHud.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
@@ -570,10 +571,11 @@ void buildAds(Engine& engine) {
         ads.interstitialAdUnitId = kInterstitialAdUnit;
         ads.rewardedAdUnitId = kRewardedAdUnit;
     });
-    scene.createObject("race HUD").addComponent<RaceHud>([](RaceHud& hud) {
+    scene.createObject("race HUD").addComponent<RaceHud>([&engine](RaceHud& hud) {
         hud.exitScene = Garage::kName;
         hud.fadeOnExit = true;
         hud.exitFadeSpeed = kExitFadeSpeed;
+        RaceHudAds::connect(engine, hud);
     });
     if (RaceDirector* director = RaceDirector::instance(engine)) {
         director->OnRaceStart.addListener([&engine] {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "outside/RaceHud.h"
+#include "outside/RaceHudAds.h"
+#include "platform/outside/RaceHud.h"
+#include "platform/gui/Gui.h"
 #include "shell/AdsStage.h"
 
 namespace lanesplit {
@@ -30,6 +32,7 @@ protected:
             hud.exitScene = "menu";
             hud.fadeOnExit = fade;
             hud.exitFadeSpeed = 2.0f;  // 1/s: opaque in half a second
+            RaceHudAds::connect(stage.engine, hud);
         });
     }
 };
@@ -71,17 +74,40 @@ TEST_F(RaceHudTest, LeavingAPausedRaceResumesItShowsTwoInterstitialsAndLoadsTheE
     }
 }
 
-TEST_F(RaceHudTest, TheFadeOutClearsAtItsSpeedAndIgnoresACallWhilePartlyOpaque) {
+// The fade runs as a sequence of whichever component starts it, here a stand-in for the rider's.
+class Caller : public ComponentOf<Caller> {};
+
+TEST_F(RaceHudTest, TheFadeOutRunsOnItsCallerClearsAtItsSpeedAndIgnoresACallWhilePartlyOpaque) {
     RaceHud& hud = addHud(false);
+    Caller& caller = stage.engine.scene().createObject("rider").addComponent<Caller>();
     stage.frames(1);
-    hud.ScreenFadeOut(0.5f);
+    const RoutineHandle fade = caller.startRoutine(hud.ScreenFadeOut(0.5f));
+    EXPECT_TRUE(fade.running());
     EXPECT_FLOAT_EQ(hud.fadeAlpha, 1.0f);
-    stage.frames(60);  // 1 s
+    stage.frames(1);
+    // Drawn in the GUI pass as one full-screen box with the image's opacity.
+    const Gui& gui = stage.engine.service<Gui>();
+    ASSERT_FALSE(gui.items().empty());
+    EXPECT_NEAR(gui.items().back().color.a, hud.fadeAlpha, 1e-6f);
+    EXPECT_FLOAT_EQ(gui.items().back().rect.width, static_cast<float>(gui.screenWidth()));
+    stage.frames(59);  // 1 s
     EXPECT_NEAR(hud.fadeAlpha, 0.5f, 0.02f);
-    hud.ScreenFadeOut(0.5f);
+    const RoutineHandle ignored = caller.startRoutine(hud.ScreenFadeOut(0.5f));
+    EXPECT_FALSE(ignored.running());
     EXPECT_NEAR(hud.fadeAlpha, 0.5f, 0.02f);
     stage.frames(61);
     EXPECT_FLOAT_EQ(hud.fadeAlpha, 0.0f);
+    EXPECT_FALSE(fade.running());
+}
+
+TEST_F(RaceHudTest, AFadeLeftRunningOnItsCallerEndsWhenTheHudIsGone) {
+    RaceHud& hud = addHud(false);
+    Caller& caller = stage.engine.scene().createObject("rider").addComponent<Caller>();
+    stage.frames(1);
+    const RoutineHandle fade = caller.startRoutine(hud.ScreenFadeOut(0.5f));
+    stage.engine.scene().destroy(hud.gameObject());
+    stage.frames(3);
+    EXPECT_FALSE(fade.running());
 }
 
 TEST(RaceHud, WithoutAnAdsManagerLeavingStillLoadsTheExitScene) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "outside/RaceHud.h"
+#include "platform/outside/RaceHud.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Preferences.h"

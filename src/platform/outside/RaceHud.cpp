@@ -1,9 +1,11 @@
-#include "outside/RaceHud.h"
+#include "platform/outside/RaceHud.h"
 
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
-#include "shell/AdmobManager.h"
+#include "platform/gui/Gui.h"
+#include "platform/scene/FieldVisitor.h"
+#include "platform/time/Time.h"
 
 namespace lanesplit {
 
@@ -11,8 +13,15 @@ RaceHud* RaceHud::instance(Engine& engine) { return engine.singleton<RaceHud>();
 
 void RaceHud::awake() { engine().registerSingleton(*this); }
 
-void RaceHud::start() {
-    if (AdmobManager* ads = AdmobManager::Instance(engine())) ads->ShowBannerTop();
+void RaceHud::start() { OnShowBannerTop.invoke(); }
+
+void RaceHud::onGui() {
+    if (fadeAlpha <= 0.0f) return;
+    Gui& gui = engine().service<Gui>();
+    const Color tint = gui.color;
+    gui.color = Color{0.0f, 0.0f, 0.0f, std::min(fadeAlpha, 1.0f)};
+    gui.box({0.0f, 0.0f, static_cast<float>(gui.screenWidth()), static_cast<float>(gui.screenHeight())}, "");
+    gui.color = tint;
 }
 
 void RaceHud::Pause() {
@@ -31,24 +40,24 @@ void RaceHud::Resume() {
 void RaceHud::LeaveRace() {
     ++leaveCount_;
     if (paused) Resume();
-    // Without an ads manager the way out still works; it just shows no ads.
-    AdmobManager* ads = AdmobManager::Instance(engine());
-    if (ads) ads->ShowInterstitialAd();
+    OnShowInterstitial.invoke();
     if (fadeOnExit) startRoutine(fadeToExit());
     else loadExit();
-    if (ads) ads->ShowInterstitialAd();
+    OnShowInterstitial.invoke();
 }
 
-void RaceHud::ScreenFadeOut(float speed) {
-    if (fadeAlpha > 0.0f) return;
-    startRoutine(fadeOut(speed));
-}
-
-Routine RaceHud::fadeOut(float speed) {
+Routine RaceHud::ScreenFadeOut(float speed) {
+    // The sequence runs on the caller, which may outlive the HUD: it reads the HUD through a
+    // reference that turns to none when the HUD goes.
+    const Ref<RaceHud> hud(this);
+    if (fadeAlpha > 0.0f) co_return;
     fadeAlpha = 1.0f;
-    while (fadeAlpha > 0.0f) {
+    while (true) {
         co_await NextFrame{};
-        fadeAlpha = std::max(0.0f, fadeAlpha - speed * time().deltaTime());
+        RaceHud* self = hud.get();
+        if (!self) co_return;
+        self->fadeAlpha = std::max(0.0f, self->fadeAlpha - speed * self->time().deltaTime());
+        if (self->fadeAlpha <= 0.0f) co_return;
     }
 }
 
