@@ -11,6 +11,14 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float left, float top, float w, float h) : x(left), y(top), width(w), height(h) {}
+    // True when the point lies inside: left and top edges included, right and bottom excluded.
+    constexpr bool contains(float px, float py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+    template <class Point>
+    constexpr bool contains(const Point& p) const {
+        return contains(p.x, p.y);
+    }
     constexpr bool operator==(const Rect& o) const {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/FieldText.h"
+#include "platform/scene/Transform.h"
 
 namespace lanesplit {
 
@@ -24,11 +25,35 @@ void RaceDirector::start() {
     OnRaceStart.invoke();
 }
 
+void RaceDirector::EndRace() {
+    if (raceEnded) return;
+    raceEnded = true;
+    // The director knows the touch controls only by the flag's name, as it knows the traffic.
+    if (GameObject* controls = inputObject.get()) {
+        for (const auto& component : controls->components()) {
+            if (component && fieldKind(*component, "endRace") == "bool") setField(*component, "endRace", "true");
+        }
+    }
+    OnRaceEnd.invoke();
+}
+
+void RaceDirector::update() {
+    if (raceEnded) return;
+    const GameObject* vehicle = player.get();
+    const Transform* finish = finishLine.get();
+    if (!vehicle || !finish) return;
+    const Vector3 past = vehicle->transform().position() - finish->position();
+    if (Vector3::dot(past, finish->forward()) >= 0.0f) EndRace();
+}
+
 void RaceDirector::visitFields(FieldVisitor& v) {
     v.field("player", player);
     v.field("bikeCameraRig", bikeCameraRig);
     v.field("TrafficManager", TrafficManager);
     v.field("maxVehicles", maxVehicles);
+    v.field("inputObject", inputObject);
+    v.field("finishLine", finishLine);
+    v.field("raceEnded", raceEnded);
 }
 
 }  // namespace lanesplit

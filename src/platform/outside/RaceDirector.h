@@ -11,7 +11,9 @@ class Engine;
 
 // The outside race director of a riding scene: a singleton that knows the player's vehicle, the
 // race's bike camera rig and the scene's traffic object. At its start it switches the traffic on
-// and sets the traffic's vehicle limit.
+// and sets the traffic's vehicle limit. The race ends when the player's vehicle crosses the finish
+// line (or EndRace is called): the director then sets the bool field "endRace" of the components
+// on its input object and raises OnRaceEnd.
 class RaceDirector : public ComponentOf<RaceDirector> {
 public:
     // The player's vehicle object.
@@ -25,6 +27,15 @@ public:
     // Raised when the race starts, after the traffic is on. The game's reactions live above the
     // engine layer, so the scene attaches them here (the race-start interstitial among them).
     SceneEvent OnRaceStart;
+    // The object whose components get "endRace" = true when the race ends (the touch controls').
+    Ref<GameObject> inputObject;
+    // The finish: the race ends once the player is on the side its forward axis points to; none:
+    // a race without a finish line.
+    Ref<Transform> finishLine;
+    // True once the race has ended; nothing clears it.
+    bool raceEnded = false;
+    // Raised once, when the race ends, after "endRace" is set.
+    SceneEvent OnRaceEnd;
 
     // The scene's race director, or none.
     static RaceDirector* instance(Engine& engine);
@@ -34,6 +45,10 @@ public:
     // maxVehicles (the director knows the traffic only by that field's name); then raises
     // OnRaceStart.
     void start() override;
+    // Ends the race once: sets "endRace" on the input object's components and raises OnRaceEnd.
+    void EndRace();
+    // Watches the player against the finish line.
+    void update() override;
     void visitFields(FieldVisitor& v) override;
 };
 

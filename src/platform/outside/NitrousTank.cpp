@@ -1,0 +1,49 @@
+#include "platform/outside/NitrousTank.h"
+
+#include <algorithm>
+
+#include "platform/outside/MotorbikeDrive.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
+
+namespace lanesplit {
+
+// The command is read in the frame, after the controls wrote it, so a gear change the drive's own
+// gearbox flags within its physics step is not taken for the nitro.
+void NitrousTank::update() {
+    const MotorbikeDrive* target = drive.get();
+    engaged_ = target && target->shift;
+}
+
+void NitrousTank::fixedUpdate() {
+    boosting = false;
+    MotorbikeDrive* target = drive.get();
+    if (!engaged_ || !target || numberOfTanks <= 0) return;
+    Rigidbody* body = target->getComponent<Rigidbody>();
+    if (!body) return;
+    const float dt = time().deltaTime();
+    const float used = std::min(dt, std::max(timeToEmptyTank, 0.0f));
+    if (used > 0.0f) {
+        body->addForce(target->transform().forward() * boostAcceleration * (used / dt), ForceMode::Acceleration);
+        boosting = true;
+        usedSeconds += used;
+        timeToEmptyTank -= used;
+    }
+    if (timeToEmptyTank <= 0.0f) {
+        --numberOfTanks;
+        timeToEmptyTank = numberOfTanks > 0 ? ogTimeToEmptyTanks : 0.0f;
+    }
+}
+
+void NitrousTank::visitFields(FieldVisitor& v) {
+    v.field("drive", drive);
+    v.field("numberOfTanks", numberOfTanks);
+    v.field("timeToEmptyTank", timeToEmptyTank);
+    v.field("ogTimeToEmptyTanks", ogTimeToEmptyTanks);
+    v.field("boostAcceleration", boostAcceleration);
+    v.field("boosting", boosting);
+    v.field("usedSeconds", usedSeconds);
+}
+
+}  // namespace lanesplit
