@@ -14,6 +14,14 @@ void AudioSource::setClip(AudioClip* clip) {
     clip_ = clip;
 }
 
+void AudioSource::setStream(AudioStream* stream, const Object* owner) {
+    if (stream && !owner) stream = nullptr;
+    if (stream == this->stream() && (!stream || streamOwner_.object() == owner)) return;
+    endClip();
+    stream_ = stream;
+    streamOwner_.assign(stream ? owner : nullptr);
+}
+
 void AudioSource::endClip() {
     playing_ = false;
     paused_ = false;
@@ -21,7 +29,7 @@ void AudioSource::endClip() {
 }
 
 void AudioSource::play() {
-    if (!clip_ || !isActiveAndEnabled()) return;
+    if ((!clip_ && !stream()) || !isActiveAndEnabled()) return;
     time = 0.0f;
     playing_ = true;
     paused_ = false;
@@ -49,7 +57,8 @@ void AudioSource::unPause() {
 
 void AudioSource::playOneShot(AudioClip* clip, float volumeScale) {
     if (!clip || !isActiveAndEnabled()) return;
-    oneShots_.push_back({Ref<AudioClip>(clip), volumeScale, 0.0f});
+    if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());
+    oneShots_.push_back({Ref<AudioClip>(clip), volumeScale, 0.0f, nextOneShotId_++});
     ++oneShotCounts_[clip->instanceId()];
 }
 
@@ -61,7 +70,9 @@ int AudioSource::oneShotCount(const AudioClip* clip) const {
 
 void AudioSource::advance(float seconds) {
     if (!std::isfinite(seconds) || !std::isfinite(pitch)) return;
-    if (playing_) {
+    if (playing_ && stream()) {
+        time += seconds * pitch;  // a stream has no end to wrap at or stop at
+    } else if (playing_) {
         const AudioClip* c = clip_.get();
         if (!c) {
             endClip();
@@ -103,6 +114,8 @@ void AudioSource::visitFields(FieldVisitor& v) {
     v.field("playOnAwake", playOnAwake);
     v.field("mute", mute);
     v.field("spatialBlend", spatialBlend);
+    v.field("minDistance", minDistance);
+    v.field("maxDistance", maxDistance);
     v.field("reverbZoneMix", reverbZoneMix);
     v.field("time", time);
 }

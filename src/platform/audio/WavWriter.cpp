@@ -1,0 +1,186 @@
+#include "platform/audio/WavWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace lanesplit {
+
+namespace {
+
+std::atomic<unsigned> temporaryCount{0};
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(std::uint8_t(value & 0xFF));
+    out.push_back(std::uint8_t((value >> 8) & 0xFF));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+}  // namespace
+
+WavWriter::~WavWriter() { abandon(); }
+
+std::vector<std::uint8_t> WavWriter::header(std::uint64_t frames) {
+    constexpr std::uint32_t blockAlign = kChannels * 2;
+    // A RIFF file cannot say more than 4 GiB; a longer one keeps the largest sizes it can.
+    const std::uint64_t largest = std::numeric_limits<std::uint32_t>::max() - 36u;
+    const std::uint32_t data = std::uint32_t(std::min<std::uint64_t>(frames * blockAlign, largest));
+    std::vector<std::uint8_t> out;
+    out.reserve(kHeaderBytes);
+    for (char c : std::string("RIFF")) out.push_back(std::uint8_t(c));
+    put32(out, 36u + data);
+    for (char c : std::string("WAVEfmt ")) out.push_back(std::uint8_t(c));
+    put32(out, 16);  // format chunk size
+    put16(out, 1);   // PCM
+    put16(out, kChannels);
+    put32(out, kFrequency);
+    put32(out, kFrequency * blockAlign);  // bytes per second
+    put16(out, blockAlign);
+    put16(out, 16);  // bits per sample
+    for (char c : std::string("data")) out.push_back(std::uint8_t(c));
+    put32(out, data);
+    return out;
+}
+
+bool WavWriter::open(const std::string& path, std::string& reason) {
+    abandon();
+    error_.clear();
+    frames_ = 0;
+    peak_ = 0.0f;
+    clipped_ = 0;
+    target_ = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ignored;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
+        if (!resolved.empty()) target_ = resolved.string();
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        reason = std::strerror(EISDIR);
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } else {
+        const std::size_t slash = target_.rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+        const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            const std::string candidate = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
+                                          std::to_string(temporaryCount.fetch_add(1)) + ".tmp";
+            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) temporary_ = candidate;
+            else if (errno != EEXIST) break;
+        }
+        if (fd_ >= 0 && exists) (void)::fchmod(fd_, existing.st_mode & 07777);
+    }
+    if (fd_ < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    // The lengths are filled in at the end; until then they read as the largest.
+    const std::vector<std::uint8_t> placeholder = header(std::numeric_limits<std::uint32_t>::max());
+    if (!writeAll(placeholder.data(), placeholder.size())) {
+        reason = error_;
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool WavWriter::writeAll(const void* data, std::size_t bytes) {
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    while (bytes > 0) {
+        const ssize_t wrote = ::write(fd_, from, bytes);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            error_ = std::strerror(errno);
+            return false;
+        }
+        from += wrote;
+        bytes -= std::size_t(wrote);
+    }
+    return true;
+}
+
+void WavWriter::write(const float* interleaved, int frames) {
+    if (fd_ < 0 || failed() || frames <= 0) return;
+    const std::size_t count = std::size_t(frames) * kChannels;
+    pcm_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        float sample = std::isfinite(interleaved[i]) ? interleaved[i] : 0.0f;
+        const float level = std::fabs(sample);
+        peak_ = std::max(peak_, level);
+        if (level > 1.0f) {
+            ++clipped_;
+            sample = std::clamp(sample, -1.0f, 1.0f);
+        }
+        pcm_[i] = std::int16_t(std::lround(sample * 32767.0f));
+    }
+    // WAV samples are little-endian, as this machine's are.
+    if (writeAll(pcm_.data(), count * sizeof(std::int16_t))) frames_ += frames;
+}
+
+double WavWriter::peakDbfs() const {
+    if (peak_ <= 0.0f) return std::numeric_limits<double>::lowest();
+    return 20.0 * std::log10(double(peak_));
+}
+
+bool WavWriter::commit(std::string& reason) {
+    if (fd_ < 0) {
+        reason = "not open";
+        return false;
+    }
+    auto failWith = [&](const std::string& why) {
+        reason = why;
+        abandon();
+        return false;
+    };
+    if (failed()) return failWith(error_);
+    const std::vector<std::uint8_t> complete = header(std::uint64_t(frames_));
+    if (::lseek(fd_, 0, SEEK_SET) == 0) {
+        if (!writeAll(complete.data(), complete.size())) return failWith(error_);
+    } else if (!temporary_.empty()) {
+        return failWith(std::strerror(errno));
+    }
+    if (temporary_.empty()) {  // written in place
+        ::close(fd_);
+        fd_ = -1;
+        return true;
+    }
+    if (::fsync(fd_) != 0) return failWith(std::strerror(errno));
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) return failWith(std::strerror(errno));
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failWith(std::strerror(errno));
+    temporary_.clear();
+    return true;
+}
+
+void WavWriter::abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+}  // namespace lanesplit
