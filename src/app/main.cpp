@@ -10,6 +10,7 @@
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
 #include "app/HandlingCommand.h"
+#include "app/RenderCommand.h"
 #include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
 #include "scenes/BuiltInScenes.h"
@@ -23,6 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
+    "  render        ride a scene and draw its frames to PNG files or an MP4 video\n"
+    "                ('lanesplit render --help')\n"
     "  handling      ride the scene's bike through the handling manoeuvres, print a Markdown table\n"
     "                ('lanesplit handling --help')\n"
     "  scenes        list the registered scenes, one a line (build index and name)\n"
@@ -41,6 +44,7 @@ void holdClosedStandardStreams() {
 }
 
 void stopRide(int) { lanesplit::RideCommand::requestStop(); }
+void stopRender(int) { lanesplit::RenderCommand::requestStop(); }
 
 // Writes `text` to stdout and checks it arrived; the exit code.
 int writeOut(lanesplit::FdOutput& out, const std::string& text, const char* program, const char* what) {
@@ -77,6 +81,16 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             std::cerr << "lanesplit ride: " << failure.what() << "\n";
             return RideCommand::kFailed;
+        }
+    }
+    if (command == "render") {
+        std::signal(SIGINT, stopRender);
+        std::signal(SIGTERM, stopRender);
+        try {
+            return RenderCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
+        } catch (const std::exception& failure) {
+            std::cerr << "lanesplit render: " << failure.what() << "\n";
+            return RenderCommand::kFailed;
         }
     }
     if (command == "handling") {

@@ -1,5 +1,6 @@
 #include "rigs/BikeRig.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
@@ -8,6 +9,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "rigs/RigBox.h"
 #include "rigs/RigParts.h"
 
 namespace lanesplit {
@@ -20,8 +22,10 @@ WheelCollider& wheel(Scene& scene, Transform& root, const std::string& name, Vec
     object.transform().setLocalPosition(position);
     WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& w) { tuning.applyTo(w); });
     // The visible wheel is the collider's first child; its own material shows the brake indicator.
-    mesh =
-        &RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre);
+    // Drawn as a tyre half as wide as its radius.
+    const float diameter = 2.0f * tuning.radius;
+    mesh = &RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre",
+                              tyre, {tuning.radius * 0.5f, diameter, diameter});
     return collider;
 }
 
@@ -38,21 +42,35 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
     rig.centerOfMass = &scene.createObject("CoM", &frame).transform();
     rig.centerOfMass->setLocalPosition({0.0f, tuning.normalCoM, 0.0f});
     for (const RigBox& box : tuning.colliders) rig.colliders.push_back(&RigParts::box(scene, root, box));
+    // The bodywork is drawn as the frame's box: the first collider on the root.
+    Vector3 bodySize{0.35f, 0.4f, 1.1f};
+    Vector3 bodyCenter = Vector3::zero();
+    for (const RigBox& box : tuning.colliders) {
+        if (!box.object.empty() || box.isTrigger) continue;
+        bodySize = box.size;
+        bodyCenter = box.center - tuning.bodyworkPosition;
+        break;
+    }
     rig.bodywork = &RigParts::visible(scene, "bodywork", &frame, tuning.bodyworkPosition, "bike_body", "bodywork",
-                                      tuning.bodyworkColor);
+                                      tuning.bodyworkColor, bodySize, bodyCenter);
 
     rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
                             tuning.tyreColor, rig.frontWheelMesh);
     rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel, tuning.tyreColor,
                            rig.rearWheelMesh);
 
-    auto metal = [&](const char* name, Transform* parent, Vector3 at, const char* mesh) {
-        return &RigParts::visible(scene, name, parent, at, mesh, name, tuning.metalColor).transform();
+    auto metal = [&](const char* name, Transform* parent, Vector3 at, const char* mesh, Vector3 size, Vector3 center) {
+        return &RigParts::visible(scene, name, parent, at, mesh, name, tuning.metalColor, size, center).transform();
     };
-    rig.swingArm = metal("swing arm", &frame, tuning.swingArmPosition, "swing_arm");
-    rig.handlebar = metal("handlebar", &frame, tuning.handlebarPosition, "handlebar");
-    rig.forkUpper = metal("fork upper", rig.handlebar, tuning.forkUpperPosition, "fork_upper");
-    rig.forkLower = metal("fork lower", rig.handlebar, tuning.forkLowerPosition, "fork_lower");
+    // Drawn sizes, m: the swing arm reaches back to the rear axle; bar, tubes and sliders are thin.
+    const Vector3 toRearAxle = tuning.rearWheelPosition - tuning.swingArmPosition;
+    rig.swingArm = metal("swing arm", &frame, tuning.swingArmPosition, "swing_arm",
+                         {0.1f, 0.08f, std::fabs(toRearAxle.z)}, toRearAxle * 0.5f);
+    rig.handlebar = metal("handlebar", &frame, tuning.handlebarPosition, "handlebar", {0.7f, 0.05f, 0.05f}, {});
+    rig.forkUpper = metal("fork upper", rig.handlebar, tuning.forkUpperPosition, "fork_upper", {0.14f, 0.5f, 0.06f},
+                          {0.0f, 0.2f, 0.0f});
+    rig.forkLower =
+        metal("fork lower", rig.handlebar, tuning.forkLowerPosition, "fork_lower", {0.12f, 0.3f, 0.06f}, {});
 
     rig.body = &root.addComponent<Rigidbody>([&](Rigidbody& body) {
         body.setMass(tuning.mass);

@@ -30,9 +30,11 @@ BoxCollider& RigParts::box(Scene& scene, GameObject& root, const RigBox& box) {
 }
 
 MeshRenderer& RigParts::model(Scene& scene, GameObject& object, const std::string& meshName,
-                              const std::string& materialName, Color color) {
+                              const std::string& materialName, Color color, Vector3 meshSize, Vector3 meshCenter) {
     AssetStore& assets = scene.engine().service<AssetStore>();
     Mesh& mesh = assets.create<Mesh>(meshName, 1);
+    mesh.size = meshSize;
+    mesh.center = meshCenter;
     Material& material = assets.create<Material>(materialName, color);
     object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &mesh; });
     MeshRenderer& renderer = object.addComponent<MeshRenderer>();
@@ -41,10 +43,11 @@ MeshRenderer& RigParts::model(Scene& scene, GameObject& object, const std::strin
 }
 
 GameObject& RigParts::visible(Scene& scene, const std::string& name, Transform* parent, Vector3 localPosition,
-                              const std::string& meshName, const std::string& materialName, Color color) {
+                              const std::string& meshName, const std::string& materialName, Color color,
+                              Vector3 meshSize, Vector3 meshCenter) {
     GameObject& part = scene.createObject(name, parent);
     part.transform().setLocalPosition(localPosition);
-    model(scene, part, meshName, materialName, color);
+    model(scene, part, meshName, materialName, color, meshSize, meshCenter);
     return part;
 }
 

@@ -19,12 +19,15 @@ class RigParts {
 public:
     // Adds the box to the root, or to a new child object of the root that carries it.
     static BoxCollider& box(Scene& scene, GameObject& root, const RigBox& box);
-    // A mesh filter and renderer on the object, with a new scene material of the colour.
+    // A mesh filter and renderer on the object, with a new scene material of the colour; the mesh
+    // fills a box of meshSize (m) around meshCenter (m, object frame).
     static MeshRenderer& model(Scene& scene, GameObject& object, const std::string& meshName,
-                               const std::string& materialName, Color color);
+                               const std::string& materialName, Color color, Vector3 meshSize = Vector3::one(),
+                               Vector3 meshCenter = Vector3::zero());
     // A new child object at the local position carrying a model.
     static GameObject& visible(Scene& scene, const std::string& name, Transform* parent, Vector3 localPosition,
-                               const std::string& meshName, const std::string& materialName, Color color);
+                               const std::string& meshName, const std::string& materialName, Color color,
+                               Vector3 meshSize = Vector3::one(), Vector3 meshCenter = Vector3::zero());
 };
 
 }  // namespace lanesplit

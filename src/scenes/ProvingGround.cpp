@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -39,6 +40,19 @@ constexpr float kWallSegment = 50.0f;   // m between segment centres
 constexpr float kWallOverlap = 2.0f;    // m each segment reaches into the next
 constexpr float kWallFromZ = -100.0f;   // m
 constexpr int kWallSegments = 24;       // up to z = 1100
+constexpr Vector3 kWallSegmentSize{kWallThickness, kWallHeight, kWallSegment + kWallOverlap};  // m
+// The drawn pad of the (endless) ground plane: a thin slab whose top is the plane.
+constexpr Vector3 kPadSize{3000.0f, 0.1f, 3000.0f};  // m
+constexpr Vector3 kPadCenter{0.0f, -0.05f, 0.0f};    // m
+// The rider drawn on the bike (no physics of its own), in the bike's root frame.
+constexpr Vector3 kRiderTorsoAt{0.0f, 0.45f, -0.05f};    // m, middle of the torso
+constexpr Vector3 kRiderTorsoSize{0.42f, 0.75f, 0.32f};  // m
+constexpr Vector3 kRiderHeadAt{0.0f, 0.98f, 0.12f};      // m, middle of the helmet
+constexpr Vector3 kRiderHeadSize{0.3f, 0.3f, 0.32f};     // m
+constexpr Vector3 kRiderLegsAt{0.0f, 0.05f, 0.05f};      // m, thighs along the tank
+constexpr Vector3 kRiderLegsSize{0.5f, 0.2f, 0.6f};      // m
+constexpr Color kRiderSuit{0.1f, 0.25f, 0.6f, 1.0f};
+constexpr Color kRiderHelmet{0.95f, 0.95f, 0.95f, 1.0f};
 
 // ---- The bike -----------------------------------------------------------------------------------
 
@@ -159,10 +173,13 @@ Material& paint(Engine& engine, const std::string& name, Color color) {
 }
 
 GameObject& visible(Engine& engine, const std::string& name, Transform* parent, Vector3 localPosition,
-                    const std::string& meshName, Material& material) {
+                    const std::string& meshName, Material& material, Vector3 size = Vector3::one(),
+                    Vector3 center = Vector3::zero()) {
     GameObject& part = engine.scene().createObject(name, parent);
     part.transform().setLocalPosition(localPosition);
     Mesh& mesh = engine.service<AssetStore>().create<Mesh>(meshName, 1);
+    mesh.size = size;
+    mesh.center = center;
     part.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &mesh; });
     part.addComponent<MeshRenderer>().setSharedMaterial(&material);
     return part;
@@ -170,7 +187,7 @@ GameObject& visible(Engine& engine, const std::string& name, Transform* parent, 
 
 void buildGround(Engine& engine) {
     GameObject& ground = visible(engine, "ground", nullptr, Vector3::zero(), "asphalt_pad",
-                                 paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f}));
+                                 paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f}), kPadSize, kPadCenter);
     ground.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kAsphaltFriction); });
 }
 
@@ -198,12 +215,19 @@ void buildWall(Engine& engine) {
     for (int i = 0; i < kWallSegments; ++i) {
         const Vector3 centre{ProvingGround::kWallFaceX + kWallThickness / 2.0f, kWallHeight / 2.0f,
                              kWallFromZ + kWallSegment * (static_cast<float>(i) + 0.5f)};
-        GameObject& segment =
-            visible(engine, "wall segment " + std::to_string(i), &wall.transform(), centre, "wall_segment", brick);
-        segment.addComponent<BoxCollider>([](BoxCollider& box) {
-            box.setSize({kWallThickness, kWallHeight, kWallSegment + kWallOverlap});
-        });
+        GameObject& segment = visible(engine, "wall segment " + std::to_string(i), &wall.transform(), centre,
+                                      "wall_segment", brick, kWallSegmentSize);
+        segment.addComponent<BoxCollider>([](BoxCollider& box) { box.setSize(kWallSegmentSize); });
     }
+}
+
+void buildRider(Engine& engine, Transform& bike) {
+    Material& suit = paint(engine, "rider suit", kRiderSuit);
+    GameObject& rider = engine.scene().createObject("rider figure", &bike);
+    visible(engine, "rider torso", &rider.transform(), kRiderTorsoAt, "capsule", suit, kRiderTorsoSize);
+    visible(engine, "rider legs", &rider.transform(), kRiderLegsAt, "box", suit, kRiderLegsSize);
+    visible(engine, "rider helmet", &rider.transform(), kRiderHeadAt, "sphere", paint(engine, "helmet", kRiderHelmet),
+            kRiderHeadSize);
 }
 
 }  // namespace
@@ -220,10 +244,15 @@ void ProvingGround::build(Engine& engine) {
     controlHub& record = scenario.addComponent<controlHub>();
     scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) { keyboard.record = &record; });
     BikeRig::build(scene, bikeTuning(), kStartPosition);
+    buildRider(engine, scene.find("bike")->transform());
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.transform().setPosition(kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
+    camera.addComponent<Camera>([](Camera& view) {
+        view.fieldOfView = 60.0f;     // degrees, vertical
+        view.farClipPlane = 1500.0f;  // m: the whole wall
+    });
     // Chase camera behind the bike. Linear following: the spherical path arcs about the world
     // origin, which swings wide here where the ride starts next to the origin.
     camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+// One vertex of a built-in shape: where it is, its normal, and a painted colour mixed over the
+// material's (0 shows the material's colour, 1 the painted one: lane markings, a wheel's spoke).
+struct ShapeVertex {
+    Vector3 position;  // m, in the mesh's frame
+    Vector3 normal;
+    Color paint;
+    float paintMix = 0.0f;
+};
+
+// The built-in shapes a renderer draws meshes with, as triangle lists in metres.
+class MeshShapes {
+public:
+    enum class Shape { Box, Sphere, Cylinder, Capsule, Wheel, Quad, RoadTile, Ramp };
+
+    // The shape a mesh name asks for: the name itself or, failing that, its last "_" word
+    // ("saloon_wheel" is a wheel); a box for any other name.
+    static Shape shapeFor(std::string_view meshName);
+
+    // The shape filling a box of `size` around `center`. Cylinders and capsules stand along y; a
+    // wheel turns about x and carries a light spoke so its spin shows; a quad and a road tile lie
+    // flat, facing up, at the box's middle height; a road tile carries lane markings every 3.5 m of
+    // its width; a ramp rises along +z from the box's bottom to its top.
+    static std::vector<ShapeVertex> build(Shape shape, Vector3 center, Vector3 size);
+};
+
+}  // namespace lanesplit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl/RendererSettings.h"
+
+namespace lanesplit {
+
+class Camera;
+class Engine;
+class Scene;
+
+// Draws a scene's current state as a camera sees it into the framebuffer bound at the call, at a
+// given size: the mesh renderers' built-in shapes (or their mesh colliders' triangles) in their
+// materials' colours under the sun with its shadow up to the shadow distance, nearby point lights,
+// lamps with a light of their own glowing, translucent surfaces (skid marks) over the opaque ones,
+// particles as billboards, the camera's saturation, then the GUI pass's boxes and labels on top.
+// Needs a current OpenGL 3.3 core context (a HeadlessContext, or a window's) for its whole life.
+class Renderer {
+public:
+    explicit Renderer(RendererSettings settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one picture. A null camera draws the sky and the GUI only.
+    void draw(Engine& engine, const Camera* camera, int width, int height);
+
+    // The scene's active, enabled cameras by depth, the highest last.
+    static std::vector<Camera*> cameras(const Scene& scene);
+    // The camera a picture shows by default: the enabled one with the highest depth, or null.
+    static Camera* mainCamera(const Scene& scene);
+
+    // What could not be drawn, once (a missing font, say); empty when all went well.
+    const std::string& problem() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lanesplit

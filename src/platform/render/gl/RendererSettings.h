@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace lanesplit {
+
+// How a Renderer lights and finishes a picture; the host that draws fills it in.
+struct RendererSettings {
+    Color sky{0.55f, 0.7f, 0.9f, 1.0f};        // background colour where nothing is drawn, 0..1
+    Color ambient{0.35f, 0.37f, 0.42f, 1.0f};  // light every surface gets, 0..1 per channel
+    // The sun when the scene has no directional light: the direction its light travels (unit) and
+    // its colour (0..1 per channel, times the intensity).
+    Vector3 sunDirection{-0.4f, -0.8f, 0.45f};
+    Color sunColor{1.0f, 0.97f, 0.9f, 1.0f};
+    float sunIntensity = 0.8f;  // brightness factor of that sun
+    int shadowMapSize = 2048;   // texels along each side of the shadow map
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    int defaultFontSize = 14;     // GUI pixels for a style without a font size
+    float guiBoxOpacity = 0.55f;  // a GUI box's dark background, 0 clear .. 1 opaque
+};
+
+}  // namespace lanesplit
