@@ -3,6 +3,7 @@
 #include "scenes/Garage.h"
 #include "scenes/Highway.h"
 #include "scenes/Menu.h"
+#include "scenes/PedalPark.h"
 #include "scenes/ProvingGround.h"
 
 namespace lanesplit {
@@ -12,6 +13,7 @@ void registerBuiltInScenes(SceneRegistry& registry) {
     registry.add(Menu::kName, Menu::kBuildIndex, Menu::build);
     registry.add(ProvingGround::kName, ProvingGround::kBuildIndex, ProvingGround::build);
     registry.add(Highway::kName, Highway::kBuildIndex, Highway::build);
+    registry.add(PedalPark::kName, PedalPark::kBuildIndex, PedalPark::build);
 }
 
 }  // namespace lanesplit

@@ -66,12 +66,14 @@ void PedalBikeBody::drive(float pedal, float brake, float steer) {
     WheelCollider* rear = wheelColliders[0].get();
     WheelCollider* front = wheelColliders.size() > 1 ? wheelColliders[1].get() : nullptr;
     const float ratio = gearRatios[static_cast<std::size_t>(currentGear)];
-    // The legs give their full torque up to the power limit, less and less towards the highest
-    // cadence, and none at or beyond it; the chain divides the crank torque by the ratio.
+    // The legs give their full torque up to the power limit, up to the up-shift cadence; from there
+    // less and less, and none at the highest cadence. The chain divides the crank torque by the ratio.
     const float crankSpeed = std::max(cadence, 0.0f) * kRpmToRadPerSecond;
     float crankTorque = maxCrankTorque;
     if (crankSpeed > 0.0f && riderPower > 0.0f) crankTorque = std::min(crankTorque, riderPower / crankSpeed);
-    if (maxCadence > 0.0f) crankTorque *= Mathf::clamp01(1.0f - std::max(cadence, 0.0f) / maxCadence);
+    if (maxCadence > shiftUpCadence) {
+        crankTorque *= Mathf::clamp01((maxCadence - cadence) / (maxCadence - shiftUpCadence));
+    }
     rear->motorTorque = ratio > 0.0f ? pedal * crankTorque / ratio : 0.0f;
     rear->brakeTorque = brake * brakeTorque;
     if (!front) return;

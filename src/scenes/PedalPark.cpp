@@ -1,0 +1,199 @@
+#include "scenes/PedalPark.h"
+
+#include <string>
+#include <vector>
+
+#include "bike/controlHub.h"
+#include "outside/PedalRecordInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/gui/TextLabel.h"
+#include "platform/outside/PedalChaseCamera.h"
+#include "platform/outside/VehicleSelection.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PlaneCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Transform.h"
+#include "rigs/PedalBikeRig.h"
+#include "rigs/RigParts.h"
+#include "shell/KeyBoardShortCuts.h"
+#include "shell/Speedometer.h"
+
+namespace lanesplit {
+
+namespace {
+
+constexpr float kGroundFriction = 0.9f;  // body-on-ground Coulomb friction, dimensionless
+// A second to pick a bike with 1 or 2 before the road bike is taken.
+constexpr float kWaitForChoice = 1.0f;  // s
+// Chase camera: behind and above the bike, closing most of the gap within a second.
+constexpr float kCameraDistance = 4.0f;  // m
+constexpr float kCameraHeight = 1.8f;    // m
+constexpr float kCameraFollow = 4.0f;    // 1/s
+
+// The parts both bikes share: a rider of 75 kg on a bike with 700c-sized wheels (r = 0.34 m) and
+// a wheelbase of 1.0 m, the root at the bottom bracket 0.28 m above the ground.
+PedalBikeTuning commonBike() {
+    PedalBikeTuning bike;
+    bike.tag = "Player";
+    // The rider's weight sits high: the centre of mass 1.0 m above the ground, a little behind the
+    // bottom bracket.
+    bike.centerOfMass = {0.0f, 0.7f, -0.1f};    // m
+    bike.inertiaTensor = {14.0f, 12.0f, 8.0f};  // kg m^2: pitch, yaw, roll about the centre of mass
+    bike.angularDrag = 0.05f;                   // 1/s
+    bike.colliders = {
+        {"", {}, {0.0f, 0.3f, 0.0f}, {0.1f, 0.35f, 0.8f}, 0.6f, false, ""},         // frame, m
+        {"rider", {0.0f, 0.95f, -0.15f}, {}, {0.4f, 0.8f, 0.4f}, 0.6f, false, ""},  // rider's body, m
+    };
+    bike.rearWheelPosition = {0.0f, 0.12f, -0.5f};  // m
+    bike.frontWheelPosition = {0.0f, 0.12f, 0.5f};  // m
+    WheelTuning wheel;
+    wheel.radius = 0.34f;                                // m
+    wheel.suspensionDistance = 0.08f;                    // m: tyre and fork give
+    wheel.suspensionSpring = {30000.0f, 2000.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
+    wheel.mass = 3.0f;                                   // kg, rim, tyre and, at the rear, the cassette
+    wheel.wheelDampingRate = 0.05f;                      // N m s per rad/s: hub bearings
+    wheel.forwardFriction = {0.1f, 1.2f, 0.6f, 0.95f, 1.0f};
+    wheel.sidewaysFriction = {0.12f, 1.1f, 0.6f, 0.85f, 1.0f};
+    wheel.rollingResistance = 0.005f;  // x load x radius
+    bike.rearWheel = wheel;
+    bike.frontWheel = wheel;
+    // The rider's balance: leans into a turn as far as it needs and lets go past 40 degrees.
+    bike.balance.leanStiffness = 25.0f;    // N m per degree of lean error
+    bike.balance.leanDamping = 4.0f;       // N m per degree/s of roll rate
+    bike.balance.maxTorque = 500.0f;       // N m
+    bike.balance.releaseLean = 40.0f;      // degrees
+    bike.balance.releasePitch = 25.0f;     // degrees
+    bike.balance.lateralSmoothing = 0.1f;  // s
+    bike.balance.slideDeadband = 12.0f;    // degrees
+    bike.balance.slideStiffness = 30.0f;   // N m per degree beyond the dead band
+    bike.maxCrankTorque = 80.0f;           // N m: a hard push from standstill
+    bike.maxCadence = 140.0f;              // crank rpm
+    bike.shiftUpCadence = 95.0f;           // crank rpm
+    bike.shiftDownCadence = 60.0f;         // crank rpm
+    bike.shiftInterval = 0.5f;             // s
+    bike.brakeTorque = 90.0f;              // N m per wheel: about 0.5 g with both levers
+    bike.maxSteerAngle = 25.0f;            // degrees
+    bike.highSpeedSteerAngle = 4.0f;       // degrees at steerLimitSpeed
+    bike.steerLimitSpeed = 12.0f;          // m/s
+    bike.crashAngle = 55.0f;               // degrees from upright
+    bike.crashSpeed = 6.0f;                // m/s of closing speed
+    bike.crankLength = 0.17f;              // m
+    bike.tyreColor = Color::black();
+    return bike;
+}
+
+GameObject& visible(Engine& engine, const std::string& name, Vector3 position, const char* mesh, Color color) {
+    return RigParts::visible(engine.scene(), name, nullptr, position, mesh, name, color);
+}
+
+void buildGround(Engine& engine) {
+    GameObject& lawn = visible(engine, "lawn", Vector3::zero(), "lawn", {0.25f, 0.55f, 0.2f, 1.0f});
+    lawn.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kGroundFriction); });
+    // The paths are paint on the lawn: the main path north past the ramp, a cross path and a loop.
+    const Color paving{0.55f, 0.52f, 0.48f, 1.0f};
+    visible(engine, "main path", {0.0f, 0.01f, 40.0f}, "path_strip_4x100", paving);
+    visible(engine, "cross path", {0.0f, 0.01f, 60.0f}, "path_strip_80x4", paving);
+    visible(engine, "loop path", {25.0f, 0.01f, 60.0f}, "path_loop_r15", paving);
+}
+
+void buildRamp(Engine& engine) {
+    GameObject& ramp = visible(engine, "kicker ramp", PedalPark::kRampFoot, "ramp", {0.6f, 0.45f, 0.3f, 1.0f});
+    const float w = PedalPark::kRampWidth / 2.0f;
+    const float l = PedalPark::kRampLength;
+    const float h = PedalPark::kRampHeight;
+    std::vector<Vector3> vertices{{-w, 0, 0}, {w, 0, 0}, {-w, 0, l}, {w, 0, l}, {-w, h, l}, {w, h, l}};
+    std::vector<int> triangles{
+        0, 4, 1, 1, 4, 5,  // riding surface
+        2, 3, 4, 3, 5, 4,  // back face
+        0, 2, 4, 1, 5, 3,  // sides
+    };
+    ramp.addComponent<MeshCollider>([&](MeshCollider& mesh) {
+        mesh.setMesh(std::move(vertices), std::move(triangles));
+        mesh.setFriction(kGroundFriction);
+    });
+}
+
+}  // namespace
+
+PedalBikeTuning PedalPark::roadBike() {
+    PedalBikeTuning bike = commonBike();
+    bike.name = kRoadBikeName;
+    bike.mass = 83.0f;  // kg: an 8 kg road bike and its rider
+    // Rear-wheel turns per crank turn, a 50/34 compact over an 11-28 cassette, lowest gear first.
+    bike.gearRatios = {1.21f, 1.42f, 1.70f, 2.00f, 2.38f, 2.78f, 3.33f, 3.85f, 4.55f};
+    bike.riderPower = 250.0f;  // W
+    bike.dragArea = 0.32f;     // m^2: on the hoods
+    bike.frameColor = {0.8f, 0.1f, 0.1f, 1.0f};
+    return bike;
+}
+
+PedalBikeTuning PedalPark::mountainBike() {
+    PedalBikeTuning bike = commonBike();
+    bike.name = kMountainBikeName;
+    bike.mass = 90.0f;  // kg: a 15 kg mountain bike and its rider
+    // A 32-tooth ring over a 10-51 cassette.
+    bike.gearRatios = {0.63f, 0.76f, 0.91f, 1.07f, 1.28f, 1.52f, 1.88f, 2.29f, 2.67f, 3.20f};
+    bike.riderPower = 230.0f;  // W
+    bike.dragArea = 0.45f;     // m^2: upright
+    // Knobbly tyres: more grip across, more rolling resistance, softer.
+    bike.rearWheel.rollingResistance = 0.012f;
+    bike.frontWheel.rollingResistance = 0.012f;
+    bike.rearWheel.sidewaysFriction = {0.14f, 1.2f, 0.6f, 0.95f, 1.0f};
+    bike.frontWheel.sidewaysFriction = {0.14f, 1.2f, 0.6f, 0.95f, 1.0f};
+    bike.rearWheel.suspensionDistance = 0.12f;   // m
+    bike.frontWheel.suspensionDistance = 0.12f;  // m
+    bike.frameColor = {0.1f, 0.4f, 0.8f, 1.0f};
+    return bike;
+}
+
+void PedalPark::build(Engine& engine) {
+    Scene& scene = engine.scene();
+    // First, so the record's inputs are in before anything reads them in a frame.
+    GameObject& scenario = scene.createObject(controlHub::kObjectName);
+    controlHub& record = scenario.addComponent<controlHub>();
+    scenario.addComponent<PedalRecordInput>([&](PedalRecordInput& input) { input.record = &record; });
+    buildGround(engine);
+    buildRamp(engine);
+
+    const PedalBikeRig road = PedalBikeRig::build(scene, roadBike(), kStartPosition);
+    const PedalBikeRig mountain = PedalBikeRig::build(scene, mountainBike(), kStartPosition);
+
+    GameObject& camera = scene.createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition(kStartPosition + Vector3{0.0f, kCameraHeight, -kCameraDistance});
+    camera.addComponent<Camera>();
+    PedalChaseCamera& chase = camera.addComponent<PedalChaseCamera>([](PedalChaseCamera& c) {
+        c.distance = kCameraDistance;
+        c.height = kCameraHeight;
+        c.followRate = kCameraFollow;
+    });
+
+    GameObject& hud = scene.createObject("hud");
+    auto label = [&](const char* name) {
+        return &scene.createObject(name, &hud.transform()).addComponent<TextLabel>([](TextLabel& text) {
+            text.fontSize = 24;  // points
+        });
+    };
+    TextLabel* mph = label("mph");
+    TextLabel* gear = label("gear");
+    hud.addComponent<Speedometer>([&](Speedometer& speedometer) {
+        speedometer.mph = mph;
+        speedometer.gear = gear;
+    });
+
+    KeyBoardShortCuts& shortcuts = scene.createObject("shortcuts").addComponent<KeyBoardShortCuts>();
+    VehicleSelection& selection =
+        scene.createObject("vehicle selection").addComponent<VehicleSelection>([&](VehicleSelection& s) {
+            s.vehicles = {road.root, mountain.root};
+            s.defaultChoice = 0;
+            s.waitForChoice = kWaitForChoice;
+            s.chaseCamera = &chase;
+        });
+    const Ref<VehicleSelection> chooser = &selection;
+    const Ref<KeyBoardShortCuts> keys = &shortcuts;
+    selection.OnVehicleChosen.addListener([chooser, keys] {
+        if (chooser && keys) keys->currentBike = chooser->currentBike;
+    });
+}
+
+}  // namespace lanesplit
