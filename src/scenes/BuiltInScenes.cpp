@@ -5,6 +5,7 @@
 #include "scenes/Menu.h"
 #include "scenes/PedalPark.h"
 #include "scenes/ProvingGround.h"
+#include "scenes/Street.h"
 
 namespace lanesplit {
 
@@ -14,6 +15,7 @@ void registerBuiltInScenes(SceneRegistry& registry) {
     registry.add(ProvingGround::kName, ProvingGround::kBuildIndex, ProvingGround::build);
     registry.add(Highway::kName, Highway::kBuildIndex, Highway::build);
     registry.add(PedalPark::kName, PedalPark::kBuildIndex, PedalPark::build);
+    registry.add(Street::kName, Street::kBuildIndex, Street::build);
 }
 
 }  // namespace lanesplit

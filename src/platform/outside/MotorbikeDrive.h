@@ -8,6 +8,7 @@
 namespace lanesplit {
 
 class GameObject;
+class LeanController;
 class Rigidbody;
 class Transform;
 class WheelCollider;
@@ -16,6 +17,14 @@ class WheelCollider;
 // rider commands (accelFwd, accelBack, steerAmount, brake, shift), which an input component or the
 // camera rig writes. Its state fields (speed, motorRPM, currentGear, grounded...) are kept true
 // every physics step for the rider, sound, smoke, touch and display components that read them.
+//
+// Each physics step: the state is measured (speed from the body, engine speed from the rear
+// wheel through the engaged gear), the automatic gearbox shifts (no drive during a change), then
+// throttle, brakes or reverse and the steering go to the wheels, and the air drag to the body.
+// Steering narrows with speed: towards highSpeedSteerAngle at LimitForwardSpeed, and never more
+// than a steady turn at maxLeanAngle of lean needs. A lean controller on the same object (the
+// rider's balance) keeps the bike up; while `crash` is set it is switched off, the drive gives no
+// torque and steers straight, so the riderless bike falls and rolls as its physics makes it.
 class MotorbikeDrive : public ComponentOf<MotorbikeDrive> {
 public:
     // The bike's build and tuning, set in the scene.
@@ -36,6 +45,10 @@ public:
         float highSpeedSteerAngle = 0.0f;  // at LimitForwardSpeed, degrees
         float maxLeanAngle = 0.0f;         // the body's lean at full steer and speed, degrees
         std::vector<float> gears;          // ratio of each forward gear to first gear's
+        float firstGearRatio = 0.0f;       // engine revolutions per rear-wheel revolution in first gear
+        float reverseTorque = 0.0f;        // at the rear wheel in reverse, N m
+        float airDrag = 0.0f;              // air resistance: force = this x speed^2, kg/m
+        float steerSpeed = 0.0f;           // the front wheel turns at most this fast, degrees per second
         void visitFields(FieldVisitor& v);
     };
 
@@ -78,9 +91,29 @@ public:
     // How often the rider crashed; only the crash handling changes it.
     int crashed = 0;
 
+    // Puts the drive back as a freshly placed bike has it: first gear, no change under way,
+    // engine at idle, wheels straight and still. The camera rig's bike reset calls it.
+    void ResetDrive();
+
     void start() override;
     void fixedUpdate() override;
     void visitFields(FieldVisitor& v) override;
+
+private:
+    void measure();
+    void runGearbox(float dt);
+    void applyWheels();
+    void applySteering(float dt);
+    void applyDrag();
+    float rearTorqueInGear() const;
+    float steerLimit() const;
+
+    Ref<Rigidbody> body_;
+    Ref<LeanController> balance_;
+    float forwardSpeed_ = 0.0f;  // m/s along the bike's heading, negative rolling back
+    float shiftTimer_ = 0.0f;    // s left of the gear change under way
+    int shiftTarget_ = 0;        // the gear the change under way ends in
+    float wheelbase_ = 0.0f;     // m between the axles
 };
 
 }  // namespace lanesplit

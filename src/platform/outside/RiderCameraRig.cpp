@@ -1,8 +1,12 @@
 #include "platform/outside/RiderCameraRig.h"
 
 #include "platform/outside/MotorbikeDrive.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/FieldVisitor.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace lanesplit {
 
@@ -32,11 +36,42 @@ void RiderCameraRig::BikeShift(bool flag) {
     if (MotorbikeDrive* drive = bikeScript.get()) drive->shift = flag;
 }
 
-void RiderCameraRig::start() { showActiveView(); }
+void RiderCameraRig::RestBike() {
+    time().setTimeScale(1.0f);
+    const double now = time().unscaledTime();
+    if (restCount_ > 0 && now - lastRest_ < static_cast<double>(restDelay)) return;
+    MotorbikeDrive* drive = bikeScript.get();
+    if (!drive) return;
+    lastRest_ = now;
+    ++restCount_;
+    const Transform* node = lastPassedNode.get();
+    const Vector3 position = node ? node->position() + Vector3{0.0f, restHeight, 0.0f} : startPosition_;
+    const Quaternion rotation = node ? node->rotation() : startRotation_;
+    if (Rigidbody* body = drive->getComponent<Rigidbody>()) {
+        body->setAngularVelocity(Vector3::zero());
+        body->setVelocity(Vector3{0.0f, restPush, 0.0f});
+    }
+    Transform& bike = drive->transform();
+    bike.setPosition(position);
+    bike.setRotation(rotation);
+    drive->ResetDrive();
+}
+
+void RiderCameraRig::start() {
+    if (const MotorbikeDrive* drive = bikeScript.get()) {
+        startPosition_ = drive->transform().position();
+        startRotation_ = drive->transform().rotation();
+    }
+    showActiveView();
+}
 
 void RiderCameraRig::showActiveView() {
     for (std::size_t i = 0; i < views.size(); ++i) {
-        if (GameObject* view = views[i].get()) view->setActive(static_cast<int>(i) == Switch);
+        GameObject* view = views[i].get();
+        if (!view) continue;
+        const bool active = static_cast<int>(i) == Switch;
+        view->setActive(active);
+        if (active) CurrentCamera = view->getComponentInChildren<Camera>();
     }
 }
 
@@ -45,6 +80,10 @@ void RiderCameraRig::visitFields(FieldVisitor& v) {
     v.field("Switch", Switch);
     v.field("bikeScript", bikeScript);
     v.field("CurrentCamera", CurrentCamera);
+    v.field("restDelay", restDelay);
+    v.field("restPush", restPush);
+    v.field("restHeight", restHeight);
+    v.field("lastPassedNode", lastPassedNode);
 }
 
 }  // namespace lanesplit

@@ -1,0 +1,44 @@
+#include "outside/RiderHubDriveInput.h"
+
+#include <algorithm>
+
+#include "bike/controlHub.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/outside/RiderCameraRig.h"
+#include "platform/scene/FieldVisitor.h"
+
+namespace lanesplit {
+
+void RiderHubDriveInput::start() {
+    if (!record) record = findRiderInputRecord(scene());
+}
+
+void RiderHubDriveInput::fixedUpdate() {
+    RiderCameraRig* commands = rig.get();
+    if (!commands) return;
+    float vertical = 0.0f;
+    float horizontal = 0.0f;
+    bool rearBrake = false;
+    if (const controlHub* hub = record.get()) {
+        vertical = hub->Vertical;
+        horizontal = hub->Horizontal;
+        rearBrake = hub->rearBrakeOn;
+    } else {
+        const Input& input = engine().service<Input>();
+        vertical = input.getAxis("Vertical");
+        horizontal = input.getAxis("Horizontal");
+    }
+    vertical = std::clamp(vertical, -1.0f, 1.0f);
+    commands->BikeAccelForward(std::max(vertical, 0.0f));
+    commands->BikeAccelBack(std::max(-vertical, 0.0f));
+    commands->BikeSteer(std::clamp(horizontal, -1.0f, 1.0f));
+    commands->BikeHandBrake(rearBrake);
+}
+
+void RiderHubDriveInput::visitFields(FieldVisitor& v) {
+    v.field("record", record);
+    v.field("rig", rig);
+}
+
+}  // namespace lanesplit

@@ -1,0 +1,322 @@
+#include "scenes/Street.h"
+
+#include <string>
+
+#include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
+#include "outside/PassedNodeTracker.h"
+#include "outside/RaceHudAds.h"
+#include "outside/RiderHubDriveInput.h"
+#include "platform/engine/Engine.h"
+#include "platform/outside/CameraPostEffects.h"
+#include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/RaceDirector.h"
+#include "platform/outside/RaceHud.h"
+#include "platform/outside/RiderCameraRig.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PlaneCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/resources/AssetStore.h"
+#include "platform/scene/Transform.h"
+#include "rigs/CarRig.h"
+#include "rigs/MotorbikeDriveRig.h"
+#include "rigs/ReferenceCar.h"
+#include "scenes/Garage.h"
+#include "shell/AdmobManager.h"
+#include "shell/ESThirdPersonCarmera.h"
+#include "traffic/ESNodeManager.h"
+#include "traffic/ESNodeSystem.h"
+
+namespace lanesplit {
+
+namespace {
+
+// ---- The street ---------------------------------------------------------------------------------
+
+constexpr float kAsphaltFriction = 0.9f;   // dimensionless
+constexpr float kRoadHalfWidth = 5.0f;     // m from the centre line to each kerb
+constexpr float kKerbWidth = 0.3f;         // m
+constexpr float kKerbHeight = 0.12f;       // m
+constexpr float kPavementWidth = 3.0f;     // m
+constexpr float kPavementHeight = 0.12f;   // m
+constexpr float kBlockDepth = 12.0f;       // m of building behind each pavement
+constexpr float kBlockLength = 40.0f;      // m per building along the street
+constexpr float kBlockGap = 4.0f;          // m between buildings
+constexpr float kSegment = 50.0f;          // m: kerbs and pavements are laid in pieces this long
+constexpr float kWallThickness = 1.0f;     // m
+constexpr float kWallHeight = 2.5f;        // m
+constexpr int kLayerProbeStops = 10;       // an obstacle the crash probe stops at without a crash
+constexpr int kLayerProbeIgnores = 9;      // an obstacle the crash probe sees but never crashes on
+constexpr float kNodeTriggerWidth = 2.0f * kRoadHalfWidth;  // m: a node's trigger spans the road
+constexpr float kNodeTriggerHeight = 3.0f;                  // m
+constexpr float kNodeTriggerDepth = 1.0f;                   // m along the street
+constexpr float kParkedBrake = 3000.0f;    // N m per wheel: a parked car's hand brake
+
+// ---- The race framework -------------------------------------------------------------------------
+
+constexpr const char* kBannerAdUnit = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kInterstitialAdUnit = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kRewardedAdUnit = "ca-app-pub-3940256099942544/5224354917";
+constexpr float kAdsPacingInterval = 180.0f;  // s
+constexpr float kExitFadeSpeed = 2.0f;        // opacity per second: opaque in half a second
+constexpr float kRestDelay = 2.0f;            // s of real time in which a second bike reset is ignored
+constexpr float kRestPush = 1.0f;             // m/s upwards: the reset lifts the bike off its wheels a little
+constexpr float kRestHeight = 0.75f;          // m: the reset puts the bike's root this far above the node
+
+Material& paint(Engine& engine, const std::string& name, Color color) {
+    return engine.service<AssetStore>().create<Material>(name, color);
+}
+
+GameObject& block(Engine& engine, const std::string& name, Transform* parent, Vector3 centre, Vector3 size,
+                  Material& material, const char* mesh) {
+    GameObject& object = engine.scene().createObject(name, parent);
+    object.transform().setPosition(centre);
+    Mesh& model = engine.service<AssetStore>().create<Mesh>(mesh, 1);
+    object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &model; });
+    object.addComponent<MeshRenderer>().setSharedMaterial(&material);
+    object.addComponent<BoxCollider>([&](BoxCollider& box) {
+        box.setSize(size);
+        box.setFriction(kAsphaltFriction);
+    });
+    return object;
+}
+
+void buildStreet(Engine& engine) {
+    Scene& scene = engine.scene();
+    GameObject& road = scene.createObject("road");
+    Mesh& asphaltMesh = engine.service<AssetStore>().create<Mesh>("street_asphalt", 1);
+    road.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &asphaltMesh; });
+    road.addComponent<MeshRenderer>().setSharedMaterial(&paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f}));
+    road.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kAsphaltFriction); });
+
+    Material& kerbStone = paint(engine, "kerb", Color::gray());
+    Material& paving = paint(engine, "pavement", {0.55f, 0.55f, 0.5f, 1.0f});
+    Material& facade = paint(engine, "building", {0.6f, 0.5f, 0.4f, 1.0f});
+    Transform& sides = scene.createObject("street sides").transform();
+    for (float side : {-1.0f, 1.0f}) {
+        const std::string which = side < 0.0f ? "left " : "right ";
+        for (float z = 0.0f; z < Street::kLength; z += kSegment) {
+            const float mid = z + kSegment / 2.0f;
+            block(engine, which + "kerb", &sides, {side * (kRoadHalfWidth + kKerbWidth / 2.0f), kKerbHeight / 2.0f, mid},
+                  {kKerbWidth, kKerbHeight, kSegment}, kerbStone, "kerb");
+            const float pavementX = kRoadHalfWidth + kKerbWidth + kPavementWidth / 2.0f;
+            block(engine, which + "pavement", &sides, {side * pavementX, kPavementHeight / 2.0f, mid},
+                  {kPavementWidth, kPavementHeight, kSegment}, paving, "pavement");
+        }
+        int index = 0;
+        for (float z = 0.0f; z + kBlockLength <= Street::kLength; z += kBlockLength + kBlockGap, ++index) {
+            const float height = 9.0f + 6.0f * static_cast<float>(index % 3);  // m: three storeys to five
+            const float x = kRoadHalfWidth + kKerbWidth + kPavementWidth + kBlockDepth / 2.0f;
+            block(engine, which + "building " + std::to_string(index), &sides,
+                  {side * x, height / 2.0f, z + kBlockLength / 2.0f}, {kBlockDepth, height, kBlockLength}, facade,
+                  "building");
+        }
+    }
+}
+
+// The road-works wall across the carriageway (the pavements stay open), and obstacles in the
+// other lane: a low ramp the crash probe stops at (layer 10) and a post it ignores (layer 9).
+void buildObstacles(Engine& engine) {
+    Material& works = paint(engine, "road works", {0.9f, 0.5f, 0.1f, 1.0f});
+    block(engine, "road works wall", nullptr, {0.0f, kWallHeight / 2.0f, Street::kWallZ},
+          {2.0f * kRoadHalfWidth, kWallHeight, kWallThickness}, works, "wall");
+    GameObject& hump = block(engine, "speed hump", nullptr, {-Street::kLaneX, 0.05f, 100.0f}, {2.5f, 0.1f, 1.0f},
+                             works, "hump");
+    hump.setLayer(kLayerProbeStops);
+    GameObject& post = block(engine, "bollard", nullptr, {-Street::kLaneX, 0.5f, 130.0f}, {0.3f, 1.0f, 0.3f}, works,
+                             "bollard");
+    post.setLayer(kLayerProbeIgnores);
+}
+
+void buildParkedCars(Engine& engine) {
+    Scene& scene = engine.scene();
+    Transform& parked = scene.createObject("parked cars").transform();
+    CarTuning car = referenceCarTuning();
+    car.name = "parked car";
+    const float kerbSide = kRoadHalfWidth - 1.0f;  // m: the car's centre line beside the kerb
+    const struct {
+        float x, z;
+    } places[] = {{-kerbSide, 60.0f}, {-kerbSide, 75.0f}, {kerbSide, 150.0f}, {-kerbSide, 300.0f}, {kerbSide, 330.0f}};
+    for (const auto& place : places) {
+        CarRig rig = CarRig::build(scene, car, {place.x, 0.75f, place.z}, Quaternion::identity(), &parked);
+        for (WheelCollider* wheel : rig.wheels) wheel->brakeTorque = kParkedBrake;
+    }
+}
+
+// Path nodes along the riding lane, each facing the next, each with a trigger volume across the road.
+void buildNodes(Engine& engine) {
+    Scene& scene = engine.scene();
+    GameObject& chain = scene.createObject(Street::kNodesName);
+    std::vector<Transform*> nodes;
+    for (float z = Street::kNodeSpacing / 2.0f; z < Street::kLength; z += Street::kNodeSpacing) {
+        GameObject& node = scene.createObject("Node", &chain.transform());
+        node.setTag("Nodes");
+        node.transform().setPosition({Street::kLaneX, 0.0f, z});
+        node.addComponent<BoxCollider>([](BoxCollider& box) {
+            box.setIsTrigger(true);
+            box.setCenter({-Street::kLaneX, kNodeTriggerHeight / 2.0f, 0.0f});
+            box.setSize({kNodeTriggerWidth, kNodeTriggerHeight, kNodeTriggerDepth});
+        });
+        node.addComponent<ESNodeManager>();
+        nodes.push_back(&node.transform());
+    }
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        nodes[i]->getComponent<ESNodeManager>()->NextNode = nodes[i + 1];
+        nodes[i]->lookAt(nodes[i + 1]->position());
+    }
+    nodes.back()->setRotation(nodes[nodes.size() - 2]->rotation());
+    chain.addComponent<ESNodeSystem>().renameNodes();
+}
+
+GameObject& view(Engine& engine, const std::string& name, Transform* parent, Vector3 localPosition) {
+    GameObject& object = engine.scene().createObject(name, parent);
+    object.transform().setLocalPosition(localPosition);
+    object.addComponent<Camera>();
+    object.addComponent<CameraPostEffects>();
+    return object;
+}
+
+}  // namespace
+
+MotorbikeDriveTuning Street::bikeTuning() {
+    MotorbikeDriveTuning bike;
+    bike.name = kBikeName;
+    bike.tag = "Player";
+    bike.mass = 200.0f;        // kg, bike and rider
+    bike.drag = 0.0f;          // 1/s: the drive's air drag does the work
+    bike.angularDrag = 0.05f;  // 1/s
+    // Centre of mass 0.55 m above the road (the root rides 0.7 m up) and a little behind the
+    // middle, where bike and crouched rider have it.
+    bike.centerOfMass = {0.0f, -0.15f, -0.05f};  // m
+    bike.inertiaTensor = {35.0f, 30.0f, 12.0f};  // kg m^2: pitch, yaw, roll of bike and rider
+    // Frame and tank between the wheels, and the fairing up over the front wheel; none reaches
+    // down to a wheel's ground ray.
+    bike.colliders = {
+        {"", {}, {0.0f, -0.05f, 0.0f}, {0.35f, 0.4f, 0.9f}, 0.6f, false, ""},        // frame, m
+        {"fairing", {0.0f, 0.3f, 0.7f}, {}, {0.5f, 0.45f, 0.4f}, 0.6f, false, ""},  // m
+    };
+    bike.balance.leanStiffness = 60.0f;    // N m per degree of lean error
+    bike.balance.leanDamping = 8.0f;       // N m per degree/s of roll rate
+    bike.balance.maxTorque = 2000.0f;      // N m
+    bike.balance.releaseLean = 50.0f;      // degrees: beyond it the bike falls by itself
+    bike.balance.releasePitch = 20.0f;     // degrees: wheelies and stoppies are left alone
+    bike.balance.lateralSmoothing = 0.1f;  // s
+    bike.balance.slideDeadband = 12.0f;    // degrees of slide a cornering tyre makes anyway
+    bike.balance.slideStiffness = 150.0f;  // N m per degree beyond the dead band
+    bike.balance.wheeliePitch = 18.0f;        // degrees nose up
+    bike.balance.wheelieDamping = 200.0f;     // N m per degree/s of nose-up pitch rate
+    bike.balance.maxWheelieTorque = 3000.0f;  // N m
+
+    bike.frontWheelPosition = {0.0f, -0.33f, 0.7f};   // m: half the 1.4 m wheelbase ahead
+    bike.rearWheelPosition = {0.0f, -0.33f, -0.7f};   // m
+    WheelTuning wheel;
+    wheel.radius = 0.32f;             // m
+    wheel.suspensionDistance = 0.2f;  // m
+    wheel.mass = 12.0f;               // kg, for the wheel's spin inertia
+    wheel.wheelDampingRate = 0.25f;   // N m s per rad/s
+    // Slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip (x load),
+    // stiffness: road tyres.
+    wheel.forwardFriction = {0.1f, 1.6f, 0.6f, 1.45f, 1.0f};
+    wheel.sidewaysFriction = {0.12f, 1.25f, 0.6f, 0.95f, 1.0f};
+    wheel.rollingResistance = 0.015f;  // x load x radius
+    bike.frontWheel = wheel;
+    bike.frontWheel.suspensionSpring = {25000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
+    bike.rearWheel = wheel;
+    bike.rearWheel.suspensionSpring = {22000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
+    bike.rearWheel.mass = 20.0f;  // kg: the rear's spin carries the chain and gearbox too
+
+    bike.mainBodyPosition = {0.0f, 0.05f, 0.0f};  // m: the seat, under which the rider sits
+    bike.eventPoint = {0.0f, 0.1f, 0.95f};        // m: the fairing's nose
+    bike.bodyworkColor = {0.1f, 0.2f, 0.8f, 1.0f};
+    bike.tyreColor = Color::black();
+
+    MotorbikeDrive::BikeSetting& drive = bike.drive;
+    drive.LimitForwardSpeed = 220.0f;    // km/h, electronically limited
+    drive.LimitBackwardSpeed = 6.0f;     // km/h, walking the bike back
+    drive.idleRPM = 1300.0f;             // rpm
+    drive.maxRPM = 14000.0f;             // rpm, the limiter
+    drive.shiftUpRPM = 11500.0f;         // rpm above idle: shifts up at 12800
+    drive.shiftDownRPM = 4500.0f;        // rpm above idle: shifts down below 5800
+    drive.shiftTime = 0.12f;             // s per gear change
+    // 570 N m at the rear wheel in first: about 0.9 g, 0-100 km/h in about 3.7 s.
+    drive.maxEngineTorque = 570.0f;      // N m
+    drive.brakeTorque = 450.0f;          // N m per wheel at full brake
+    drive.maxSteerAngle = 30.0f;         // degrees at a standstill
+    drive.highSpeedSteerAngle = 1.5f;    // degrees at the top speed
+    drive.maxLeanAngle = 20.0f;          // degrees of a steady kinematic turn: the lean the balance
+                                         // then measures peaks near twice that
+    // Ratios to first: first to about 110 km/h, second 145, third 175, fourth 200, fifth to the limiter.
+    drive.gears = {1.0f, 0.76f, 0.63f, 0.55f, 0.49f, 0.45f};
+    drive.firstGearRatio = 14.0f;        // engine revolutions per rear-wheel revolution in first
+    drive.reverseTorque = 120.0f;        // N m
+    drive.airDrag = 0.13f;               // kg/m: half the air density x Cd x frontal area, rider tucked in
+    drive.steerSpeed = 120.0f;           // degrees per second
+    return bike;
+}
+
+const char* Street::defaultRideScript() {
+    return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
+           "# it, into the road-works wall; after the first crash, full throttle from every reset.\n"
+           "0    Vertical=1 Horizontal=0\n"
+           "2.6  Vertical=0.07\n"
+           "12   Vertical=1\n";
+}
+
+void Street::build(Engine& engine) {
+    Scene& scene = engine.scene();
+    buildStreet(engine);
+    buildObstacles(engine);
+    buildParkedCars(engine);
+    buildNodes(engine);
+
+    GameObject& scenario = scene.createObject("gameScenario");
+    controlHub& record = scenario.addComponent<controlHub>();
+    scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) { keyboard.record = &record; });
+    // Before the bike, so the commands it passes on reach the drive in the same physics step.
+    RiderHubDriveInput& input =
+        scenario.addComponent<RiderHubDriveInput>([&](RiderHubDriveInput& adapter) { adapter.record = &record; });
+
+    MotorbikeDriveRig bike = MotorbikeDriveRig::build(scene, bikeTuning(), kStartPosition);
+
+    GameObject& chase = view(engine, "Main Camera", nullptr, kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
+    chase.setTag("MainCamera");
+    chase.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& follow) {
+        follow.Target = bike.root;
+        follow._lerptype = ESThirdPersonCarmera::LerpType::Linear;
+    });
+    GameObject& helmet = view(engine, "helmet camera", bike.mainBody, {0.0f, 0.75f, 0.1f});
+    RiderCameraRig& rig = scene.createObject("camera rig").addComponent<RiderCameraRig>([&](RiderCameraRig& r) {
+        r.views = {&chase, &helmet};
+        r.bikeScript = bike.drive;
+        r.restDelay = kRestDelay;
+        r.restPush = kRestPush;
+        r.restHeight = kRestHeight;
+    });
+    input.rig = &rig;
+    bike.root->addComponent<PassedNodeTracker>([&](PassedNodeTracker& tracker) { tracker.rig = &rig; });
+
+    scene.createObject("race director").addComponent<RaceDirector>([&](RaceDirector& director) {
+        director.player = bike.root;
+        director.bikeCameraRig = &rig;
+    });
+    scene.createObject("AdmobManager").addComponent<AdmobManager>([](AdmobManager& ads) {
+        ads.timeMax = kAdsPacingInterval;
+        ads.timer = 0.0f;
+        ads.bannerAdUnitId = kBannerAdUnit;
+        ads.interstitialAdUnitId = kInterstitialAdUnit;
+        ads.rewardedAdUnitId = kRewardedAdUnit;
+    });
+    scene.createObject("race HUD").addComponent<RaceHud>([&engine](RaceHud& hud) {
+        hud.exitScene = Garage::kName;
+        hud.fadeOnExit = true;
+        hud.exitFadeSpeed = kExitFadeSpeed;
+        RaceHudAds::connect(engine, hud);
+    });
+}
+
+}  // namespace lanesplit
