@@ -1,0 +1,53 @@
+#include "traffic/ESSpringBalance.h"
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+
+namespace {
+
+// Suspension travel at the contact: 0 fully compressed, 1 fully extended. A wheel without travel
+// is always fully compressed (dividing by its zero distance would hand the body a NaN force).
+float travelAt(const WheelCollider& wheel, const WheelHit& hit) {
+    if (!(wheel.suspensionDistance > 0.0f)) return 0.0f;
+    const Vector3 local = wheel.transform().inverseTransformPoint(hit.point);
+    return (-local.y - wheel.radius) / wheel.suspensionDistance;
+}
+
+}  // namespace
+
+void ESSpringBalance::start() { CarRigidBody = getComponent<Rigidbody>(); }
+
+void ESSpringBalance::fixedUpdate() {
+    WheelCollider& left = *m_mywheelleft;
+    WheelCollider& right = *m_mywheelright;
+    WheelHit hit;  // one record for both wheels
+    float travelL = 1.0f;
+    float travelR = 1.0f;
+    const bool groundedL = left.getGroundHit(hit);
+    if (groundedL) travelL = travelAt(left, hit);
+    const bool groundedR = right.getGroundHit(hit);
+    if (groundedR) travelR = travelAt(right, hit);
+    // The record now holds the right wheel's hit: all zero when that wheel is in the air.
+    if (hit.normal == Vector3::zero()) return;
+
+    const float antiRollForce = (travelL - travelR) * AntiRollFactor;
+    if (groundedL) {
+        CarRigidBody->addForceAtPosition(left.transform().up() * -antiRollForce, left.transform().position());
+    }
+    if (groundedR) {
+        CarRigidBody->addForceAtPosition(right.transform().up() * antiRollForce, right.transform().position());
+    }
+}
+
+void ESSpringBalance::visitFields(FieldVisitor& v) {
+    v.required("m_mywheelleft", m_mywheelleft);
+    v.required("m_mywheelright", m_mywheelright);
+    v.field("CarRigidBody", CarRigidBody);
+    v.field("AntiRollFactor", AntiRollFactor);
+}
+
+}  // namespace lanesplit
