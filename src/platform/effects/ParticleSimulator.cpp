@@ -21,9 +21,18 @@ void ParticleSimulator::remove(ParticleSystem& system) {
 void ParticleSimulator::afterUpdate() {
     const float delta = engine().time().deltaTime();
     std::erase_if(systems_, [](const Ref<ParticleSystem>& s) { return !s; });
+    long long live = 0;
     for (const Ref<ParticleSystem>& s : systems_) {
         if (s->isActiveAndEnabled()) s->simulate(delta);
+        live += s->particleCount();
     }
+    live_ = live;
+    peak_ = std::max(peak_, live);
+}
+
+void ParticleSimulator::sceneUnloading() {
+    live_ = 0;
+    peak_ = 0;
 }
 
 }  // namespace lanesplit

@@ -5,6 +5,7 @@
 
 #include "platform/effects/ParticleSimulator.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Mathf.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -13,11 +14,16 @@ namespace {
 constexpr float kGravity = 9.81f;  // m/s^2
 // A frame never emits more than this many particles, however long it was.
 constexpr int kMaxEmitPerStep = 10000;
+// The list is reserved up front for at most this many particles (maxParticles beyond it grow the
+// list as they are reached).
+constexpr int kMaxReserved = 100000;
 }  // namespace
 
 void ParticleSystem::play() {
-    if (!playing_) emitCarry_ = 0.0f;
+    if (playing_) return;
+    emitCarry_ = 0.0f;
     playing_ = true;
+    if (emissionSettings.enabled) emit(emissionSettings.burstCount);
 }
 
 void ParticleSystem::stop(bool clearParticles) {
@@ -30,14 +36,31 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count && i < kMaxEmitPerStep; ++i) spawn();
 }
 
+Vector3 ParticleSystem::launchDirection() {
+    const Vector3 forward = transform().forward();
+    if (!(shapeAngle > 0.0f)) return forward;
+    // Uniform over the cone's cap: cos(theta) uniform between cos(half-angle) and 1.
+    const float halfAngle = std::min(shapeAngle, 180.0f) * Mathf::Deg2Rad;
+    const float cosTheta = 1.0f - random_.value() * (1.0f - std::cos(halfAngle));
+    const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    const float phi = random_.value() * 2.0f * Mathf::PI;
+    const Vector3 local(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
+    return transform().rotation() * local;
+}
+
 void ParticleSystem::spawn() {
-    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    const int cap = std::max(maxParticles, 0);
+    if (static_cast<int>(particles_.size()) >= cap) return;
+    if (particles_.capacity() < std::size_t(std::min(cap, kMaxReserved))) {
+        particles_.reserve(std::size_t(std::min(cap, kMaxReserved)));
+    }
     Particle p;
     p.position = transform().position();
-    p.velocity = transform().forward() * startSpeed;
+    p.velocity = launchDirection() * startSpeed;
     p.size = startSize;
     p.lifetime = startLifetime;
     particles_.push_back(p);
+    ++emitted_;
 }
 
 void ParticleSystem::simulate(float seconds) {
@@ -59,7 +82,10 @@ void ParticleSystem::simulate(float seconds) {
     for (int i = 0; i < whole; ++i) spawn();
 }
 
-void ParticleSystem::awake() { engine().service<ParticleSimulator>().add(*this); }
+void ParticleSystem::awake() {
+    random_.setSeed(static_cast<std::uint32_t>(randomSeed));
+    engine().service<ParticleSimulator>().add(*this);
+}
 
 void ParticleSystem::onEnable() {
     if (playOnAwake) play();
@@ -76,6 +102,8 @@ void ParticleSystem::visitFields(FieldVisitor& v) {
     v.field("startSize", startSize);
     v.field("maxParticles", maxParticles);
     v.field("gravityModifier", gravityModifier);
+    v.field("shapeAngle", shapeAngle);
+    v.field("randomSeed", randomSeed);
     v.field("emission", emissionSettings);
 }
 

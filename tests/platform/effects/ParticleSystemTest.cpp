@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/effects/LensFlare.h"
 #include "platform/effects/Light.h"
+#include "platform/effects/ParticleSimulator.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Random.h"
 
 namespace lanesplit {
 namespace {
@@ -97,6 +101,60 @@ TEST(Light, CarriesAndLosesALensFlare) {
     EXPECT_FLOAT_EQ(light.intensity, 2.0f);
     light.setEnabled(false);
     EXPECT_FALSE(light.isActiveAndEnabled());
+}
+
+}  // namespace
+}  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+TEST_F(Particles, SpreadStaysInsideTheConeAndComesFromTheSystemsOwnGenerator) {
+    smoke.stop(true);
+    smoke.shapeAngle = 30.0f;  // degrees
+    smoke.startSpeed = 4.0f;
+    smoke.maxParticles = 500;
+    engine.random().setSeed(99);
+    const std::uint32_t sharedBefore = Random(99).nextUInt();
+    smoke.emit(400);
+    float widest = 0.0f;
+    for (const Particle& p : smoke.particles()) {
+        EXPECT_NEAR(p.velocity.magnitude(), 4.0f, 1e-4f);
+        widest = std::max(widest, Vector3::angle(p.velocity, Vector3::forward()));
+    }
+    EXPECT_LE(widest, 30.0f + 1e-3f);
+    EXPECT_GT(widest, 25.0f);                             // the cone is filled, not a line
+    EXPECT_EQ(engine.random().nextUInt(), sharedBefore);  // the engine's generator was not drawn from
+
+    // The same seed gives the same particles.
+    GameObject& other = engine.scene().createObject("other exhaust");
+    ParticleSystem& twin = other.addComponent<ParticleSystem>([](ParticleSystem& p) {
+        p.playOnAwake = false;
+        p.shapeAngle = 30.0f;
+        p.startSpeed = 4.0f;
+    });
+    twin.emit(400);
+    ASSERT_EQ(twin.particleCount(), 400);
+    for (int i = 0; i < 400; ++i) {
+        EXPECT_EQ(twin.particles()[std::size_t(i)].velocity, smoke.particles()[std::size_t(i)].velocity);
+    }
+}
+
+TEST_F(Particles, ABurstComesWithEveryStartAndThePeakIsCounted) {
+    smoke.stop(true);
+    smoke.emissionSettings.rateOverTime = 0.0f;
+    smoke.emissionSettings.burstCount = 25;
+    smoke.play();
+    EXPECT_EQ(smoke.particleCount(), 25);
+    smoke.play();  // already playing: no second burst
+    EXPECT_EQ(smoke.particleCount(), 25);
+    run(0.1f);
+    ParticleSimulator& simulator = engine.service<ParticleSimulator>();
+    EXPECT_EQ(simulator.liveParticles(), 25);
+    run(1.0f);  // they die after 1 s
+    EXPECT_EQ(simulator.liveParticles(), 0);
+    EXPECT_EQ(simulator.peakLiveParticles(), 25);
+    EXPECT_EQ(smoke.emittedCount(), 25);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "rider/ExtraVisualConfig.h"
+
+#include "platform/render/Material.h"
+#include "platform/time/Random.h"
+
+namespace lanesplit {
+
+namespace {
+// A 32-bit colour as scene data: its four bytes as whole numbers.
+struct Color32Field {
+    Color32& colour;
+    void visitFields(FieldVisitor& v) {
+        int channels[4] = {colour.r, colour.g, colour.b, colour.a};
+        v.field("r", channels[0]);
+        v.field("g", channels[1]);
+        v.field("b", channels[2]);
+        v.field("a", channels[3]);
+        auto byte = [](int value) { return std::uint8_t(value < 0 ? 0 : (value > 255 ? 255 : value)); };
+        colour = {byte(channels[0]), byte(channels[1]), byte(channels[2]), byte(channels[3])};
+    }
+};
+
+void visitColour(FieldVisitor& v, const char* name, Color32& colour) {
+    Color32Field field{colour};
+    v.field(name, field);
+}
+}  // namespace
+
+void ExtraVisualConfig::paint(MeshRenderer& renderer, int slot, Access access, Color color) {
+    Material* material = access == Access::OwnCopy ? renderer.material(slot) : renderer.sharedMaterial(slot);
+    if (material) material->color = color;
+}
+
+void ExtraVisualConfig::paintAll(Color color, Access body, Access wheels, bool paintWheels) {
+    if (hasSecond) paint(*Body, BodyOrder2, body, color);
+    if (hasThird && paintWheels) {
+        paint(*wheels1, BodyOrder3, wheels, color);
+        paint(*wheels2, BodyOrder4, wheels, color);
+    }
+    paint(*Body, BodyOrder, body, color);
+}
+
+void ExtraVisualConfig::SetRandomColor() {
+    const int index = random().range(0, static_cast<int>(ArrayColor.size()));
+    paintAll(ArrayColor[std::size_t(index)], Access::OwnCopy, Access::OwnCopy, false);
+}
+
+void ExtraVisualConfig::SetColor() { paintAll(CurrentColor, Access::Shared, Access::Shared, true); }
+
+void ExtraVisualConfig::SetTempColor(Color32 myColor) {
+    paintAll(myColor, Access::OwnCopy, Access::Shared, true);
+    FinalColor = myColor;
+}
+
+void ExtraVisualConfig::SetFinalColor() { paintAll(CurrentColor, Access::OwnCopy, Access::Shared, true); }
+
+void ExtraVisualConfig::DisableInterior() {
+    Interior->setActive(false);
+    Body->setEnabled(true);
+}
+
+void ExtraVisualConfig::visitFields(FieldVisitor& v) {
+    v.field("hasSecond", hasSecond);
+    v.field("hasThird", hasThird);
+    v.field("Body", Body);
+    v.field("wheels1", wheels1);
+    v.field("wheels2", wheels2);
+    v.field("Interior", Interior);
+    visitColour(v, "CurrentColor", CurrentColor);
+    visitColour(v, "FinalColor", FinalColor);
+    const std::size_t count = v.beginList("ArrayColor", ArrayColor.size());
+    if (count != ArrayColor.size()) ArrayColor.resize(count);
+    for (Color32& colour : ArrayColor) visitColour(v, "", colour);
+    v.endList();
+    v.field("BodyOrder", BodyOrder);
+    v.field("BodyOrder2", BodyOrder2);
+    v.field("BodyOrder3", BodyOrder3);
+    v.field("BodyOrder4", BodyOrder4);
+}
+
+}  // namespace lanesplit
