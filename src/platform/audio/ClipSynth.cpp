@@ -141,7 +141,8 @@ std::vector<float> ClipSynth::gearClick() {
         for (const auto& mode : modes) s += mode[2] * std::exp(-t / mode[1]) * std::sin(kTwoPi * mode[0] * detune * t);
         s += 0.9f * std::exp(-t / 0.025f) * std::sin(kTwoPi * (95.0f + 60.0f * std::exp(-t / 0.01f)) * t);
         s += 0.5f * std::exp(-t / 0.0015f) * noise();
-        sound[i] = s * std::min(t / 0.0003f, 1.0f);
+        const float fade = std::clamp((float(frames) / kRate - t) / 0.01f, 0.0f, 1.0f);
+        sound[i] = s * std::min(t / 0.0003f, 1.0f) * fade;
     }
     normalise(sound, 0.7f);
     return sound;
