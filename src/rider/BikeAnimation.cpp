@@ -197,7 +197,7 @@ Routine BikeAnimation::SlowTimeScale() {
 }
 
 void BikeAnimation::abandonSlowMotion() {
-    if (!SlowTime || !SlowTime->running()) return;
+    if (!SlowTime) return;
     // The sequence stops with its object or component: the game must not stay slowed.
     time().setTimeScale(1.0f);
     SlowTime.reset();

@@ -4,9 +4,9 @@
 
 namespace lanesplit {
 
-// A 75 kg, 1.78 m rider in a sport-bike crouch, its targets placed for a main body whose origin is
-// the seat's top (grips 0.62 m ahead and 0.22 m up, pegs 0.46 m down and 0.12 m back); layer 9,
-// IK on, 5 s crashes. Scenes may copy and change it.
+// A 75 kg, 1.8 m rider in a sport-bike crouch: from the seat, grips 0.78 m ahead, 0.30 m up and
+// 0.28 m out, pegs 0.40 m down, 0.10 m back and 0.20 m out. Seated at the main body's origin
+// (scenes set seatPosition to their seat); layer 9, IK on, 5 s crashes.
 RiderTuning referenceRiderTuning();
 
 }  // namespace lanesplit

@@ -46,10 +46,11 @@ struct RiderBoneTuning {
     Vector3 center;           // m, collider centre in the bone's frame
     Vector3 size;             // m: box full edges; capsule (radius, height with caps, axis 0/1/2); sphere (radius, -, -)
     JointKind joint = JointKind::None;
-    Vector3 axis;             // bone frame: the hinge axis, or the cone's twist axis
-    Vector3 swingAxis;        // bone frame: the cone's first swing direction (cone-twist only)
-    float limitMin = 0.0f;    // degrees: the hinge's lower limit from the riding pose
-    float limitMax = 0.0f;    // degrees: the hinge's upper limit from the riding pose
+    Vector3 axis;             // bone frame: the hinge axis or the cone's twist axis; zero: the
+                              // limb's bend axis (hinge) or the bone's direction (cone) as posed
+    Vector3 swingAxis;        // bone frame: the cone's first swing direction; zero: the bone's x
+    float limitMin = 0.0f;    // degrees: the bone's least turn about the hinge axis from the riding pose
+    float limitMax = 0.0f;    // degrees: its greatest (positive bends the limb further)
     float swingLimit1 = 0.0f; // degrees about swingAxis (cone-twist)
     float swingLimit2 = 0.0f; // degrees about the third axis (cone-twist)
     float twistLimit = 0.0f;  // degrees either way about axis (cone-twist)
@@ -67,11 +68,12 @@ struct RiderTuning {
     // The seat pose: the rider root's local pose under the bike's main body.
     Vector3 seatPosition;  // m, main-body frame
     Vector3 seatEuler;     // degrees, main-body frame
-    // The IK target points, children of the main body (wrists on the grips, ankles on the pegs).
-    Vector3 rightGrip;  // m, main-body frame
-    Vector3 leftGrip;   // m, main-body frame
-    Vector3 rightPeg;   // m, main-body frame
-    Vector3 leftPeg;    // m, main-body frame
+    // The IK target points (wrists on the grips, ankles on the pegs), in the seat's frame (the
+    // rider root's seat pose); the rig puts them on the main body.
+    Vector3 rightGrip;  // m, seat frame
+    Vector3 leftGrip;   // m, seat frame
+    Vector3 rightPeg;   // m, seat frame
+    Vector3 leftPeg;    // m, seat frame
     // Where elbows and knees point while reaching, rider-root frame, for the right side (the left
     // side mirrors x).
     Vector3 elbowHint;  // direction

@@ -1,8 +1,10 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/animation/AnimatorSystem.h"
+#include "platform/animation/TwoBoneIk.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace lanesplit {
 
@@ -18,6 +20,19 @@ void Animator::IkGoal::visitFields(FieldVisitor& v) {
     v.field("rotation", rotation);
     v.field("positionWeight", positionWeight);
     v.field("rotationWeight", rotationWeight);
+}
+
+void Animator::BonePose::visitFields(FieldVisitor& v) {
+    v.field("bone", bone);
+    v.field("localPosition", localPosition);
+    v.field("localRotation", localRotation);
+}
+
+void Animator::IkChain::visitFields(FieldVisitor& v) {
+    v.field("upper", upper);
+    v.field("lower", lower);
+    v.field("end", end);
+    v.field("bendHint", bendHint);
 }
 
 Animator::Parameter* Animator::find(std::string_view name) {
@@ -76,7 +91,33 @@ void Animator::setIKRotationWeight(AvatarIKGoal goal, float w) { goalOf(goal).ro
 
 void Animator::runIkPass() {
     ++ikPasses_;
+    applyPose();
     gameObject().sendAnimatorIk(0);
+    // A handler may have switched the animator off (a crash): the limbs are then left alone.
+    if (isActiveAndEnabled()) solveChains();
+}
+
+void Animator::applyPose() {
+    for (const BonePose& p : pose_) {
+        if (Transform* bone = p.bone.get()) {
+            bone->setLocalPosition(p.localPosition);
+            bone->setLocalRotation(p.localRotation);
+        }
+    }
+}
+
+void Animator::solveChains() {
+    for (std::size_t i = 0; i < chains_.size(); ++i) {
+        const IkChain& c = chains_[i];
+        Transform* upper = c.upper.get();
+        Transform* lower = c.lower.get();
+        Transform* end = c.end.get();
+        if (!upper || !lower || !end) continue;
+        const IkGoal& goal = goals_[i];
+        if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
+        TwoBoneIk::solve(*upper, *lower, *end, goal.position, goal.rotation, goal.positionWeight,
+                         goal.rotationWeight, transform().transformDirection(c.bendHint));
+    }
 }
 
 void Animator::awake() { engine().service<AnimatorSystem>().add(*this); }
@@ -87,6 +128,10 @@ void Animator::visitFields(FieldVisitor& v) {
     v.field("parameters", parameters_);
     v.beginList("ikGoals", goals_.size());
     for (IkGoal& g : goals_) v.field("", g);
+    v.endList();
+    v.field("pose", pose_);
+    v.beginList("chains", chains_.size());
+    for (IkChain& c : chains_) v.field("", c);
     v.endList();
 }
 

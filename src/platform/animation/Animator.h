@@ -3,18 +3,24 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/animation/AvatarIKGoal.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace lanesplit {
 
 // Drives a skeleton from named parameters. Each frame, while enabled on an active object, it runs
 // its IK pass: the IK handlers of the components on its object are called, and the goals they set
 // (position, rotation and their weights per limb end) are kept until changed.
+//
+// An animator given a pose (its bones' local poses) puts the bones in it every frame before the
+// IK handlers run, and afterwards bends each limb it was given a chain for towards its goal by the
+// goal's weights (see TwoBoneIk). Without a pose it moves no bone.
 class Animator : public ComponentOf<Animator> {
 public:
     enum class ParameterType { Float, Bool };
@@ -32,6 +38,28 @@ public:
         float rotationWeight = 0.0f;  // 0 (animation) .. 1 (pinned to rotation)
         void visitFields(FieldVisitor& v);
     };
+
+    // A bone and its local pose in the held pose.
+    struct BonePose {
+        Ref<Transform> bone;
+        Vector3 localPosition;  // m, parent frame
+        Quaternion localRotation;
+        void visitFields(FieldVisitor& v);
+    };
+    // The bones of one limb, from the shoulder or hip to the hand or foot, and where its middle
+    // joint points while reaching.
+    struct IkChain {
+        Ref<Transform> upper;
+        Ref<Transform> lower;
+        Ref<Transform> end;
+        Vector3 bendHint;  // direction in the animator object's frame
+        void visitFields(FieldVisitor& v);
+    };
+
+    void setPose(std::vector<BonePose> pose) { pose_ = std::move(pose); }
+    const std::vector<BonePose>& pose() const { return pose_; }
+    void setChain(AvatarIKGoal goal, IkChain chain) { chains_[static_cast<std::size_t>(goal)] = std::move(chain); }
+    const IkChain& chain(AvatarIKGoal goal) const { return chains_[static_cast<std::size_t>(goal)]; }
 
     // Setting a parameter that does not exist yet adds it.
     void setFloat(std::string_view name, float value);
@@ -54,8 +82,8 @@ public:
 
     // Number of IK passes run so far.
     long long ikPassCount() const { return ikPasses_; }
-    // One animation update: runs the IK pass on this object's components (the animator service
-    // calls it).
+    // One animation update: the held pose, the IK pass on this object's components, then the limbs
+    // bent towards their goals (the animator service calls it).
     void runIkPass();
 
     void awake() override;
@@ -69,7 +97,12 @@ private:
     IkGoal& goalOf(AvatarIKGoal goal) { return goals_[static_cast<std::size_t>(goal)]; }
 
     std::vector<Parameter> parameters_;
+    void applyPose();
+    void solveChains();
+
     std::array<IkGoal, 4> goals_{};
+    std::vector<BonePose> pose_;
+    std::array<IkChain, 4> chains_{};
     long long ikPasses_ = 0;
 };
 

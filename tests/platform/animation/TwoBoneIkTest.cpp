@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "platform/animation/Animator.h"
+#include "platform/animation/TwoBoneIk.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/Transform.h"
+
+namespace lanesplit {
+namespace {
+
+// An arm hanging from a shoulder at 1.5 m: upper 0.3 m, lower 0.25 m.
+struct Arm {
+    Engine engine;
+    Transform& root = engine.scene().createObject("root").transform();
+    Transform& upper = bone("upper", root, {0.0f, 1.5f, 0.0f});
+    Transform& lower = bone("lower", upper, {0.0f, -0.3f, 0.0f});
+    Transform& end = bone("end", lower, {0.0f, -0.25f, 0.0f});
+
+    Transform& bone(const char* name, Transform& parent, Vector3 position) {
+        Transform& t = engine.scene().createObject(name, &parent).transform();
+        t.setLocalPosition(position);
+        return t;
+    }
+};
+
+TEST(TwoBoneIk, ReachesAGoalInReachWithTheMiddleJointOnTheHintsSideAndTheBonesKeepTheirLengths) {
+    const Vector3 goals[] = {{0.0f, 1.2f, 0.4f}, {0.3f, 1.6f, 0.2f}, {-0.2f, 1.1f, -0.1f}};
+    for (Vector3 goal : goals) {
+        Arm arm;
+        const Vector3 hint(0.0f, -1.0f, -1.0f);
+        const Quaternion turn = Quaternion::euler(20.0f, 40.0f, 0.0f);
+        TwoBoneIk::solve(arm.upper, arm.lower, arm.end, goal, turn, 1.0f, 1.0f, hint);
+        EXPECT_LT((arm.end.position() - goal).magnitude(), 1e-4f);
+        EXPECT_NEAR((arm.lower.position() - arm.upper.position()).magnitude(), 0.3f, 1e-5f);
+        EXPECT_NEAR((arm.end.position() - arm.lower.position()).magnitude(), 0.25f, 1e-5f);
+        const Vector3 along = (goal - arm.upper.position()).normalized();
+        const Vector3 elbow = arm.lower.position() - arm.upper.position();
+        EXPECT_GT(Vector3::dot(elbow - along * Vector3::dot(elbow, along), hint), 0.0f);
+        EXPECT_EQ(arm.end.rotation(), turn);
+    }
+}
+
+TEST(TwoBoneIk, AGoalOutOfReachStretchesTheLimbTowardsItAndWeightsBlend) {
+    Arm arm;
+    TwoBoneIk::solve(arm.upper, arm.lower, arm.end, {0.0f, 1.5f, 2.0f}, Quaternion::identity(), 1.0f, 0.0f,
+                     Vector3::down());
+    EXPECT_NEAR(arm.end.position().z, 0.55f, 1e-3f);
+    EXPECT_NEAR(arm.end.position().y, 1.5f, 1e-2f);
+
+    Arm half;
+    const Vector3 start = half.end.position();
+    const Vector3 goal(0.0f, 1.2f, 0.3f);
+    TwoBoneIk::solve(half.upper, half.lower, half.end, goal, Quaternion::identity(), 0.5f, 0.0f, Vector3::forward());
+    EXPECT_LT((half.end.position() - Vector3::lerp(start, goal, 0.5f)).magnitude(), 1e-4f);
+}
+
+TEST(AnimatorPose, HoldsThePoseEveryFrameAndBendsTheChainsByTheirGoalsWeights) {
+    Arm arm;
+    Animator& animator = arm.root.gameObject().addComponent<Animator>([&](Animator& a) {
+        a.setPose({{&arm.upper, {0.0f, 1.5f, 0.0f}, Quaternion::identity()},
+                   {&arm.lower, {0.0f, -0.3f, 0.0f}, Quaternion::identity()}});
+        a.setChain(AvatarIKGoal::RightHand, {&arm.upper, &arm.lower, &arm.end, Vector3::down()});
+    });
+    arm.engine.runFrame(0.02f);
+    EXPECT_EQ(arm.end.position(), Vector3(0.0f, 0.95f, 0.0f));  // no weight: the pose alone
+    const Vector3 goal(0.0f, 1.3f, 0.35f);
+    animator.setIKPosition(AvatarIKGoal::RightHand, goal);
+    animator.setIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        arm.upper.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 70.0f));  // moved in between
+        arm.engine.runFrame(0.02f);
+        EXPECT_LT((arm.end.position() - goal).magnitude(), 1e-4f);
+    }
+    animator.setEnabled(false);
+    arm.upper.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 70.0f));
+    arm.engine.runFrame(0.02f);
+    EXPECT_EQ(arm.upper.localRotation(), Quaternion::euler(0.0f, 0.0f, 70.0f));  // a disabled animator leaves it
+}
+
+}  // namespace
+}  // namespace lanesplit
