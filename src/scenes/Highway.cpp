@@ -23,6 +23,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "rigs/CarRig.h"
 #include "scenes/Garage.h"
@@ -610,6 +611,7 @@ void Highway::build(Engine& engine) {
     scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) { keyboard.record = &record; });
     const Vector3 bikeAt{kBikeShoulderOffset, ProvingGround::kStartPosition.y, kBikeStartZ};
     GameObject& bike = *BikeRig::build(scene, ProvingGround::bikeTuning(), bikeAt).root;
+    BikeEffectsRig::add(engine, bike, ProvingGround::bikeEffects());
 
     buildTraffic(engine, bike);
     buildAds(engine);

@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "shell/ESThirdPersonCarmera.h"
 
@@ -234,6 +235,28 @@ void buildRider(Engine& engine, Transform& bike) {
 
 BikeTuning ProvingGround::bikeTuning() { return tunedBike(); }
 
+BikeEffectsTuning ProvingGround::bikeEffects() {
+    BikeEffectsTuning e;
+    // A sport bike's inline four; the clips come from the generator's own seed.
+    e.engineVoice = FiringPulseEngine::inlineFour();
+    e.soundSeed = 2;
+    e.startSeconds = 1.8f;     // s: the engine-work sequence takes over after 1 s
+    e.idleLoopRPM = 2500.0f;   // rpm: played 1 to 2 times as fast as the engine climbs to MaxEngineRPM
+    e.idleLoopLoad = 0.15f;    // throttle, 0..1
+    e.highLoopRPM = 10000.0f;  // rpm: MaxEngineRPM, so the high layer's pitch EngineRPM / MaxEngineRPM plays it true
+    e.highLoopLoad = 0.9f;     // throttle, 0..1
+    e.loopSeconds = 2.0f;      // s
+    e.skidSeconds = 2.5f;      // s
+    // A rear tyre's track, about one physics step of a 40 km/h slide long, in dark rubber.
+    e.markWidth = 0.14f;  // m
+    e.markLength = 0.3f;  // m
+    e.markColor = {0.04f, 0.04f, 0.04f, 0.85f};
+    e.markLifetime = 3;   // s
+    e.markFade = 0.001f;  // alpha per rendered frame
+    e.maxMarks = 400;     // two wheels marking for 3 s at 50 steps a second, with room
+    return e;
+}
+
 void ProvingGround::build(Engine& engine) {
     Scene& scene = engine.scene();
     buildGround(engine);
@@ -243,7 +266,8 @@ void ProvingGround::build(Engine& engine) {
     GameObject& scenario = scene.createObject("gameScenario");
     controlHub& record = scenario.addComponent<controlHub>();
     scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) { keyboard.record = &record; });
-    BikeRig::build(scene, bikeTuning(), kStartPosition);
+    BikeRig rig = BikeRig::build(scene, bikeTuning(), kStartPosition);
+    BikeEffectsRig::add(engine, *rig.root, bikeEffects());
     buildRider(engine, scene.find("bike")->transform());
 
     GameObject& camera = scene.createObject("Main Camera");

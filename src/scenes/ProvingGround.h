@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/Vector3.h"
+#include "rigs/BikeEffectsTuning.h"
 #include "rigs/BikeTuning.h"
 
 namespace lanesplit {
@@ -24,6 +25,8 @@ public:
     static void build(Engine& engine);
     // The proving ground's bike, also ridden in the scenes that share it (the highway).
     static BikeTuning bikeTuning();
+    // The sound and skid marks of that bike.
+    static BikeEffectsTuning bikeEffects();
 };
 
 }  // namespace lanesplit
