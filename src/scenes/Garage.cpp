@@ -7,6 +7,7 @@
 #include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -81,6 +82,7 @@ void Garage::build(Engine& engine) {
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.transform().setPosition({0.0f, kStandHeight + 1.0f, -kOrbitDistance});
+    camera.addComponent<Camera>();
     camera.addComponent<ESThirdPersonCamera360>([](ESThirdPersonCamera360& orbit) {
         orbit.findbyname = true;
         orbit.Gameobjname = "Bike";

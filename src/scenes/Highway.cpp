@@ -17,6 +17,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -65,7 +66,11 @@ constexpr float kRoadHalfWidth = kMedianHalfWidth + 2.0f * kLaneWidth + kShoulde
 constexpr float kTileLength = 25.0f;      // m of centre line per road tile
 constexpr float kAsphaltFriction = 0.9f;  // dimensionless
 constexpr float kGrassLevel = -0.3f;      // m: the verge lies below the road surface
-constexpr float kGrassFriction = 0.6f;    // dimensionless
+// The drawn part of the endless verge plane: a thin slab whose top is the plane.
+constexpr Vector3 kVergeDrawnSize{4000.0f, 0.1f, 4000.0f};  // m
+constexpr Vector3 kVergeDrawnCenter{0.0f, -0.05f, 0.0f};    // m
+constexpr Vector3 kNodeMarkerSize{0.25f, 0.02f, 0.25f};     // m, a small flat marker on the road
+constexpr float kGrassFriction = 0.6f;                      // dimensionless
 
 // The slip road: leaves the A carriageway's outer lane on the west straight, runs beside it and
 // rejoins it; the spur leaves the slip road and ends in a dead end.
@@ -258,8 +263,11 @@ Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
 }
 
-void addModel(Engine& engine, GameObject& object, const std::string& meshName, Material& material) {
+void addModel(Engine& engine, GameObject& object, const std::string& meshName, Material& material,
+              Vector3 size = Vector3::one(), Vector3 center = Vector3::zero()) {
     Mesh& mesh = engine.service<AssetStore>().create<Mesh>(meshName, 1);
+    mesh.size = size;
+    mesh.center = center;
     object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &mesh; });
     object.addComponent<MeshRenderer>().setSharedMaterial(&material);
 }
@@ -320,7 +328,8 @@ void buildRoad(Engine& engine, const std::vector<Sample>& centre) {
     GameObject& grass = engine.scene().createObject("verge");
     grass.transform().setPosition({0.0f, kGrassLevel, 0.0f});
     grass.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kGrassFriction); });
-    addModel(engine, grass, "grass", paint(engine, "grass", {0.2f, 0.45f, 0.15f, 1.0f}));
+    addModel(engine, grass, "grass", paint(engine, "grass", {0.2f, 0.45f, 0.15f, 1.0f}), kVergeDrawnSize,
+             kVergeDrawnCenter);
 }
 
 // A node chain: a root with ESNodeSystem and one child node per point, each linked to the next.
@@ -341,7 +350,7 @@ Chain buildChain(Engine& engine, const std::string& name, const std::vector<Vect
         GameObject& node = scene.createObject("Node", &chain.root->transform());
         node.setTag("Nodes");
         node.transform().setPosition(point);
-        addModel(engine, node, "node_marker", marker);
+        addModel(engine, node, "node_marker", marker, kNodeMarkerSize);
         node.addComponent<ESNodeManager>();
         chain.nodes.push_back(&node.transform());
     }
@@ -619,6 +628,10 @@ void Highway::build(Engine& engine) {
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.transform().setPosition(bikeAt + Vector3{0.0f, 2.0f, -6.0f});
+    camera.addComponent<Camera>([](Camera& view) {
+        view.fieldOfView = 60.0f;     // degrees, vertical
+        view.farClipPlane = 1500.0f;  // m
+    });
     camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
         chase.Target = &bike;
         chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/outside/ObjectPool.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -82,6 +83,7 @@ void Menu::build(Engine& engine) {
     camera.setTag("MainCamera");
     camera.transform().setLocalPosition(kCameraOffset);
     camera.transform().setLocalRotation(Quaternion::euler(kCameraPitch, 0.0f, 0.0f));
+    camera.addComponent<Camera>();
 }
 
 }  // namespace lanesplit

@@ -14,6 +14,8 @@
 #include "platform/outside/CameraPostEffects.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DecalMesh.h"
+#include "platform/render/DecalRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -424,6 +426,8 @@ struct Renderer::Impl {
             }
             const MeshRenderer* renderer = object->getComponent<MeshRenderer>();
             if (!renderer || !renderer->isActiveAndEnabled()) continue;
+            // A decal's renderer only lends it a colour; the decal pass draws it.
+            if (object->getComponent<DecalMesh>()) continue;
             const MeshFilter* filter = object->getComponent<MeshFilter>();
             const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
             if (!mesh) continue;
@@ -519,9 +523,14 @@ struct Renderer::Impl {
             if (!object->activeInHierarchy()) continue;
             const ParticleSystem* system = object->getComponent<ParticleSystem>();
             if (!system || !system->isActiveAndEnabled()) continue;
+            // The colour of the system's own material where it has one (sparks), else smoke grey.
+            Color tint = settings.particleColor;
+            if (const MeshRenderer* renderer = object->getComponent<MeshRenderer>()) {
+                if (const Material* material = renderer->sharedMaterial(0)) tint = material->color;
+            }
             for (const Particle& p : system->particles()) {
                 const float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-                const Color c{0.82f, 0.82f, 0.8f, 0.6f * (1.0f - life)};
+                const Color c{tint.r, tint.g, tint.b, tint.a * (1.0f - life)};
                 const float h = p.size / 2.0f;
                 const Vector3 corners[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
                                             p.position + right * h + up * h, p.position - right * h + up * h};
@@ -532,6 +541,24 @@ struct Renderer::Impl {
             }
         }
         drawFlat(view.viewProjection(), 2, 0);
+    }
+
+    // Decals lit by the ambient light and the sun (no shadow), lifted towards the camera.
+    void decals(Engine& engine, const CameraView& view, Vector3 toSun, Color sun) {
+        const DecalRenderer* gathered = engine.findService<DecalRenderer>();
+        if (!gathered) return;
+        for (const DecalQuad& quad : gathered->quads()) {
+            if (quad.color.a <= 0.0f) continue;
+            const float facing = std::max(Vector3::dot(quad.normal.normalized(), toSun), 0.0f);
+            const Color c{std::min(1.0f, quad.color.r * (settings.ambient.r + sun.r * facing)),
+                          std::min(1.0f, quad.color.g * (settings.ambient.g + sun.g * facing)),
+                          std::min(1.0f, quad.color.b * (settings.ambient.b + sun.b * facing)), quad.color.a};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vector3 p = quad.corners[static_cast<std::size_t>(k)];
+                flat.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, 0.0f, 0.0f});
+            }
+        }
+        drawFlat(view.viewProjection(), 0, 0);
     }
 
     void gui(Engine& engine, int width, int height) {
@@ -704,6 +731,8 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
+        r.decals(engine, view, toSun, {sun.r * sunIntensity, sun.g * sunIntensity, sun.b * sunIntensity, 1.0f});
+        glUseProgram(p);
         r.drawItems(r.translucent, model, normal, color, glow);
         glDisable(GL_POLYGON_OFFSET_FILL);
         r.particles(scene, view, q * Vector3::right(), q * Vector3::up());

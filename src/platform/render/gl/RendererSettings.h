@@ -16,7 +16,10 @@ struct RendererSettings {
     Vector3 sunDirection{-0.4f, -0.8f, 0.45f};
     Color sunColor{1.0f, 0.97f, 0.9f, 1.0f};
     float sunIntensity = 0.8f;  // brightness factor of that sun
-    int shadowMapSize = 2048;   // texels along each side of the shadow map
+    // Particles of a system without a material of its own: colour 0..1, alpha at birth (fading to
+    // nothing at the end of each particle's life).
+    Color particleColor{0.82f, 0.82f, 0.8f, 0.6f};
+    int shadowMapSize = 2048;  // texels along each side of the shadow map
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     int defaultFontSize = 14;     // GUI pixels for a style without a font size
     float guiBoxOpacity = 0.55f;  // a GUI box's dark background, 0 clear .. 1 opaque
