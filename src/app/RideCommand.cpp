@@ -12,6 +12,8 @@
 #include "app/DemoRide.h"
 #include "app/FdOutput.h"
 #include "app/ReplacingFile.h"
+#include "app/PedalParkRide.h"
+#include "app/PedalRideTally.h"
 #include "app/RideAds.h"
 #include "app/RideOptions.h"
 #include "app/RideRecorder.h"
@@ -19,7 +21,9 @@
 #include "app/RideSummaryExtras.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "app/ScriptedTouchInput.h"
 #include "app/TelemetryColumns.h"
+#include "app/TouchScript.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
@@ -27,6 +31,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
+#include "scenes/PedalPark.h"
 #include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
@@ -110,6 +115,7 @@ std::string RideCommand::help() {
                "                    --telemetry; needs a scene with traffic\n"
                "  --ads FILE        the simulated ads SDK's script (default: every ad fills after a short\n"
                "                    latency, nobody clicks); one setting a line, see below\n"
+               "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
                "  --consent 0|1     the stored ad consent the ride starts with (1 asks for non-personalised\n"
                "                    ads); the ride keeps its preferences in a temporary file of its own\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
@@ -127,6 +133,22 @@ std::string RideCommand::help() {
            "  0    Vertical=0.9          # throttle\n"
            "  4.5  Vertical=1 ESPMode=false\n"
            "  6    Vertical=-1 Horizontal=0\n"
+           "\n"
+           "Pedal park (--scene pedal-park): the same file drives the pedal bike: Vertical pedals\n"
+           "(above 0) or brakes (below 0), Horizontal steers, restartBike=true presses F (stand a\n"
+           "crashed bike up where it lies) and fullRestartBike=true presses R (restart the park); its\n"
+           "built-in ride pedals over the kicker ramp, crashes, stands up on F and restarts on R.\n"
+           "\n"
+           "Touch file: one instruction per line, 'TIME press TARGET' or 'TIME release TARGET', TIME in\n"
+           "seconds of game time (never decreasing), TARGET an on-screen button by its object name (the\n"
+           "street's: Gas, Brake, Left, Right, HandBrake, Nitro) or a screen point X,Y in pixels from\n"
+           "the top left of an 800 x 600 screen; a target stays pressed until released. '#' starts a\n"
+           "comment. Example:\n"
+           "  0    press Gas\n"
+           "  3    press Right\n"
+           "  4    release Right\n"
+           "  8    release Gas\n"
+           "  8    press Brake\n"
            "\n"
            "Ads script: one setting a line ('#' starts a comment line), KIND banner, interstitial or\n"
            "rewarded, seconds of the SDK's clock:\n"
@@ -173,11 +195,21 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     std::optional<RiderInputScript> script =
-        options.inputPath.empty() ? RiderInputScript::parse(demoRideScript(), "built-in demonstration", error)
+        options.inputPath.empty() ? RiderInputScript::parse(
+                                        options.scene == PedalPark::kName ? pedalParkRideScript() : demoRideScript(),
+                                        "built-in demonstration", error)
                                   : RiderInputScript::load(options.inputPath, error);
     if (!script) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
+    }
+    std::optional<TouchScript> touches;
+    if (!options.touchPath.empty()) {
+        touches = TouchScript::load(options.touchPath, error);
+        if (!touches) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
     }
 
     Engine engine;
@@ -195,6 +227,16 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     // Before the first frame, so the warning comes out even where a missing reference stops the ride.
     for (const std::string& warning : missingReferenceWarnings(engine.scene())) {
         err << kName << ": warning: " << warning << "\n";
+    }
+    // Pedal crashes are counted across the reloads of the R key.
+    engine.service<PedalRideTally>();
+    if (touches) {
+        ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
+        presses.setScript(std::move(*touches));
+        if (const std::string missing = presses.missingButton(); !missing.empty()) {
+            return badUsage(err, options.touchPath + ":" + missing + " is no on-screen button of scene '" +
+                                     options.scene + "'");
+        }
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
     controlHub* record = findRiderInputRecord(engine.scene());
@@ -248,7 +290,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         keyboard->setEnabled(false);
     }
     if (record) {
-        engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+        GameObject& riderInput = engine.scene().createObject("riderInput");
+        // Kept when the R key reloads a scene: the script rides on in the new one.
+        engine.scene().dontDestroyOnLoad(riderInput);
+        riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
             input.record = record;
             input.setScript(std::move(*script));
         });

@@ -63,6 +63,8 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.trafficPath)) return std::nullopt;
         } else if (name == "--ads") {
             if (!value(options.adsPath)) return std::nullopt;
+        } else if (name == "--touch") {
+            if (!value(options.touchPath)) return std::nullopt;
         } else if (name == "--consent") {
             if (!value(text)) return std::nullopt;
             if (text != "0" && text != "1") {

@@ -1,7 +1,13 @@
 #include "app/RideSummaryExtras.h"
 
 #include "platform/ads/AdsSdk.h"
+#include "app/PedalRideTally.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/TouchScreen.h"
+#include "platform/outside/NitrousTank.h"
+#include "platform/outside/PedalBikeCrash.h"
+#include "platform/outside/TouchButton.h"
+#include "shell/HudFrameCounter.h"
 #include "shell/AdmobManager.h"
 #include "shell/Move.h"
 #include "traffic/ESSpawnManager.h"
@@ -60,12 +66,33 @@ void addAds(Engine& engine, RideSummary& summary) {
     summary.add("ads_failed_loads", static_cast<long long>(stats.failedLoads));
 }
 
+// The touch controls and riding displays: frames in which a display wrote its texts, touches that
+// came down on the screen, and seconds of nitrous boost used; for a scene with pedal bikes, their
+// crashes and the crashes cleared again (stood up with F), over every reload of the ride.
+void addTouch(Engine& engine, RideSummary& summary) {
+    const Scene& scene = engine.scene();
+    if (scene.findObjectOfType<TouchButton>() || engine.findService<HudFrameCounter>()) {
+        const HudFrameCounter* hud = engine.findService<HudFrameCounter>();
+        const TouchScreen* screen = engine.findService<TouchScreen>();
+        double nitrous = 0.0;
+        for (const NitrousTank* tank : scene.findObjectsOfType<NitrousTank>()) nitrous += tank->usedSeconds;
+        summary.add("hud_frames_drawn", hud ? hud->framesDrawn() : 0LL);
+        summary.add("touch_presses", screen ? screen->touchesBegun() : 0LL);
+        summary.add("nitrous_used", nitrous, 2);
+    }
+    const PedalRideTally* pedal = engine.findService<PedalRideTally>();
+    if (pedal && scene.findObjectOfType<PedalBikeCrash>()) {
+        summary.add("pedal_crashes", pedal->crashes());
+        summary.add("pedal_recoveries", pedal->recoveries());
+    }
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds};
+    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds, addTouch};
     return providers;
 }
 

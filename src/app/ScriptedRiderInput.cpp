@@ -21,8 +21,14 @@ void ScriptedRiderInput::update() { playDue(); }
 
 void ScriptedRiderInput::playDue() {
     controlHub* target = record.get();
-    if (!target) return;
     const auto& instructions = script_.instructions();
+    if (!target) {
+        // The record went with a reloaded scene: the new one gets every value written so far.
+        target = findRiderInputRecord(scene());
+        if (!target) return;
+        record = target;
+        for (std::size_t i = 0; i < next_; ++i) RiderInputScript::apply(instructions[i], *target);
+    }
     const double now = time().time();
     while (next_ < instructions.size() && instructions[next_].time <= now) {
         RiderInputScript::apply(instructions[next_], *target);

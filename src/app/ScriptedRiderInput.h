@@ -9,7 +9,9 @@
 namespace lanesplit {
 
 // Plays a rider input file into the rider input record: in every frame it writes the values of
-// the instructions whose time has come; the physics steps of the following frames read them.
+// the instructions whose time has come; the physics steps of the following frames read them. When
+// the record goes with a reloaded scene, it finds the new scene's record and writes into it every
+// value written so far.
 class ScriptedRiderInput : public ComponentOf<ScriptedRiderInput> {
 public:
     // The record to write; when the scene leaves it empty, the one on "gameScenario".
