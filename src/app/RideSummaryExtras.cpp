@@ -1,14 +1,17 @@
 #include "app/RideSummaryExtras.h"
 
-#include "platform/ads/AdsSdk.h"
 #include "app/PedalRideTally.h"
+#include "platform/ads/AdsSdk.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/effects/ParticleSimulator.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/TouchScreen.h"
 #include "platform/outside/NitrousTank.h"
 #include "platform/outside/PedalBikeCrash.h"
 #include "platform/outside/TouchButton.h"
-#include "shell/HudFrameCounter.h"
+#include "rider/BikeSkid.h"
 #include "shell/AdmobManager.h"
+#include "shell/HudFrameCounter.h"
 #include "shell/Move.h"
 #include "traffic/ESSpawnManager.h"
 #include "traffic/ESVehicleAI.h"
@@ -87,12 +90,30 @@ void addTouch(Engine& engine, RideSummary& summary) {
     }
 }
 
+// The ride's sound and effects: the most audio sources registered at once (a source left behind
+// by every skid or crash would show here), the skid marks the bikes' skid layers laid, and the
+// most particles alive at once.
+void addEffects(Engine& engine, RideSummary& summary) {
+    if (const AudioSystem* audio = engine.findService<AudioSystem>()) {
+        summary.add("audio_sources_peak", static_cast<long long>(audio->peakSourceCount()));
+    }
+    const std::vector<BikeSkid*> skids = engine.scene().findObjectsOfType<BikeSkid>();
+    if (!skids.empty()) {
+        long long laid = 0;
+        for (const BikeSkid* skid : skids) laid += skid->marksLaid();
+        summary.add("skid_marks_laid", laid);
+    }
+    if (const ParticleSimulator* particles = engine.findService<ParticleSimulator>()) {
+        summary.add("particles_peak", particles->peakLiveParticles());
+    }
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds, addTouch};
+    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds, addTouch, addEffects};
     return providers;
 }
 

@@ -36,6 +36,7 @@ void AudioSystem::add(AudioSource& source) {
         if (s.get() == &source) return;
     }
     sources_.emplace_back(&source);
+    peakSources_ = std::max(peakSources_, sources_.size());
 }
 
 void AudioSystem::remove(AudioSource& source) {

@@ -29,6 +29,8 @@ public:
     void remove(AudioSource& source);
     // Live registered sources, in registration order.
     std::vector<AudioSource*> sources() const;
+    // The most sources registered at once so far.
+    std::size_t peakSourceCount() const { return peakSources_; }
 
     // Mixing settings; they take effect when the mixer opens (the first sink).
     void setMixerSettings(const AudioMixer::Settings& settings) { mixerSettings_ = settings; }
@@ -51,6 +53,7 @@ private:
     void collectPlays(const Transform* listener, float timeScale);
 
     std::vector<Ref<AudioSource>> sources_;
+    std::size_t peakSources_ = 0;
     AudioMixer::Settings mixerSettings_;
     std::unique_ptr<AudioMixer> mixer_;
     AudioSink* sink_ = nullptr;
