@@ -61,6 +61,8 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.telemetryPath)) return std::nullopt;
         } else if (name == "--traffic") {
             if (!value(options.trafficPath)) return std::nullopt;
+        } else if (name == "--audio") {
+            if (!value(options.audioPath)) return std::nullopt;
         } else if (name == "--ads") {
             if (!value(options.adsPath)) return std::nullopt;
         } else if (name == "--touch") {

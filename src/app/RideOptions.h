@@ -17,6 +17,7 @@ public:
     std::string inputPath;       // rider input file; empty plays the built-in demonstration
     std::string telemetryPath;   // CSV, one row per physics step; empty writes none
     std::string trafficPath;     // CSV, one row per active traffic car per physics step; empty writes none
+    std::string audioPath;       // WAV of the ride's sound (16-bit stereo 48 kHz); empty mixes none
     std::string adsPath;         // the simulated ads SDK's script; empty: every ad fills, nobody clicks
     std::string touchPath;       // touch file: timed presses of on-screen buttons; empty presses none
     std::optional<int> consent;  // stored ad consent, 0 or 1, in the ride's own preferences; none: unset

@@ -122,16 +122,21 @@ void WavWriter::write(const float* interleaved, int frames) {
     if (fd_ < 0 || failed() || frames <= 0) return;
     const std::size_t count = std::size_t(frames) * kChannels;
     pcm_.resize(count);
+    float peak = peak_;
+    long long clipped = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        float sample = std::isfinite(interleaved[i]) ? interleaved[i] : 0.0f;
+        // Branch-free, so the loop vectorises: NaN and infinities read as 0, the rest is clamped
+        // to full scale and rounded half away from zero.
+        const float sample =
+            std::fabs(interleaved[i]) <= std::numeric_limits<float>::max() ? interleaved[i] : 0.0f;
         const float level = std::fabs(sample);
-        peak_ = std::max(peak_, level);
-        if (level > 1.0f) {
-            ++clipped_;
-            sample = std::clamp(sample, -1.0f, 1.0f);
-        }
-        pcm_[i] = std::int16_t(std::lround(sample * 32767.0f));
+        peak = std::max(peak, level);
+        clipped += level > 1.0f;
+        const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
+        pcm_[i] = std::int16_t(scaled + std::copysign(0.5f, scaled));
     }
+    peak_ = peak;
+    clipped_ += clipped;
     // WAV samples are little-endian, as this machine's are.
     if (writeAll(pcm_.data(), count * sizeof(std::int16_t))) frames_ += frames;
 }
