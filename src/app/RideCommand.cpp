@@ -10,6 +10,7 @@
 
 #include "app/CommandText.h"
 #include "app/DemoRide.h"
+#include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
 #include "app/ReplacingFile.h"
 #include "app/PedalParkRide.h"
@@ -28,11 +29,12 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/WavWriter.h"
+#include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/RaceDirector.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
+#include "scenes/Street.h"
 #include "scenes/PedalPark.h"
 #include "traffic/ESSpawnManager.h"
 
@@ -90,6 +92,24 @@ bool writeChecked(std::ostream& out, std::ostream& err, const std::string& text,
     return false;
 }
 
+// The built-in ride of a scene: the street's and the pedal park's own, else the proving ground's
+// demonstration.
+const char* demonstrationFor(const std::string& scene) {
+    if (scene == PedalPark::kName) return pedalParkRideScript();
+    return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
+}
+
+// The player's bike on the outside motorbike drive: the race director's player's, else the
+// scene's first; none in a scene without one.
+MotorbikeDrive* playerDrive(Engine& engine) {
+    if (const RaceDirector* director = RaceDirector::instance(engine)) {
+        if (const GameObject* player = director->player.get()) {
+            if (MotorbikeDrive* drive = player->getComponent<MotorbikeDrive>()) return drive;
+        }
+    }
+    return engine.scene().findObjectOfType<MotorbikeDrive>();
+}
+
 }  // namespace
 
 void RideCommand::requestStop() { stopRequested = 1; }
@@ -107,7 +127,8 @@ std::string RideCommand::help() {
                "  --seed N          random seed, a whole number from 0 to 4294967295 (default 1)\n"
                "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
                "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
-               "                    rear, reverses, rides into the wall and restarts)\n"
+               "                    rear, reverses, rides into the wall and restarts; on the street: rides into\n"
+               "                    the road-works wall at about 80 km/h, and again after each reset)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
                "                    the ride is done and every row is written, and never the input file\n"
                "  --traffic FILE    write a CSV row per active traffic car per physics step to FILE (columns\n"
@@ -115,9 +136,6 @@ std::string RideCommand::help() {
                "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
                "                    3.6128316; its target node as chain/node; braking 0/1), replaced like\n"
                "                    --telemetry; needs a scene with traffic\n"
-               "  --audio FILE      write the ride's sound to FILE, a WAV (16-bit stereo, 48 kHz) as heard\n"
-               "                    from the scene's camera, one frame's real time of sound per frame;\n"
-               "                    replaced like --telemetry\n"
                "  --ads FILE        the simulated ads SDK's script (default: every ad fills after a short\n"
                "                    latency, nobody clicks); one setting a line, see below\n"
                "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
@@ -172,11 +190,15 @@ std::string RideCommand::help() {
            "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic, and the\n"
            "ads' (ads_requests, ads_requests_npa: those asking for non-personalised ads,\n"
            "ads_banners_shown, ads_interstitials_shown, ads_rewards_paid, ads_failed_loads) for a\n"
-           "scene with an ads manager, and with --audio: audio_file_seconds (the WAV's length),\n"
-           "audio_peak_dbfs (its loudest sample, dB below full scale), audio_clipped_samples (samples\n"
-           "beyond full scale, clamped) and audio_peak_voices (the most sounds mixed at once). A scene\n"
+           "scene with an ads manager. A scene\n"
            "without a BikeController runs without the bike's keys; --input then needs an object\n"
-           "\"gameScenario\" with a controlHub, and --telemetry is refused.\n"
+           "\"gameScenario\" with a controlHub, and --telemetry a bike on the outside motorbike drive\n"
+           "(the street's). Such a bike's ride adds distance_m, top_speed_kmh, top_gear, rider_crashes\n"
+           "(crashes the rider's crash handling ended), rider_reseats (times the rider was put back\n"
+           "in the seat after a crash), slow_motion_seconds (real seconds at a time scale below 1) and\n"
+           "interstitials_requested (interstitials the ads SDK showed or refused), and its telemetry\n"
+           "has these columns:\n" +
+           DriveRecorder::describe() +
            "\n"
            "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
            "that cannot be written among them).\n";
@@ -200,17 +222,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             return badUsage(err, "--traffic " + options.trafficPath + " is the same file as " + other);
         }
     }
-    for (const std::string& other : {options.inputPath, options.telemetryPath, options.trafficPath}) {
-        if (!other.empty() && !options.audioPath.empty() && sameFile(other, options.audioPath)) {
-            return badUsage(err, "--audio " + options.audioPath + " is the same file as " + other);
-        }
-    }
 
     std::optional<RiderInputScript> script =
-        options.inputPath.empty() ? RiderInputScript::parse(
-                                        options.scene == PedalPark::kName ? pedalParkRideScript() : demoRideScript(),
-                                        "built-in demonstration", error)
-                                  : RiderInputScript::load(options.inputPath, error);
+        options.inputPath.empty()
+            ? RiderInputScript::parse(demonstrationFor(options.scene), "built-in demonstration", error)
+            : RiderInputScript::load(options.inputPath, error);
     if (!script) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
@@ -251,13 +267,15 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
+    MotorbikeDrive* drive = bike ? nullptr : playerDrive(engine);
     controlHub* record = findRiderInputRecord(engine.scene());
     if (!options.inputPath.empty() && !record) {
         return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
                                  options.inputPath);
     }
-    if (!options.telemetryPath.empty() && !bike) {
-        return badUsage(err, "scene '" + options.scene + "' has no BikeController to write telemetry for");
+    if (!options.telemetryPath.empty() && !bike && !drive) {
+        return badUsage(err,
+                        "scene '" + options.scene + "' has no BikeController or MotorbikeDrive to write telemetry for");
     }
 
     ESSpawnManager* traffic = engine.scene().findObjectOfType<ESSpawnManager>();
@@ -297,23 +315,6 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return kFailed;
     };
 
-    WavWriter audioFile;
-    if (!options.audioPath.empty()) {
-        std::string reason;
-        if (!audioFile.open(options.audioPath, reason)) {
-            err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
-            return kFailed;
-        }
-        if (!engine.service<AudioSystem>().setSink(&audioFile, reason)) {
-            err << kName << ": cannot mix the sound for " << options.audioPath << ": " << reason << "\n";
-            return kFailed;
-        }
-    }
-    auto audioFailed = [&](const std::string& reason) {
-        err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
-        return kFailed;
-    };
-
     // The script is the rider: keyboard inputs in the scene would overwrite its values every frame.
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
@@ -332,6 +333,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         recorder = &engine.service<RideRecorder>();
         recorder->watch(*bike, record, telemetryFile.isOpen() ? &telemetryFile.stream() : nullptr);
     }
+    if (drive) {
+        const RaceDirector* director = RaceDirector::instance(engine);
+        engine.service<DriveRecorder>().watch(*drive, director ? director->bikeCameraRig.get() : nullptr,
+                                              telemetryFile.isOpen() ? &telemetryFile.stream() : nullptr);
+    }
 
     const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);
@@ -341,17 +347,14 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         engine.runFrame(frameDelta);
         if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
         if (trafficFile.failed()) return trafficFailed(trafficFile.reason());
-        if (audioFile.failed()) return audioFailed(audioFile.reason());
         if (stopRequested) {
             stopRequested = 0;
             telemetryFile.abandon();
             trafficFile.abandon();
-            audioFile.abandon();
             err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
                 << format("%.1f", options.seconds) << " s"
                 << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written")
-                << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written")
-                << (options.audioPath.empty() ? "" : ", " + options.audioPath + " not written") << "\n";
+                << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written") << "\n";
             return kFailed;
         }
         if (!options.quiet && secondsSince(start) >= nextProgress) {
@@ -369,10 +372,6 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         std::string reason;
         if (!trafficFile.commit(reason)) return trafficFailed(reason);
     }
-    if (audioFile.isOpen()) {
-        std::string reason;
-        if (!audioFile.commit(reason)) return audioFailed(reason);
-    }
 
     RideSummary summary;
     const double simulated = engine.time().frameTime();
@@ -389,14 +388,6 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         summary.add("restarts", static_cast<long long>(recorder->restarts()));
     }
     for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
-    if (!options.audioPath.empty()) {
-        summary.add("audio_file_seconds", audioFile.seconds(), 3);
-        // Silence has no level in dB; it reads as the 16-bit floor.
-        summary.add("audio_peak_dbfs", std::max(audioFile.peakDbfs(), -96.3), 1);
-        summary.add("audio_clipped_samples", audioFile.clippedSamples());
-        const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
-        summary.add("audio_peak_voices", static_cast<long long>(mixer ? mixer->peakVoiceCount() : 0));
-    }
     summary.print(out);
     out.flush();
     if (!out) {

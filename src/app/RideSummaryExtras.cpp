@@ -1,5 +1,6 @@
 #include "app/RideSummaryExtras.h"
 
+#include "app/DriveRecorder.h"
 #include "app/PedalRideTally.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/audio/AudioSystem.h"
@@ -69,6 +70,23 @@ void addAds(Engine& engine, RideSummary& summary) {
     summary.add("ads_failed_loads", static_cast<long long>(stats.failedLoads));
 }
 
+// A bike on the outside motorbike drive (the street's): its ride, the rider's crashes ended and
+// re-seats, the real time run in slow motion, and the interstitials the ads SDK showed or refused.
+void addDrive(Engine& engine, RideSummary& summary) {
+    const DriveRecorder* recorder = engine.findService<DriveRecorder>();
+    if (!recorder || !recorder->watching()) return;
+    summary.add("distance_m", recorder->distance(), 1);
+    summary.add("top_speed_kmh", static_cast<double>(recorder->topSpeed()), 1);
+    summary.add("top_gear", static_cast<long long>(recorder->topGear()));
+    summary.add("rider_crashes", static_cast<long long>(recorder->crashes()));
+    summary.add("rider_reseats", static_cast<long long>(recorder->reseats()));
+    summary.add("slow_motion_seconds", recorder->slowMotionSeconds(), 1);
+    const AdsStats stats = engine.service<AdsSdk>().stats();
+    summary.add("interstitials_requested",
+                static_cast<long long>(stats.interstitialsShown +
+                                       stats.raisedCount(AdKind::Interstitial, AdEventKind::FailedToShow)));
+}
+
 // The touch controls and riding displays: frames in which a display wrote its texts, touches that
 // came down on the screen, and seconds of nitrous boost used; for a scene with pedal bikes, their
 // crashes and the crashes cleared again (stood up with F), over every reload of the ride.
@@ -113,7 +131,8 @@ void addEffects(Engine& engine, RideSummary& summary) {
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad, addTraffic, addAds, addTouch, addEffects};
+    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,
+                                                               addDrive, addTouch,   addEffects};
     return providers;
 }
 

@@ -263,7 +263,7 @@ const char* Street::defaultRideScript() {
     return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
            "# it, into the road-works wall; after the first crash, full throttle from every reset.\n"
            "0    Vertical=1 Horizontal=0\n"
-           "2.6  Vertical=0.07\n"
+           "2.8  Vertical=0.1\n"
            "12   Vertical=1\n";
 }
 
