@@ -47,20 +47,38 @@ void ESSpawnManager::Spawn() {
     if (MaxAllowedVehicles >= 0 && !vehicles.empty()) {
         SpawnedVeh.reserve(static_cast<std::size_t>(MaxAllowedVehicles) + 1);
         for (int i = 0; i <= MaxAllowedVehicles; ++i) {
-            vehicleindex = random().range(0, static_cast<int>(vehicles.size()));
-            const Transform* templ = vehicles[static_cast<std::size_t>(vehicleindex)].get();
-            if (!templ) continue;
-            GameObject& car = scene().instantiate(templ->gameObject(), Vector3::zero(), Quaternion::identity(),
-                                                  &Pvehicles->transform());
-            SpawnedVeh.emplace_back(&car);
-            car.setActive(false);
+            if (GameObject* car = newPooledCar()) SpawnedVeh.emplace_back(car);
         }
     }
     numofveh = static_cast<int>(SpawnedVeh.size());
 }
 
+// An idle copy of a randomly drawn template under the container, or none for a missing template.
+GameObject* ESSpawnManager::newPooledCar() {
+    vehicleindex = random().range(0, static_cast<int>(vehicles.size()));
+    const Transform* templ = vehicles[static_cast<std::size_t>(vehicleindex)].get();
+    if (!templ) return nullptr;
+    GameObject& car =
+        scene().instantiate(templ->gameObject(), Vector3::zero(), Quaternion::identity(), &Pvehicles->transform());
+    car.setActive(false);
+    return &car;
+}
+
+// A car that another component destroyed (a flipped car, a destroyer volume) left play for good;
+// its entry gets a fresh idle car, so the pool keeps its size and spawning goes on. Only the
+// attempts after a destruction pay for the copy.
+void ESSpawnManager::refillDestroyed() {
+    if (!Pvehicles || vehicles.empty()) return;
+    for (Ref<GameObject>& entry : SpawnedVeh) {
+        if (entry) continue;
+        ++destroyedCount_;
+        if (GameObject* car = newPooledCar()) entry = car;
+    }
+}
+
 // One spawn attempt.
 void ESSpawnManager::ManageSpawnAI() {
+    refillDestroyed();
     RecountActive();
     // An empty pool has nothing to draw from.
     if (SpawnedVeh.empty()) return;
@@ -80,7 +98,7 @@ void ESSpawnManager::ManageSpawnAI() {
     spawnindex = random().range(0, static_cast<int>(nearestspawn.size()));
 
     GameObject* car = SpawnedVeh[static_cast<std::size_t>(vehicleindex)].get();
-    // A busy car, or one another component destroyed, spawns nothing this time.
+    // A busy car, or one being destroyed this frame, spawns nothing this time.
     if (!car || car->activeSelf()) return;
     veh = &car->transform();
 

@@ -18,7 +18,8 @@ namespace lanesplit {
 // `numofvehActive` equals the number of active pooled cars whatever takes a car out of play (the
 // driver's far removal, the end of its chain, another component switching it off or destroying
 // it): the pool is recounted before every attempt, and after every physics step, the frame's
-// handlers and the deferred destroys (TrafficPoolCount).
+// handlers and the deferred destroys (TrafficPoolCount). A destroyed car's entry is refilled with
+// a fresh idle copy at the next attempt, so destructions never shrink the pool.
 class ESSpawnManager : public ComponentOf<ESSpawnManager> {
 public:
     std::vector<Ref<ESGateWaySpawnSetup>> spawnpoints;  // every gateway, found when created
@@ -56,6 +57,10 @@ private:
     std::vector<Ref<ESGateWaySpawnSetup>> nearestspawn;  // candidates of the last attempt
     int spawnCount_ = 0;
     int peakActive_ = 0;
+    int destroyedCount_ = 0;
+
+    GameObject* newPooledCar();
+    void refillDestroyed();
 
 public:
     void Spawn();
@@ -69,6 +74,8 @@ public:
     // Read-outs for ride summaries: cars placed in traffic so far, and the most active at once.
     int spawnCount() const { return spawnCount_; }
     int peakActive() const { return peakActive_; }
+    // Pooled cars found destroyed (and replaced by fresh idle ones) so far.
+    int destroyedCars() const { return destroyedCount_; }
 
     void awake() override;
     void start() override;

@@ -150,8 +150,13 @@ TEST(ESSpawnManager, TheActiveCountFollowsTheCarsWhateverRemovesThem) {
     stage.engine.scene().destroy(*s.SpawnedVeh[1]);
     stage.engine.runFrame(kStep);
     EXPECT_EQ(s.numofvehActive, 0);
-    for (int i = 0; i < 10; ++i) s.ManageSpawnAI();  // destroyed cars are skipped
-    EXPECT_EQ(s.numofvehActive, 0);
+    // Destroyed cars' entries get fresh idle cars: the pool keeps its size and spawning goes on.
+    for (int i = 0; i < 10; ++i) s.ManageSpawnAI();
+    EXPECT_EQ(s.destroyedCars(), 2);
+    EXPECT_EQ(s.numofveh, 2);
+    for (const Ref<GameObject>& car : s.SpawnedVeh) EXPECT_TRUE(car);
+    EXPECT_GT(s.numofvehActive, 0);
+    EXPECT_EQ(s.numofvehActive, stage.activeCars(s));
 }
 
 TEST(ESSpawnManager, ACarExactlyAtSpawnDistanceStaysOneBeyondLeaves) {
