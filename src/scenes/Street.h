@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/Vector3.h"
+#include "rigs/DriveEffectsTuning.h"
 #include "rigs/MotorbikeDriveTuning.h"
 
 namespace lanesplit {
@@ -29,6 +30,8 @@ public:
     static void build(Engine& engine);
     // The street's motorbike: a 600 cc sport bike with its rider, 200 kg on a 1.4 m wheelbase.
     static MotorbikeDriveTuning bikeTuning();
+    // The bike's engine sound, exhaust smoke and contact sparks.
+    static DriveEffectsTuning bikeEffects();
     // The ride `lanesplit ride --scene street` plays without --input: it rides down the lane, hits
     // the wall at about 80 km/h, and after each reset rides into it again.
     static const char* defaultRideScript();

@@ -37,15 +37,15 @@ void ParticleSystem::emit(int count) {
 }
 
 Vector3 ParticleSystem::launchDirection() {
-    const Vector3 forward = transform().forward();
-    if (!(shapeAngle > 0.0f)) return forward;
+    const Quaternion axis = transform().rotation() * Quaternion::euler(shapeRotation);
+    if (!(shapeAngle > 0.0f)) return axis * Vector3::forward();
     // Uniform over the cone's cap: cos(theta) uniform between cos(half-angle) and 1.
     const float halfAngle = std::min(shapeAngle, 180.0f) * Mathf::Deg2Rad;
     const float cosTheta = 1.0f - random_.value() * (1.0f - std::cos(halfAngle));
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
     const float phi = random_.value() * 2.0f * Mathf::PI;
     const Vector3 local(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
-    return transform().rotation() * local;
+    return axis * local;
 }
 
 void ParticleSystem::spawn() {
@@ -55,7 +55,7 @@ void ParticleSystem::spawn() {
         particles_.reserve(std::size_t(std::min(cap, kMaxReserved)));
     }
     Particle p;
-    p.position = transform().position();
+    p.position = transform().transformPoint(shapePosition);
     p.velocity = launchDirection() * startSpeed;
     p.size = startSize;
     p.lifetime = startLifetime;
@@ -102,6 +102,8 @@ void ParticleSystem::visitFields(FieldVisitor& v) {
     v.field("startSize", startSize);
     v.field("maxParticles", maxParticles);
     v.field("gravityModifier", gravityModifier);
+    v.field("shapePosition", shapePosition);
+    v.field("shapeRotation", shapeRotation);
     v.field("shapeAngle", shapeAngle);
     v.field("randomSeed", randomSeed);
     v.field("emission", emissionSettings);

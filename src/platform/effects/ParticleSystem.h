@@ -10,9 +10,10 @@
 
 namespace lanesplit {
 
-// A simple particle simulation: while playing and emitting, particles are born at the object's
-// position at the emission rate (and a burst each time the system starts playing), fly along its
-// forward axis, spread over a cone, at the start speed and die at the end of their lifetime.
+// A simple particle simulation: while playing and emitting, particles are born at the emitter (the
+// object's position and forward axis, moved and turned by the shape values) at the emission rate
+// (and a burst each time the system starts playing), fly along the emitter's axis, spread over a
+// cone, at the start speed and die at the end of their lifetime.
 // Switching emission off (or stopping) lets the live particles die out.
 //
 // The spread is drawn from the system's own generator, seeded from randomSeed when the system is
@@ -26,7 +27,9 @@ public:
     float startSize = 1.0f;        // metres
     int maxParticles = 1000;       // live particles at most
     float gravityModifier = 0.0f;  // share of the world gravity (9.81 m/s^2 down) on particles
-    float shapeAngle = 0.0f;       // degrees: half-angle of the cone about the forward axis
+    Vector3 shapePosition;         // metres: the emitter's place in the object's frame
+    Vector3 shapeRotation;         // degrees: Euler angles of the emitter's axis against the object's
+    float shapeAngle = 0.0f;       // degrees: half-angle of the cone about the emitter's axis
     int randomSeed = 1;            // seed of the system's own generator for the spread
     EmissionSettings emissionSettings;
 
