@@ -29,6 +29,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RiderHubDriveInput.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/engine/Engine.h"
@@ -261,6 +262,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (touches) {
         ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
         presses.setScript(std::move(*touches));
+        // The touches ride: the record's adapter would overwrite the buttons' commands every step.
+        for (RiderHubDriveInput* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) {
+            adapter->setEnabled(false);
+        }
         if (const std::string missing = presses.missingButton(); !missing.empty()) {
             return badUsage(err, options.touchPath + ":" + missing + " is no on-screen button of scene '" +
                                      options.scene + "'");

@@ -8,11 +8,17 @@
 #include "outside/RaceHudAds.h"
 #include "outside/RiderHubDriveInput.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/TextLabel.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/outside/CameraPostEffects.h"
 #include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/NitrousTank.h"
+#include "platform/outside/RaceCameraDirector.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/RaceHud.h"
 #include "platform/outside/RiderCameraRig.h"
+#include "platform/outside/TouchButton.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -24,12 +30,15 @@
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
 #include "rigs/CarRig.h"
-#include "rigs/DriveEffectsRig.h"
 #include "rigs/MotorbikeDriveRig.h"
 #include "rigs/ReferenceCar.h"
 #include "scenes/Garage.h"
 #include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
+#include "shell/NitrousUI.h"
+#include "shell/Speddometer.h"
+#include "shell/SpeddometerOut.h"
+#include "shell/TouchInputBridge.h"
 #include "traffic/ESNodeManager.h"
 #include "traffic/ESNodeSystem.h"
 
@@ -184,6 +193,122 @@ GameObject& view(Engine& engine, const std::string& name, Transform* parent, Vec
 
 }  // namespace
 
+namespace {
+
+// ---- Touch controls and riding displays ------------------------------------------------------
+
+// The six on-screen buttons, as shares of the screen (top-left corner) and a size in GUI pixels:
+// steering at the bottom left, throttle and brake at the bottom right, hand brake and nitro above
+// them. Each button's input rises to full within a tenth of a second of holding it.
+struct ButtonPlace {
+    const char* name;
+    Vector2 anchor;  // share of the screen's width and height
+    Vector2 offset;  // GUI pixels
+};
+constexpr ButtonPlace kButtons[] = {
+    {"Left", {0.0f, 1.0f}, {20.0f, -140.0f}},      {"Right", {0.0f, 1.0f}, {150.0f, -140.0f}},
+    {"Brake", {1.0f, 1.0f}, {-260.0f, -140.0f}},   {"Gas", {1.0f, 1.0f}, {-130.0f, -140.0f}},
+    {"HandBrake", {1.0f, 1.0f}, {-260.0f, -270.0f}}, {"Nitro", {1.0f, 1.0f}, {-130.0f, -270.0f}},
+};
+constexpr Vector2 kButtonSize{110.0f, 110.0f};  // GUI pixels
+constexpr float kButtonRise = 10.0f;            // 1/s
+// The race ends at this line across the street, well short of the road-works wall, so the bike
+// the touch controls then brake stops before it.
+constexpr float kFinishZ = 150.0f;  // m
+// The minimap looks down from this height above the bike; it starts at its near size.
+constexpr float kMinimapHeight = 300.0f;     // m
+constexpr float kMinimapStartSize = 150.0f;  // m, orthographic half-height
+// Nitrous: three tanks of four seconds each, pushing the bike on at 3 m/s^2.
+constexpr int kNitrousTanks = 3;
+constexpr float kNitrousSeconds = 4.0f;  // s per tank
+constexpr float kNitrousBoost = 3.0f;    // m/s^2
+
+void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCameraRig& rig) {
+    Scene& scene = engine.scene();
+    GameObject& controls = scene.createObject("touch controls");
+    Ref<TouchButton> buttons[6];
+    for (int i = 0; i < 6; ++i) {
+        const ButtonPlace& place = kButtons[i];
+        buttons[i] = &scene.createObject(place.name, &controls.transform()).addComponent<TouchButton>([&](TouchButton& b) {
+            b.anchor = place.anchor;
+            b.offset = place.offset;
+            b.size = kButtonSize;
+            b.riseRate = kButtonRise;
+            b.label = place.name;
+        });
+    }
+    GameObject& map = scene.createObject("minimap camera");
+    Camera& minimap = map.addComponent<Camera>([](Camera& c) {
+        c.orthographic = true;
+        c.orthographicSize = kMinimapStartSize;
+    });
+    scene.createObject("race cameras").addComponent<RaceCameraDirector>([&](RaceCameraDirector& d) {
+        d.minimapCamera = &minimap;
+        d.minimapTarget = &bike.root->transform();
+        d.minimapHeight = kMinimapHeight;
+    });
+    controls.addComponent<TouchInputBridge>([&](TouchInputBridge& bridge) {
+        bridge.Left = buttons[0];
+        bridge.Right = buttons[1];
+        bridge.Brake = buttons[2];
+        bridge.Gas = buttons[3];
+        bridge.HandBrake = buttons[4];
+        bridge.Nitro = buttons[5];
+        bridge.Control = &rig;
+    });
+    // After the bridge, so it reads the nitro command of the same frame.
+    NitrousTank& tank = bike.root->addComponent<NitrousTank>([&](NitrousTank& t) {
+        t.drive = bike.drive;
+        t.numberOfTanks = kNitrousTanks;
+        t.timeToEmptyTank = kNitrousSeconds;
+        t.ogTimeToEmptyTanks = kNitrousSeconds;
+        t.boostAcceleration = kNitrousBoost;
+    });
+    GameObject& finish = scene.createObject("finish line");
+    finish.transform().setPosition({0.0f, 0.0f, kFinishZ});
+    if (RaceDirector* director = RaceDirector::instance(engine)) {
+        director->inputObject = &controls;
+        director->finishLine = &finish.transform();
+    }
+
+    // The dashboard on the bike: speed, gear and the rev needle; the same figures on the screen for
+    // the outside views, and the nitrous display.
+    auto text = [&](const char* name, Transform* parent, Vector3 at) {
+        GameObject& object = scene.createObject(name, parent);
+        object.transform().setLocalPosition(at);
+        return &object.addComponent<TextMesh>([](TextMesh& t) { t.characterSize = 0.01f; });  // m per font unit
+    };
+    GameObject& dash = scene.createObject("dashboard", bike.mainBody);
+    dash.transform().setLocalPosition({0.0f, 0.55f, 0.45f});
+    TextMesh* speed = text("dash speed", &dash.transform(), {-0.05f, 0.0f, 0.0f});
+    TextMesh* gear = text("dash gear", &dash.transform(), {0.05f, 0.0f, 0.0f});
+    Transform& needle = scene.createObject("rev needle", &dash.transform()).transform();
+    dash.addComponent<Speddometer>([&](Speddometer& s) {
+        s.Speedo = speed;
+        s.Gear = gear;
+        s.bikeDrive = bike.drive;
+        s.NeedleRPM = &needle;
+    });
+    GameObject& hud = scene.createObject("riding display");
+    TextMesh* outSpeed = text("display speed", &hud.transform(), Vector3::zero());
+    TextMesh* outGear = text("display gear", &hud.transform(), Vector3::zero());
+    hud.addComponent<SpeddometerOut>([&](SpeddometerOut& s) {
+        s.Speedo = outSpeed;
+        s.Gear = outGear;
+        s.bikeDrive = bike.drive;
+    });
+    GameObject& nitrous = scene.createObject("nitrous display");
+    TextLabel& tanks = scene.createObject("nitrous tanks", &nitrous.transform()).addComponent<TextLabel>();
+    Slider& fill = scene.createObject("nitrous fill", &nitrous.transform()).addComponent<Slider>();
+    nitrous.addComponent<NitrousUI>([&](NitrousUI& n) {
+        n.nitrousScript = &tank;
+        n.tankNo = &tanks;
+        n.slider = &fill;
+    });
+}
+
+}  // namespace
+
 MotorbikeDriveTuning Street::bikeTuning() {
     MotorbikeDriveTuning bike;
     bike.name = kBikeName;
@@ -260,43 +385,6 @@ MotorbikeDriveTuning Street::bikeTuning() {
     return bike;
 }
 
-DriveEffectsTuning Street::bikeEffects() {
-    DriveEffectsTuning e;
-    // A 600 cc inline four; a shift cuts most of its firing, the limiter cuts in a quick rhythm.
-    e.engineVoice = FiringPulseEngine::inlineFour();
-    e.shiftCut = 0.7f;      // 0..1
-    e.limiterRate = 15.0f;  // Hz
-    e.soundSeed = 5;
-    e.ownLoopSeconds = 0.5f;  // s: the drive's own loops are switched off before they sound
-    e.ownIdleRPM = 1200.0f;   // rpm
-    e.ownLowRPM = 4000.0f;    // rpm
-    e.ownHighRPM = 9000.0f;   // rpm
-    // The silencer's end behind the right footpeg, pointing back and a little up.
-    e.exhaustPosition = {0.15f, -0.3f, -0.85f};  // m
-    e.exhaustRotation = {-10.0f, 180.0f, 0.0f};  // degrees
-    e.smokeSpread = 12.0f;                       // degrees
-    e.smokeLifetime = 1.6f;                      // s
-    e.smokeRise = 0.05f;                         // share of gravity, upwards
-    e.smokeMaxParticles = 120;
-    e.minEmission = 8.0f;   // particles per second at a standstill or walking pace
-    e.maxEmission = 30.0f;  // particles per second
-    e.minSize = 0.3f;       // m
-    e.maxSize = 0.6f;       // m
-    e.minSpeed = 0.5f;      // m/s
-    e.maxSpeed = 2.0f;      // m/s
-    e.flamePosition = e.exhaustPosition;
-    // Sparks of steel on tarmac: a short, bright, falling burst.
-    e.sparkBurst = 16;
-    e.sparkSpeed = 3.5f;     // m/s
-    e.sparkSpread = 60.0f;   // degrees about straight up
-    e.sparkLifetime = 0.5f;  // s
-    e.sparkGravity = 1.0f;   // share of gravity
-    e.sparkColor = {1.0f, 0.75f, 0.3f, 1.0f};
-    e.sparkMinSlide = 2.0f;  // m/s
-    e.sparkCoolDown = 0.1f;  // s
-    return e;
-}
-
 const char* Street::defaultRideScript() {
     return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
            "# it, into the road-works wall; after the first crash, full throttle from every reset.\n"
@@ -320,7 +408,6 @@ void Street::build(Engine& engine) {
         scenario.addComponent<RiderHubDriveInput>([&](RiderHubDriveInput& adapter) { adapter.record = &record; });
 
     MotorbikeDriveRig bike = MotorbikeDriveRig::build(scene, bikeTuning(), kStartPosition);
-    DriveEffectsRig::add(engine, *bike.drive, bikeEffects());
 
     GameObject& chase = view(engine, "Main Camera", nullptr, kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
     chase.setTag("MainCamera");
@@ -356,6 +443,7 @@ void Street::build(Engine& engine) {
         hud.exitFadeSpeed = kExitFadeSpeed;
         RaceHudAds::connect(engine, hud);
     });
+    buildTouchControls(engine, bike, rig);
 }
 
 }  // namespace lanesplit
