@@ -73,9 +73,10 @@ RiderTuning referenceRiderTuning() {
     RiderTuning t;
     t.name = "player";
     t.layer = 9;
-    t.drag = 0.05f;
-    t.angularDrag = 0.5f;
+    t.drag = 0.2f;
+    t.angularDrag = 3.0f;
     t.friction = 0.8f;
+    t.jointIterations = 40;
     auto at = [&](RiderBone b) -> RiderBoneTuning& { return t.bones[static_cast<std::size_t>(b)]; };
     // The trunk leans 45 degrees forward: hips 30, spine 10 more, chest 5 more; the head looks ahead.
     at(RiderBone::Hips) = bone("Hips", {0.0f, 0.10f, 0.0f}, {30.0f, 0.0f, 0.0f}, 11.0f, Shape::Capsule,

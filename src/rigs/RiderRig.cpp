@@ -117,6 +117,7 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
         }
         bone.gameObject().addComponent<HingeJoint>([&](HingeJoint& j) {
             j.connectedBody = parentBody;
+            j.solverIterations = tuning.jointIterations;
             j.axis = axis;
             j.useLimits = true;
             // The hinge measures the parent's turn against this bone: the bone's range, negated.
@@ -129,6 +130,7 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
     const Vector3 swing = perpendicularTo(axis, b.swingAxis.sqrMagnitude() > 0.0f ? b.swingAxis : Vector3::right());
     bone.gameObject().addComponent<ConeTwistJoint>([&](ConeTwistJoint& j) {
         j.connectedBody = parentBody;
+        j.solverIterations = tuning.jointIterations;
         j.axis = axis;
         j.swingAxis = swing;
         j.swingLimit1 = b.swingLimit1;

@@ -63,6 +63,7 @@ struct RiderTuning {
     float drag = 0.0f;         // 1/s, linear damping of each bone's body
     float angularDrag = 0.0f;  // 1/s, angular damping of each bone's body
     float friction = 0.0f;     // Coulomb friction of the bone colliders, dimensionless
+    int jointIterations = 0;   // solver passes over each joint per step; 0: the world's
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

@@ -98,10 +98,19 @@ void Animator::runIkPass() {
 }
 
 void Animator::applyPose() {
+    if (pose_.empty()) return;
     for (const BonePose& p : pose_) {
         if (Transform* bone = p.bone.get()) {
             bone->setLocalPosition(p.localPosition);
             bone->setLocalRotation(p.localRotation);
+        }
+    }
+    // Each frame a limb's goal starts where the pose puts its end, so a goal no handler sets this
+    // frame holds the limb in the pose whatever its weight.
+    for (std::size_t i = 0; i < chains_.size(); ++i) {
+        if (const Transform* end = chains_[i].end.get()) {
+            goals_[i].position = end->position();
+            goals_[i].rotation = end->rotation();
         }
     }
 }

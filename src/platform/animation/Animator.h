@@ -19,8 +19,9 @@ namespace lanesplit {
 // (position, rotation and their weights per limb end) are kept until changed.
 //
 // An animator given a pose (its bones' local poses) puts the bones in it every frame before the
-// IK handlers run, and afterwards bends each limb it was given a chain for towards its goal by the
-// goal's weights (see TwoBoneIk). Without a pose it moves no bone.
+// IK handlers run, with each chained limb's goal put where the pose has its end; afterwards it
+// bends each such limb towards its goal by the goal's weights (see TwoBoneIk). Without a pose it
+// moves no bone and goals keep what was set.
 class Animator : public ComponentOf<Animator> {
 public:
     enum class ParameterType { Float, Bool };

@@ -16,6 +16,7 @@ void Joint::visitFields(FieldVisitor& v) {
     v.field("anchor", anchor);
     v.field("axis", axis);
     v.field("enableCollision", enableCollision);
+    v.field("solverIterations", solverIterations);
 }
 
 void Joint::onEnable() { engine().service<Physics>().world().addJoint(*this); }

@@ -21,6 +21,9 @@ public:
     Vector3 anchor;                   // pivot, metres, this object's frame
     Vector3 axis = Vector3::right();  // main axis, this object's frame
     bool enableCollision = false;
+    // Solver passes over this joint each step; 0: the world's. More keep a chain of light bodies
+    // (a ragdoll's) together through hard blows.
+    int solverIterations = 0;
 
     void visitFields(FieldVisitor& v) override;
     void onEnable() override;

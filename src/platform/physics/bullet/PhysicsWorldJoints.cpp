@@ -85,6 +85,7 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
         record.constraint = std::make_unique<btFixedConstraint>(
             rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
     }
+    if (joint.solverIterations > 0) record.constraint->setOverrideNumSolverIterations(joint.solverIterations);
     record.bodyA = a;
     record.bodyB = b;
     world_->addConstraint(record.constraint.get(), !joint.enableCollision);
