@@ -30,6 +30,7 @@
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
 #include "rigs/CarRig.h"
+#include "rigs/DriveEffectsRig.h"
 #include "rigs/MotorbikeDriveRig.h"
 #include "rigs/ReferenceCar.h"
 #include "scenes/Garage.h"
@@ -385,6 +386,43 @@ MotorbikeDriveTuning Street::bikeTuning() {
     return bike;
 }
 
+DriveEffectsTuning Street::bikeEffects() {
+    DriveEffectsTuning e;
+    // A 600 cc inline four; a shift cuts most of its firing, the limiter cuts in a quick rhythm.
+    e.engineVoice = FiringPulseEngine::inlineFour();
+    e.shiftCut = 0.7f;      // 0..1
+    e.limiterRate = 15.0f;  // Hz
+    e.soundSeed = 5;
+    e.ownLoopSeconds = 0.5f;  // s: the drive's own loops are switched off before they sound
+    e.ownIdleRPM = 1200.0f;   // rpm
+    e.ownLowRPM = 4000.0f;    // rpm
+    e.ownHighRPM = 9000.0f;   // rpm
+    // The silencer's end behind the right footpeg, pointing back and a little up.
+    e.exhaustPosition = {0.15f, -0.3f, -0.85f};  // m
+    e.exhaustRotation = {-10.0f, 180.0f, 0.0f};  // degrees
+    e.smokeSpread = 12.0f;                       // degrees
+    e.smokeLifetime = 1.6f;                      // s
+    e.smokeRise = 0.05f;                         // share of gravity, upwards
+    e.smokeMaxParticles = 120;
+    e.minEmission = 8.0f;   // particles per second at a standstill or walking pace
+    e.maxEmission = 30.0f;  // particles per second
+    e.minSize = 0.3f;       // m
+    e.maxSize = 0.6f;       // m
+    e.minSpeed = 0.5f;      // m/s
+    e.maxSpeed = 2.0f;      // m/s
+    e.flamePosition = e.exhaustPosition;
+    // Sparks of steel on tarmac: a short, bright, falling burst.
+    e.sparkBurst = 16;
+    e.sparkSpeed = 3.5f;     // m/s
+    e.sparkSpread = 60.0f;   // degrees about straight up
+    e.sparkLifetime = 0.5f;  // s
+    e.sparkGravity = 1.0f;   // share of gravity
+    e.sparkColor = {1.0f, 0.75f, 0.3f, 1.0f};
+    e.sparkMinSlide = 2.0f;  // m/s
+    e.sparkCoolDown = 0.1f;  // s
+    return e;
+}
+
 const char* Street::defaultRideScript() {
     return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
            "# it, into the road-works wall; after the first crash, full throttle from every reset.\n"
@@ -408,6 +446,7 @@ void Street::build(Engine& engine) {
         scenario.addComponent<RiderHubDriveInput>([&](RiderHubDriveInput& adapter) { adapter.record = &record; });
 
     MotorbikeDriveRig bike = MotorbikeDriveRig::build(scene, bikeTuning(), kStartPosition);
+    DriveEffectsRig::add(engine, *bike.drive, bikeEffects());
 
     GameObject& chase = view(engine, "Main Camera", nullptr, kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
     chase.setTag("MainCamera");
