@@ -1,7 +1,9 @@
 #include "scenes/Garage.h"
 
 #include <string>
+#include <vector>
 
+#include "outside/RaceMenu.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/effects/Light.h"
@@ -14,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rider/ExtraVisualConfig.h"
 #include "shell/CameraSoundSwitch.h"
 #include "shell/ESThirdPersonCamera360.h"
 
@@ -29,17 +32,31 @@ constexpr float kWheelbase = 1.4f;
 // Orbit camera: distance behind the bike and greatest lift above it, metres.
 constexpr float kOrbitDistance = 4.0f;
 constexpr float kOrbitLift = 1.5f;
+// The show bike's paint as it leaves the factory, and the colours the menu offers.
+constexpr Color32 kBodyColor{204, 26, 26, 255};
+std::vector<Color32> paintPalette() {
+    return {
+        {204, 26, 26, 255},    // racing red
+        {20, 60, 170, 255},    // deep blue
+        {240, 240, 235, 255},  // pearl white
+        {25, 25, 28, 255},     // gloss black
+        {250, 170, 20, 255},   // signal orange
+        {40, 150, 70, 255},    // green
+    };
+}
 // Length of the looping idle engine sound, seconds.
 constexpr float kIdleClipLength = 2.0f;
 
-void addPart(Engine& engine, GameObject& parent, const std::string& name, Vector3 localPosition, Color color) {
+MeshRenderer& addPart(Engine& engine, GameObject& parent, const std::string& name, Vector3 localPosition, Color color) {
     AssetStore& assets = engine.service<AssetStore>();
     GameObject& part = engine.scene().createObject(name, &parent.transform());
     part.transform().setLocalPosition(localPosition);
     Mesh& mesh = assets.create<Mesh>(name, 1);
     Material& material = assets.create<Material>(name, color);
     part.addComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = &mesh; });
-    part.addComponent<MeshRenderer>().setSharedMaterial(&material);
+    MeshRenderer& renderer = part.addComponent<MeshRenderer>();
+    renderer.setSharedMaterial(&material);
+    return renderer;
 }
 
 GameObject& addBox(Engine& engine, const std::string& name, Vector3 position, Vector3 size) {
@@ -75,9 +92,29 @@ void Garage::build(Engine& engine) {
     // The show bike stands on the stand, its wheels resting on its top.
     GameObject& bike = scene.createObject("Bike");
     bike.transform().setPosition({0.0f, kStandHeight, 0.0f});
-    addPart(engine, bike, "Body", {0.0f, kWheelRadius + 0.35f, 0.0f}, {0.8f, 0.1f, 0.1f, 1.0f});
-    addPart(engine, bike, "Front Wheel", {0.0f, kWheelRadius, kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
-    addPart(engine, bike, "Rear Wheel", {0.0f, kWheelRadius, -kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
+    MeshRenderer& body = addPart(engine, bike, "Body", {0.0f, kWheelRadius + 0.35f, 0.0f}, kBodyColor);
+    MeshRenderer& front =
+        addPart(engine, bike, "Front Wheel", {0.0f, kWheelRadius, kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
+    MeshRenderer& rear =
+        addPart(engine, bike, "Rear Wheel", {0.0f, kWheelRadius, -kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
+    // Paint: the body's one slot; the wheels keep their black unless a scene asks for painted rims.
+    ExtraVisualConfig& paint = bike.addComponent<ExtraVisualConfig>([&](ExtraVisualConfig& p) {
+        p.hasSecond = false;
+        p.hasThird = false;
+        p.Body = &body;
+        p.wheels1 = &front;
+        p.wheels2 = &rear;
+        p.CurrentColor = kBodyColor;
+        p.FinalColor = kBodyColor;
+        p.ArrayColor = paintPalette();
+        p.BodyOrder = 0;
+        p.BodyOrder3 = 0;
+        p.BodyOrder4 = 0;
+    });
+    scene.createObject("Race Menu").addComponent<RaceMenu>([&](RaceMenu& menu) {
+        menu.vehicle = &paint;
+        menu.palette = paintPalette();
+    });
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
