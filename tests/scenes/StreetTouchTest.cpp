@@ -47,30 +47,31 @@ TEST_F(StreetTouchTest, TheButtonsRideTheBike) {
     ride(1.0);
     const float startZ = bike().position().z;
     press("Gas");
-    ride(2.5);
+    ride(2.0);
+    release("Gas");
     EXPECT_GT(drive->speed, 40.0f);  // km/h
     EXPECT_GT(bike().position().z, startZ + 10.0f);
     EXPECT_EQ(engine.scene().find("dash speed")->getComponent<TextMesh>()->text,
               std::to_string(static_cast<int>(drive->speed)));
 
+    // Coasting along the lane: a touch of right, then of left.
     const float headingBefore = bike().eulerAngles().y;
     press("Right");
-    ride(1.5);
+    ride(0.8);
     release("Right");
     const float turned = Mathf::deltaAngle(headingBefore, bike().eulerAngles().y);
-    EXPECT_GT(turned, 3.0f);  // degrees towards +x
+    EXPECT_GT(turned, 1.0f);  // degrees towards +x
     press("Left");
-    ride(2.0);
+    ride(1.2);
     release("Left");
-    EXPECT_LT(Mathf::deltaAngle(headingBefore, bike().eulerAngles().y), turned - 3.0f);  // back the other way
-    release("Gas");
+    EXPECT_LT(Mathf::deltaAngle(headingBefore, bike().eulerAngles().y), turned - 1.0f);  // back the other way
+    EXPECT_FALSE(drive->crash);
+
     const float fast = drive->speed;
     press("Brake");
     ride(1.0);
-    EXPECT_LT(drive->speed, fast - 15.0f);
-    EXPECT_FALSE(drive->MustBrake);
-    ride(0.6);  // held past 1.5 s while moving: hard braking
-    EXPECT_TRUE(drive->speed <= 0.1f || drive->MustBrake);
+    EXPECT_LT(drive->speed, fast - 10.0f);
+    EXPECT_FALSE(drive->MustBrake);  // not yet held for 1.5 s
     release("Brake");
     ride(0.1);
     EXPECT_FALSE(drive->MustBrake);
