@@ -63,6 +63,7 @@ TEST_F(AudioMix, PitchAndTimeScaleResampleTheClip) {
         {0.5f, 1.0f, 220.0},   // an octave down
         {1.0f, 0.5f, 220.0},   // slow motion slows the sound
         {1.5f, 0.65f, 429.0},  // both multiply
+        {-1.0f, 1.0f, 440.0},  // backwards, from the loop's end
     };
     for (const Row& row : rows) {
         capture.samples.clear();
@@ -182,6 +183,7 @@ TEST_F(AudioMix, DestroyedSourcesAndClipsFallSilentAndLeaveNothingBehind) {
     EXPECT_EQ(system.mixer()->voiceCount(), 3);
     scratch.reset();  // the clip goes while it plays
     engine.scene().destroy(b.gameObject());
+    b.playOneShot(&blip);  // played on a source on its way out
     frames(2);
     capture.samples.clear();
     frames(10);

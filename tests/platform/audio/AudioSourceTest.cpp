@@ -78,6 +78,18 @@ TEST_F(AudioPlayback, OneShotsOverlapTheClipAndAreListedWhileTheySound) {
     EXPECT_EQ(source.oneShotCount(&idle), 0);
 }
 
+TEST_F(AudioPlayback, OneShotsHeldAtPitchZeroDoNotPileUp) {
+    source.pitch = 0.0f;
+    for (int i = 0; i < 20; ++i) source.playOneShot(&click);
+    frames(100);
+    ASSERT_EQ(source.oneShots().size(), AudioSource::kMaxOneShots);
+    EXPECT_EQ(source.oneShots().front().id, 5);  // the four oldest made room
+    EXPECT_EQ(source.oneShots().back().id, 20);
+    source.pitch = 1.0f;
+    frames(2);
+    EXPECT_TRUE(source.oneShots().empty());
+}
+
 TEST_F(AudioPlayback, ChangingTheClipStopsItStopEndsEverythingAndRewinds) {
     AudioClip high("high", 3.0f);
     source.play();
