@@ -24,6 +24,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rider/AutoBatch.h"
+#include "rider/ShadowDistance.h"
 #include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "rigs/CarRig.h"
@@ -605,6 +607,11 @@ void Highway::build(Engine& engine) {
     Scene& scene = engine.scene();
     const std::vector<Sample> centre = centreLine();
     buildRoad(engine, centre);
+    // Shadows a long way down the straights; the road's tiles drawn as one static batch.
+    scene.createObject("render settings").addComponent<ShadowDistance>([](ShadowDistance& shadows) {
+        shadows.shadowDistance = 400.0f;  // m
+    });
+    scene.find("road")->addComponent<AutoBatch>();
 
     const std::vector<LanePoint> lanes[] = {
         laneOf(centre, kInnerLaneOffset, false), laneOf(centre, kOuterLaneOffset, false),

@@ -16,6 +16,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rider/AutoBatch.h"
+#include "rider/ShadowDistance.h"
 #include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "shell/ESThirdPersonCarmera.h"
@@ -262,6 +264,11 @@ void ProvingGround::build(Engine& engine) {
     buildGround(engine);
     buildRamp(engine);
     buildWall(engine);
+    // Shadows out to the far end of the pad; the wall's segments drawn as one static batch.
+    scene.createObject("render settings").addComponent<ShadowDistance>([](ShadowDistance& shadows) {
+        shadows.shadowDistance = 300.0f;  // m
+    });
+    scene.find("wall")->addComponent<AutoBatch>();
 
     GameObject& scenario = scene.createObject("gameScenario");
     controlHub& record = scenario.addComponent<controlHub>();

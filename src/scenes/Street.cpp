@@ -29,6 +29,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "rider/AutoBatch.h"
+#include "rider/ShadowDistance.h"
 #include "rigs/CarRig.h"
 #include "rigs/DriveEffectsRig.h"
 #include "rigs/MotorbikeDriveRig.h"
@@ -434,6 +436,12 @@ const char* Street::defaultRideScript() {
 void Street::build(Engine& engine) {
     Scene& scene = engine.scene();
     buildStreet(engine);
+    // Shadows along the street between its buildings; kerbs, pavements and buildings drawn as one
+    // static batch.
+    scene.createObject("render settings").addComponent<ShadowDistance>([](ShadowDistance& shadows) {
+        shadows.shadowDistance = 150.0f;  // m
+    });
+    scene.find("street sides")->addComponent<AutoBatch>();
     buildObstacles(engine);
     buildParkedCars(engine);
     buildNodes(engine);
