@@ -28,6 +28,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kFrame = 1.0f / 30.0f;  // s
+constexpr int kRideFrames = 900;        // the demonstration's first 30 s, then it starts again
 
 std::unique_ptr<Engine> demoRide() {
     auto engine = std::make_unique<Engine>();
@@ -50,7 +51,16 @@ std::unique_ptr<Engine> demoRide() {
 
 void SimulationOnly(benchmark::State& state) {
     std::unique_ptr<Engine> engine = demoRide();
-    for (auto _ : state) engine->runFrame(kFrame);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame > kRideFrames) {
+            state.PauseTiming();
+            engine = demoRide();
+            frame = 1;
+            state.ResumeTiming();
+        }
+        engine->runFrame(kFrame);
+    }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -67,7 +77,14 @@ void Rendered(benchmark::State& state) {
     Renderer renderer{RendererSettings{}};
     std::vector<std::uint8_t> pixels;
     const std::string file = "/tmp/lanesplit-render-bench-" + std::to_string(::getpid()) + ".png";
+    int frame = 0;
     for (auto _ : state) {
+        if (++frame > kRideFrames) {
+            state.PauseTiming();
+            engine = demoRide();
+            frame = 1;
+            state.ResumeTiming();
+        }
         engine->runFrame(kFrame);
         context->bind();
         renderer.draw(*engine, Renderer::mainCamera(engine->scene()), kWidth, kHeight);
@@ -80,8 +97,9 @@ void Rendered(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(SimulationOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(Rendered)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Wall time: the software renderer draws on threads of its own.
+BENCHMARK(SimulationOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(Rendered)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 }  // namespace lanesplit

@@ -10,6 +10,7 @@
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
 #include "app/HandlingCommand.h"
+#include "app/PlayCommand.h"
 #include "app/RenderCommand.h"
 #include "app/RideCommand.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
+    "  play          play a scene in a window with a live inspector ('lanesplit play --help')\n"
     "  render        ride a scene and draw its frames to PNG files or an MP4 video\n"
     "                ('lanesplit render --help')\n"
     "  handling      ride the scene's bike through the handling manoeuvres, print a Markdown table\n"
@@ -91,6 +93,14 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             std::cerr << "lanesplit render: " << failure.what() << "\n";
             return RenderCommand::kFailed;
+        }
+    }
+    if (command == "play") {
+        try {
+            return PlayCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
+        } catch (const std::exception& failure) {
+            std::cerr << "lanesplit play: " << failure.what() << "\n";
+            return PlayCommand::kFailed;
         }
     }
     if (command == "handling") {

@@ -262,6 +262,9 @@ struct Renderer::Impl {
     std::vector<float> upload;
 
     explicit Impl(RendererSettings s) : settings(std::move(s)) {
+        // The caller's framebuffer stays bound: draw() draws into whatever is bound when it is called.
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         sceneProgram = program(kSceneVertex, kSceneFragment, problem);
         depthProgram = program(kDepthVertex, kDepthFragment, problem);
         flatProgram = program(kFlatVertex, kFlatFragment, problem);
@@ -295,6 +298,7 @@ struct Renderer::Impl {
                               reinterpret_cast<void*>(offsetof(FlatVertex, u)));
         glGenVertexArrays(1, &emptyVao);
         glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     }
 
     ~Impl() {
