@@ -76,6 +76,25 @@ TEST_F(PedalParkRideTest, PedalsUpThroughTheGearsCrashesOnTheRampAndStandsUpOnF)
     EXPECT_EQ(crash().recoveries, 1);
 }
 
+TEST_F(PedalParkRideTest, TheCursorIsFreeUntilABikeIsChosenThenLocked) {
+    Input& input = engine.service<Input>();
+    input.setCursorLockMode(CursorLockMode::Locked);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(input.cursorLockMode(), CursorLockMode::None);
+    EXPECT_LT(selection().chosen, 0);
+    EXPECT_FALSE(engine.scene().find(PedalPark::kRoadBikeName));  // both wait switched off
+    EXPECT_FALSE(engine.scene().find(PedalPark::kMountainBikeName));
+    input.pressKey(KeyCode::Alpha2);  // the player picks the mountain bike
+    engine.runFrame(0.02f);
+    input.releaseKey(KeyCode::Alpha2);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(bike().name(), PedalPark::kMountainBikeName);
+    EXPECT_EQ(input.cursorLockMode(), CursorLockMode::Locked);
+    EXPECT_FALSE(engine.scene().find(PedalPark::kRoadBikeName));
+    ride(2.0);  // the default no longer applies
+    EXPECT_EQ(bike().name(), PedalPark::kMountainBikeName);
+}
+
 TEST_F(PedalParkRideTest, RReloadsThePark) {
     record().Vertical = 1.0f;
     ride(3.0);
