@@ -11,20 +11,20 @@ namespace lanesplit {
 
 void EngineSoundSynth::start() {
     engine_ = std::make_unique<FiringPulseEngine>(engineSound, streamFrequency());
-    output_ = gameObject().getComponent<AudioSource>();
-    if (!output_) {
-        output_ = &gameObject().addComponent<AudioSource>([](AudioSource& source) {
+    // The source reads the stream as gone once this component is, so nothing needs undoing later.
+    // A source the scene set up for it: the first one on the object with neither clip nor stream.
+    AudioSource* output = nullptr;
+    for (AudioSource* source : gameObject().getComponents<AudioSource>()) {
+        if (!output && !source->clip() && !source->stream()) output = source;
+    }
+    if (!output) {
+        output = &gameObject().addComponent<AudioSource>([](AudioSource& source) {
             source.playOnAwake = false;
             source.loop = true;
         });
     }
-    output_->setStream(this, this);
-    output_->play();
-}
-
-void EngineSoundSynth::onDestroy() {
-    // The source reads the stream as gone once this component is; nothing to undo.
-    output_ = nullptr;
+    output->setStream(this, this);
+    output->play();
 }
 
 int EngineSoundSynth::streamFrequency() const { return AudioMixer::kFrequency; }

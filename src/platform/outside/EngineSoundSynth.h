@@ -8,12 +8,10 @@
 
 namespace lanesplit {
 
-class AudioSource;
-
 // The outside engine-sound synthesizer: a firing-pulse engine (FiringPulseEngine) driven by the
 // engine speed, throttle, shift and road speed that a sound bridge writes every frame, streamed
-// through the audio source on its object (one is added, flat and looping, when the object has
-// none). The engine speed is held at maxRPMLimit, where a rev limiter cuts the firings in a
+// through an audio source on its object: the first one with neither clip nor stream, so the scene
+// can set it up (volume, spatial blend), else one it adds, flat and looping. The engine speed is held at maxRPMLimit, where a rev limiter cuts the firings in a
 // rhythm; a shift cuts them to shiftCut for as long as it lasts.
 class EngineSoundSynth : public ComponentOf<EngineSoundSynth>, public AudioStream {
 public:
@@ -30,7 +28,6 @@ public:
     float limiterRate = 0.0f;                 // the rev limiter's cut-and-fire cycles per second, Hz
 
     void start() override;
-    void onDestroy() override;
     void visitFields(FieldVisitor& v) override;
 
     // The stream the audio source plays.
@@ -41,7 +38,6 @@ public:
 
 private:
     std::unique_ptr<FiringPulseEngine> engine_;
-    AudioSource* output_ = nullptr;
     double limiterClock_ = 0.0;  // seconds generated while on the limiter
 };
 

@@ -97,5 +97,27 @@ TEST_F(EngineSound, AShiftCutsTheFiringsAndTheThrottleOpensThem) {
     EXPECT_EQ(source->stream(), synth);
 }
 
+TEST(EngineSoundSynthSource, StreamsThroughAFreeSourceAndLeavesOneWithAClipAlone) {
+    Engine engine;
+    AudioClip crash("crash", std::vector<float>(4800, 0.1f), 1, 48000);
+    GameObject& bike = engine.scene().createObject("bike");
+    AudioSource& crashSound = bike.addComponent<AudioSource>([&](AudioSource& s) {
+        s.playOnAwake = false;
+        s.setClip(&crash);
+    });
+    AudioSource& prepared = bike.addComponent<AudioSource>([](AudioSource& s) {
+        s.playOnAwake = false;
+        s.spatialBlend = 1.0f;
+    });
+    EngineSoundSynth& synth = bike.addComponent<EngineSoundSynth>(
+        [](EngineSoundSynth& s) { s.engineSound = FiringPulseEngine::parallelTwin270(); });
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(crashSound.stream(), nullptr);
+    EXPECT_EQ(crashSound.clip(), &crash);
+    EXPECT_EQ(prepared.stream(), &synth);
+    EXPECT_TRUE(prepared.isPlaying());
+    EXPECT_EQ(bike.getComponents<AudioSource>().size(), 2u);
+}
+
 }  // namespace
 }  // namespace lanesplit
