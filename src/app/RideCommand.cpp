@@ -201,6 +201,12 @@ std::string RideCommand::help() {
            "has these columns:\n" +
            DriveRecorder::describe() +
            "\n"
+           "A scene with on-screen buttons or riding displays (the street) adds hud_frames_drawn\n"
+           "(frames in which a speed, gear or nitrous display was written), touch_presses (touches\n"
+           "that came down on the screen) and nitrous_used (seconds of nitrous boost); the pedal park\n"
+           "adds pedal_crashes and pedal_recoveries (crashes stood up again with F), counted across\n"
+           "its restarts.\n"
+           "\n"
            "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
            "that cannot be written among them).\n";
 }
