@@ -19,7 +19,10 @@ Vector2 finite(Vector2 position) {
 
 }  // namespace
 
-TouchScreen::TouchScreen(Engine& engine) : Service(engine) { touches_.reserve(10); }
+TouchScreen::TouchScreen(Engine& engine) : Service(engine) {
+    touches_.reserve(10);
+    tapsToEnd_.reserve(10);
+}
 
 bool TouchScreen::anyTouchIn(const Rect& rect) const {
     return std::any_of(touches_.begin(), touches_.end(),
@@ -41,6 +44,7 @@ Touch* TouchScreen::find(int fingerId) {
 
 void TouchScreen::touchDown(int fingerId, Vector2 position) {
     if (find(fingerId)) {
+        std::erase(tapsToEnd_, fingerId);  // down again before its tap ended: it stays down
         touchMove(fingerId, position);
         return;
     }
@@ -59,7 +63,11 @@ void TouchScreen::touchMove(int fingerId, Vector2 position) {
 }
 
 void TouchScreen::touchUp(int fingerId) {
-    if (Touch* touch = find(fingerId)) touch->phase = TouchPhase::Ended;
+    Touch* touch = find(fingerId);
+    if (!touch) return;
+    if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Ended;
+    else if (std::find(tapsToEnd_.begin(), tapsToEnd_.end(), fingerId) == tapsToEnd_.end())
+        tapsToEnd_.push_back(fingerId);
 }
 
 void TouchScreen::cancelAll() {
@@ -80,6 +88,8 @@ void TouchScreen::frameStart() {
 void TouchScreen::frameEnd() {
     std::erase_if(touches_, [](const Touch& touch) { return !onScreen(touch); });
     for (Touch& touch : touches_) touch.phase = TouchPhase::Stationary;
+    for (const int finger : tapsToEnd_) touchUp(finger);
+    tapsToEnd_.clear();
 }
 
 }  // namespace lanesplit

@@ -13,7 +13,8 @@ namespace lanesplit {
 // puts fingers down, moves and lifts them between frames; the left mouse button held counts as one
 // more touch at the mouse position, with the finger id kMouseFingerId. A touch that ended (or was
 // cancelled) is read for the frame in which it ended and then dropped; the others read Stationary
-// from the next frame on unless moved again.
+// from the next frame on unless moved again. A finger lifted in the same frame it came down (a tap
+// quicker than a frame) is read down for that frame and ended in the next, so no tap goes unseen.
 //
 // Positions are GUI pixels from the top left of the screen, the space on-screen buttons are laid
 // out in, so a host can press a button by touching a point inside its rectangle.
@@ -49,6 +50,7 @@ private:
     Touch* find(int fingerId);
 
     std::vector<Touch> touches_;
+    std::vector<int> tapsToEnd_;  // fingers lifted in the frame they came down
     Vector2 mousePosition_;
     long long touchesBegun_ = 0;
 };

@@ -55,6 +55,20 @@ TEST_F(TouchButtonTest, InputRisesWhileHeldAndDropsToZeroOnRelease) {
     EXPECT_EQ(screen().touchesBegun(), 2);
 }
 
+TEST_F(TouchButtonTest, ATapQuickerThanAFrameIsReadForOneFrame) {
+    screen().touchDown(3, {700.0f, 500.0f});
+    screen().touchUp(3);
+    engine.runFrame(0.1f);
+    EXPECT_TRUE(button->pressed);
+    EXPECT_NEAR(button->input, 0.4f, 1e-5f);
+    engine.runFrame(0.1f);
+    EXPECT_TRUE(button->released);
+    EXPECT_FLOAT_EQ(button->input, 0.0f);
+    EXPECT_EQ(screen().touchCount(), 0);
+    engine.runFrame(0.1f);
+    EXPECT_EQ(button->presses(), 1);
+}
+
 TEST_F(TouchButtonTest, TheMouseCountsAsATouch) {
     Input& input = engine.service<Input>();
     screen().setMousePosition({789.0f, 589.0f});  // the last pixel inside
