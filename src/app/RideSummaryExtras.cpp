@@ -9,6 +9,8 @@
 #include "platform/input/TouchScreen.h"
 #include "platform/outside/NitrousTank.h"
 #include "platform/outside/PedalBikeCrash.h"
+#include "platform/outside/TrafficLightSignal.h"
+#include "platform/outside/TrafficSignalCycler.h"
 #include "platform/outside/TouchButton.h"
 #include "rider/BikeSkid.h"
 #include "shell/AdmobManager.h"
@@ -126,13 +128,32 @@ void addEffects(Engine& engine, RideSummary& summary) {
     }
 }
 
+// The junctions: cars that came to a stop held at a light, traffic cars destroyed (a flipped car
+// far from the player, the traffic destroyer), and the turns the signal cycler gave.
+void addJunctions(Engine& engine, RideSummary& summary) {
+    const Scene& scene = engine.scene();
+    const std::vector<TrafficLightSignal*> lights = scene.findObjectsOfType<TrafficLightSignal>();
+    const TrafficSignalCycler* cycler = scene.findObjectOfType<TrafficSignalCycler>();
+    if (lights.empty() && !cycler) return;
+    long long stopped = 0;
+    for (const TrafficLightSignal* light : lights) stopped += light->carsStoppedAtRed();
+    summary.add("traffic_stopped_at_red", stopped);
+    if (const ESSpawnManager* spawner = scene.findObjectOfType<ESSpawnManager>()) {
+        // Entries destroyed since the spawner's last attempt are not refilled yet.
+        long long destroyed = spawner->destroyedCars();
+        for (const Ref<GameObject>& car : spawner->SpawnedVeh) destroyed += !car || car->destroyPending();
+        summary.add("traffic_destroyed", destroyed);
+    }
+    summary.add("signal_cycles", static_cast<long long>(cycler ? cycler->turnsGiven() : 0));
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,
-                                                               addDrive, addTouch,   addEffects};
+    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,      addDrive,
+                                                               addTouch, addEffects, addJunctions};
     return providers;
 }
 

@@ -13,7 +13,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/RaceHud.h"
+#include "platform/outside/TrafficLightSignal.h"
+#include "platform/outside/TrafficSignalCycler.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -33,12 +36,16 @@
 #include "scenes/ProvingGround.h"
 #include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
+#include "traffic/DestroyAi.h"
+#include "traffic/ESCheckFlip.h"
 #include "traffic/ESGateWaySpawnSetup.h"
 #include "traffic/ESNodeManager.h"
 #include "traffic/ESNodeSystem.h"
 #include "traffic/ESRegulateSpawnedAI.h"
 #include "traffic/ESSpawnManager.h"
 #include "traffic/ESVehicleAI.h"
+#include "traffic/TrafficManager.h"
+#include "traffic/TriggerToCollider.h"
 
 namespace lanesplit {
 
@@ -428,6 +435,121 @@ void buildSlipRoad(Engine& engine, Chain& outerA) {
     slip.nodes[spurFork]->getComponent<ESNodeManager>()->ConnectedNode.emplace_back(spur.nodes.front());
 }
 
+// ---- Junction lights ------------------------------------------------------------------------------
+// Two junctions on the slip road, each with a light on its approach: before the spur leaves it and
+// before it merges back into the outer lane. One signal cycler gives them turns: while one shows
+// green the other holds red, and a turn passes on only once the last car released has cleared the
+// junction. A light's zone covers the lane just before its stop line.
+constexpr float kSpurJunctionStopZ = 290.0f;                // m along the west straight
+constexpr float kMergeJunctionStopZ = 445.0f;               // m
+constexpr float kSignalGreen = 20.0f;                       // s of green per turn
+constexpr float kSignalAmber = 3.0f;                        // s
+constexpr float kSignalRed = 20.0f;                         // s, the red phase of a light left cycling on its own
+constexpr float kSignalClearance = 2.0f;                    // s of all-red at least between two turns
+constexpr float kSignalRelease = 30.0f;                     // m: a departed car has cleared the junction beyond this
+constexpr float kSignalStoppedSpeed = 0.5f;                 // m/s: a held car slower than this has stopped
+constexpr Vector3 kSignalZoneCentre{0.0f, 1.0f, -3.0f};     // m, light frame (z forward, the line at 0)
+constexpr Vector3 kSignalZoneSize{4.0f, 2.0f, 6.0f};        // m
+constexpr float kSignalPoleOffset = 4.8f;                   // m right of the lane centre
+constexpr float kSignalLampSize = 0.3f;                     // m, each lamp's box
+constexpr float kSignalLampHeights[] = {3.0f, 2.6f, 2.2f};  // m: red on top, amber, green
+// The spur's end: a destroyer volume just past its run-out, and a post at the run-out's end that
+// turns solid while something touches it. The end-of-chain removal takes a car away once it is
+// within 5 m of the last node, when its sensor reaches at most about 12 m past the node; the
+// destroyer starts beyond that, so it takes only a car that runs on past the end of its chain.
+constexpr Vector3 kSpurDestroyerSize{8.0f, 3.0f, 4.0f};  // m
+constexpr float kSpurDestroyerAhead = 15.0f;             // m past the last node, to its centre
+constexpr float kSpurPostRadius = 0.4f;                  // m
+constexpr float kSpurPostHeight = 1.4f;                  // m
+constexpr float kSpurPostAhead = 11.0f;                  // m past the last node
+constexpr float kSpurPostAside = 3.0f;                   // m left of the spur's centre line
+
+TrafficLightSignal& buildSignal(Engine& engine, const std::string& name, float stopZ, Material& lampGlass,
+                                Material& poleGrey) {
+    Scene& scene = engine.scene();
+    GameObject& object = scene.createObject(name);
+    object.transform().setPosition({slipOffset(stopZ), 0.0f, stopZ});
+    object.addComponent<BoxCollider>([](BoxCollider& zone) {
+        zone.setCenter(kSignalZoneCentre);
+        zone.setSize(kSignalZoneSize);
+        zone.setIsTrigger(true);
+    });
+    GameObject& pole = scene.createObject(name + " pole", &object.transform());
+    pole.transform().setLocalPosition({kSignalPoleOffset, 0.0f, 0.0f});
+    addModel(engine, pole, "signal_pole", poleGrey);
+    MeshRenderer* lamps[3] = {};
+    const char* lampNames[] = {" red", " amber", " green"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& lamp = scene.createObject(name + lampNames[i], &pole.transform());
+        lamp.transform().setLocalPosition({0.0f, kSignalLampHeights[i], -kSignalLampSize});
+        lamp.transform().setLocalScale(Vector3::one() * kSignalLampSize);
+        addModel(engine, lamp, "signal_lamp", lampGlass);
+        lamps[i] = lamp.getComponent<MeshRenderer>();
+    }
+    return object.addComponent<TrafficLightSignal>([&](TrafficLightSignal& light) {
+        light.releaseDistance = kSignalRelease;
+        light.amberTime = kSignalAmber;
+        light.redTime = kSignalRed;
+        light.redLamp = lamps[0];
+        light.amberLamp = lamps[1];
+        light.greenLamp = lamps[2];
+        light.greenLit = {0.1f, 0.9f, 0.3f, 1.0f};
+        light.amberLit = {1.0f, 0.65f, 0.0f, 1.0f};
+        light.redLit = {0.95f, 0.1f, 0.1f, 1.0f};
+        light.lampDark = {0.08f, 0.08f, 0.08f, 1.0f};
+        light.stoppedSpeed = kSignalStoppedSpeed;
+    });
+}
+
+void buildJunctions(Engine& engine) {
+    Scene& scene = engine.scene();
+    Material& glass = paint(engine, "signal lamp", Color::white());
+    Material& grey = paint(engine, "signal pole", Color::gray());
+    std::vector<TrafficManager*> junctions;
+    const std::pair<const char*, float> places[] = {{"spur junction", kSpurJunctionStopZ},
+                                                    {"merge junction", kMergeJunctionStopZ}};
+    for (const auto& [name, stopZ] : places) {
+        TrafficLightSignal& light = buildSignal(engine, std::string(name) + " light", stopZ, glass, grey);
+        junctions.push_back(&scene.createObject(name).addComponent<TrafficManager>(
+            [&](TrafficManager& junction) { junction.trafficlights.emplace_back(&light); }));
+    }
+    scene.createObject("signal cycler").addComponent<TrafficSignalCycler>([&](TrafficSignalCycler& cycler) {
+        for (TrafficManager* junction : junctions) cycler.junctions.emplace_back(junction);
+        cycler.phaseTime = kSignalGreen;
+        cycler.turnTime = kSignalGreen + kSignalAmber;
+        cycler.clearanceTime = kSignalClearance;
+    });
+
+    // Past the spur's last node, along its heading.
+    const GameObject* spur = nullptr;
+    for (const ESNodeSystem* chain : scene.findObjectsOfType<ESNodeSystem>()) {
+        if (chain->gameObject().name() == Highway::kChainNames[5]) spur = &chain->gameObject();
+    }
+    if (!spur || spur->transform().childCount() == 0) return;
+    const Vector3 end = spur->transform().children().back()->position();
+    const Vector3 along = Vector3{kSpurSlope, 0.0f, 1.0f}.normalized();
+    GameObject& destroyer = scene.createObject("spur destroyer");
+    destroyer.transform().setPosition(end + along * kSpurDestroyerAhead);
+    destroyer.transform().lookAt(end + along * (kSpurDestroyerAhead + 1.0f));
+    destroyer.addComponent<BoxCollider>([](BoxCollider& box) {
+        box.setCenter({0.0f, kSpurDestroyerSize.y / 2.0f, 0.0f});
+        box.setSize(kSpurDestroyerSize);
+        box.setIsTrigger(true);
+    });
+    destroyer.addComponent<DestroyAi>();
+    GameObject& post = scene.createObject("spur post");
+    const Vector3 left{-along.z, 0.0f, along.x};
+    post.transform().setPosition(end + along * kSpurPostAhead + left * kSpurPostAside);
+    post.addComponent<CapsuleCollider>([](CapsuleCollider& capsule) {
+        capsule.setCenter({0.0f, kSpurPostHeight / 2.0f, 0.0f});
+        capsule.setRadius(kSpurPostRadius);
+        capsule.setHeight(kSpurPostHeight);
+        capsule.setIsTrigger(true);
+    });
+    post.addComponent<TriggerToCollider>();
+    addModel(engine, post, "spur_post", grey);
+}
+
 void buildGateways(Engine& engine, const Chain& chain, const std::vector<LanePoint>& lane, const std::string& name) {
     Scene& scene = engine.scene();
     Transform& holder = scene.createObject(name + " gateways").transform();
@@ -514,6 +636,7 @@ CarTuning carTuning(const CarModel& kind) {
 
 Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& holder) {
     const CarRig rig = CarRig::build(engine.scene(), carTuning(kind), Vector3::zero(), Quaternion::identity(), &holder);
+    rig.root->addComponent<ESCheckFlip>();  // a car left on its side or roof far from the player goes
     rig.root->addComponent<ESVehicleAI>([&](ESVehicleAI& ai) {
         for (WheelCollider* w : rig.frontWheels) ai.frontwheel.emplace_back(w);
         for (WheelCollider* w : rig.rearWheels) ai.rearwheel.emplace_back(w);
@@ -630,6 +753,7 @@ void Highway::build(Engine& engine) {
     BikeEffectsRig::add(engine, bike, ProvingGround::bikeEffects());
 
     buildTraffic(engine, bike);
+    buildJunctions(engine);
     buildAds(engine);
 
     GameObject& camera = scene.createObject("Main Camera");

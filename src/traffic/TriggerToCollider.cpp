@@ -6,31 +6,30 @@ namespace lanesplit {
 
 void TriggerToCollider::start() { collider = getComponent<CapsuleCollider>(); }
 
+void TriggerToCollider::fixedUpdate() {
+    CapsuleCollider* capsule = collider.get();
+    if (capsule && !capsule->isTrigger() && touching_ == 0) capsule->setIsTrigger(true);
+}
+
 void TriggerToCollider::onTriggerEnter(Collider& other) {
     (void)other;
+    ++touching_;
     if (CapsuleCollider* capsule = collider.get()) capsule->setIsTrigger(false);
 }
 
 void TriggerToCollider::onTriggerExit(Collider& other) {
     (void)other;
-    CapsuleCollider* capsule = collider.get();
-    // A solid capsule's trigger exits come from its own switch, not from anything leaving.
-    if (capsule && capsule->isTrigger()) becomeTrigger();
+    if (touching_ > 0) --touching_;
 }
 
 void TriggerToCollider::onCollisionEnter(const Collision& collision) {
     (void)collision;
-    ++contacts_;
+    ++touching_;
 }
 
 void TriggerToCollider::onCollisionExit(const Collision& collision) {
     (void)collision;
-    if (--contacts_ <= 0) becomeTrigger();
-}
-
-void TriggerToCollider::becomeTrigger() {
-    contacts_ = 0;
-    if (CapsuleCollider* capsule = collider.get()) capsule->setIsTrigger(true);
+    if (touching_ > 0) --touching_;
 }
 
 void TriggerToCollider::visitFields(FieldVisitor& v) { v.field("collider", collider); }

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "TrafficStage.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
 #include "traffic/DestroyAi.h"
+#include "traffic/ESGateWaySpawnSetup.h"
+#include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
 namespace {
@@ -51,6 +54,67 @@ TEST(DestroyAi, DestroysTheCarsWhosePartsTaggedAIVehicleEnter) {
         EXPECT_EQ(!alive, c.destroyed);
         EXPECT_EQ(destroyer.destroyedCount(), c.destroyed ? 1 : 0);
     }
+}
+
+// A long ride in which every car ends in a destroyer: spawned at a gateway, the cars drive 120 m
+// along a straight chain into the volume (the end-of-chain removal is off). The pool keeps its
+// size, the active count always equals the cars in traffic, and spawning goes on to the end.
+TEST(DestroyAi, ALongRideOfDestroyedCarsKeepsThePoolAndItsCountWhole) {
+    test::TrafficStage stage;
+    Scene& scene = stage.scene();
+    stage.ground();
+    stage.container();
+    scene.createObject("bike").transform().setPosition({0.0f, 0.0f, -100.0f});
+    scene.find("bike")->setTag("Player");
+    std::vector<Vector3> points;
+    for (float z = 25.0f; z <= 250.0f; z += 25.0f) points.push_back({0.0f, 0.5f, z});
+    const std::vector<Transform*> nodes = stage.chain(points);
+
+    GameObject& holder = scene.createObject("templates");
+    test::StagedCar templ = stage.car({0.0f, 0.5f, 0.0f}, 0.0f, false);
+    templ.root->transform().setParent(&holder.transform());
+    templ.sensor->gameObject().setTag("AIVehicle");
+    templ.driver->SmartDelect = false;
+    holder.setActive(false);
+
+    GameObject& gateway = scene.createObject("gateway");
+    gateway.transform().setPosition({0.0f, 0.2f, 0.0f});
+    gateway.addComponent<BoxCollider>([](BoxCollider& box) {
+        box.setCenter({0.0f, 0.6f, 0.0f});
+        box.setSize({2.5f, 1.2f, 7.0f});
+        box.setIsTrigger(true);
+    });
+    gateway.addComponent<ESGateWaySpawnSetup>([&](ESGateWaySpawnSetup& g) { g.TargetNode = nodes[0]; });
+    GameObject& volume = scene.createObject("destroyer");
+    volume.transform().setPosition({0.0f, 1.0f, 120.0f});
+    volume.addComponent<BoxCollider>([](BoxCollider& box) {
+        box.setSize({8.0f, 3.0f, 2.0f});
+        box.setIsTrigger(true);
+    });
+    const DestroyAi& destroyer = volume.addComponent<DestroyAi>();
+    ESSpawnManager& spawner = scene.createObject("Traffic").addComponent<ESSpawnManager>([&](ESSpawnManager& s) {
+        s.vehicles = {&templ.root->transform()};
+        s.MaxAllowedVehicles = 3;
+    });
+
+    constexpr float kFrame = 0.1f;  // s, five physics steps
+    constexpr int kFrames = static_cast<int>(300.0f / kFrame);
+    int mismatches = 0, spawnedLate = 0, lastSpawns = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        stage.engine.runFrame(kFrame);
+        int active = 0;
+        for (const Ref<GameObject>& car : spawner.SpawnedVeh)
+            active += car && car->activeSelf() && !car->destroyPending();
+        mismatches += spawner.numofvehActive != active;
+        if (frame == kFrames - static_cast<int>(60.0f / kFrame)) lastSpawns = spawner.spawnCount();
+    }
+    spawnedLate = spawner.spawnCount() - lastSpawns;
+    EXPECT_GT(destroyer.destroyedCount(), 20);
+    EXPECT_GE(spawner.destroyedCars(), destroyer.destroyedCount() - spawner.numofveh);
+    EXPECT_EQ(spawner.numofveh, 4);
+    EXPECT_EQ(static_cast<int>(spawner.SpawnedVeh.size()), 4);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(spawnedLate, 3);
 }
 
 }  // namespace
