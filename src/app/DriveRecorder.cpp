@@ -4,11 +4,11 @@
 
 #include "app/CsvNumbers.h"
 #include "platform/engine/Engine.h"
-#include "platform/time/Time.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RiderCameraRig.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace lanesplit {
 
@@ -30,7 +30,8 @@ constexpr DriveRecorder::Column kColumns[] = {
     {"rpm", "motorRPM, engine speed above idle", [](std::string& r, D d, double) { put(r, d.motorRPM); }},
     {"gear", "engaged gear, from 1", [](std::string& r, D d, double) { put(r, d.currentGear + 1); }},
     {"shift", "1 during a gear change, else 0", [](std::string& r, D d, double) { put(r, d.shift ? 1 : 0); }},
-    {"crash", "1 while the rider is off the bike, else 0", [](std::string& r, D d, double) { put(r, d.crash ? 1 : 0); }},
+    {"crash", "1 while the rider is off the bike, else 0",
+     [](std::string& r, D d, double) { put(r, d.crash ? 1 : 0); }},
     {"crashed", "crashes ended so far", [](std::string& r, D d, double) { put(r, d.crashed); }},
     {"pitch", "the bike's local Euler angle x, degrees 0 to 360",
      [](std::string& r, D d, double) { put(r, d.transform().localEulerAngles().x); }},

@@ -15,8 +15,8 @@ class controlHub;
 // and none on "gameScenario") it reads the input axes "Vertical" and "Horizontal" instead.
 class RiderHubDriveInput : public ComponentOf<RiderHubDriveInput> {
 public:
-    Ref<controlHub> record;    // the record to read; found on "gameScenario" when left empty
-    Ref<RiderCameraRig> rig;   // the rig whose commands drive the bike
+    Ref<controlHub> record;   // the record to read; found on "gameScenario" when left empty
+    Ref<RiderCameraRig> rig;  // the rig whose commands drive the bike
 
     void start() override;
     void fixedUpdate() override;

@@ -7,6 +7,8 @@
 #include "outside/PassedNodeTracker.h"
 #include "outside/RaceHudAds.h"
 #include "outside/RiderHubDriveInput.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Slider.h"
 #include "platform/gui/TextLabel.h"
@@ -35,6 +37,8 @@
 #include "rigs/DriveEffectsRig.h"
 #include "rigs/MotorbikeDriveRig.h"
 #include "rigs/ReferenceCar.h"
+#include "rigs/ReferenceRider.h"
+#include "rigs/RiderRig.h"
 #include "scenes/Garage.h"
 #include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
@@ -51,24 +55,24 @@ namespace {
 
 // ---- The street ---------------------------------------------------------------------------------
 
-constexpr float kAsphaltFriction = 0.9f;   // dimensionless
-constexpr float kRoadHalfWidth = 5.0f;     // m from the centre line to each kerb
-constexpr float kKerbWidth = 0.3f;         // m
-constexpr float kKerbHeight = 0.12f;       // m
-constexpr float kPavementWidth = 3.0f;     // m
-constexpr float kPavementHeight = 0.12f;   // m
-constexpr float kBlockDepth = 12.0f;       // m of building behind each pavement
-constexpr float kBlockLength = 40.0f;      // m per building along the street
-constexpr float kBlockGap = 4.0f;          // m between buildings
-constexpr float kSegment = 50.0f;          // m: kerbs and pavements are laid in pieces this long
-constexpr float kWallThickness = 1.0f;     // m
-constexpr float kWallHeight = 2.5f;        // m
-constexpr int kLayerProbeStops = 10;       // an obstacle the crash probe stops at without a crash
-constexpr int kLayerProbeIgnores = 9;      // an obstacle the crash probe sees but never crashes on
+constexpr float kAsphaltFriction = 0.9f;                    // dimensionless
+constexpr float kRoadHalfWidth = 5.0f;                      // m from the centre line to each kerb
+constexpr float kKerbWidth = 0.3f;                          // m
+constexpr float kKerbHeight = 0.12f;                        // m
+constexpr float kPavementWidth = 3.0f;                      // m
+constexpr float kPavementHeight = 0.12f;                    // m
+constexpr float kBlockDepth = 12.0f;                        // m of building behind each pavement
+constexpr float kBlockLength = 40.0f;                       // m per building along the street
+constexpr float kBlockGap = 4.0f;                           // m between buildings
+constexpr float kSegment = 50.0f;                           // m: kerbs and pavements are laid in pieces this long
+constexpr float kWallThickness = 1.0f;                      // m
+constexpr float kWallHeight = 2.5f;                         // m
+constexpr int kLayerProbeStops = 10;                        // an obstacle the crash probe stops at without a crash
+constexpr int kLayerProbeIgnores = 9;                       // an obstacle the crash probe sees but never crashes on
 constexpr float kNodeTriggerWidth = 2.0f * kRoadHalfWidth;  // m: a node's trigger spans the road
 constexpr float kNodeTriggerHeight = 3.0f;                  // m
 constexpr float kNodeTriggerDepth = 1.0f;                   // m along the street
-constexpr float kParkedBrake = 3000.0f;    // N m per wheel: a parked car's hand brake
+constexpr float kParkedBrake = 3000.0f;                     // N m per wheel: a parked car's hand brake
 
 // ---- The race framework -------------------------------------------------------------------------
 
@@ -80,6 +84,7 @@ constexpr float kExitFadeSpeed = 2.0f;        // opacity per second: opaque in h
 constexpr float kRestDelay = 2.0f;            // s of real time in which a second bike reset is ignored
 constexpr float kRestPush = 1.0f;             // m/s upwards: the reset lifts the bike off its wheels a little
 constexpr float kRestHeight = 0.75f;          // m: the reset puts the bike's root this far above the node
+constexpr float kCrashSoundLength = 1.5f;     // s
 
 Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
@@ -115,7 +120,8 @@ void buildStreet(Engine& engine) {
         const std::string which = side < 0.0f ? "left " : "right ";
         for (float z = 0.0f; z < Street::kLength; z += kSegment) {
             const float mid = z + kSegment / 2.0f;
-            block(engine, which + "kerb", &sides, {side * (kRoadHalfWidth + kKerbWidth / 2.0f), kKerbHeight / 2.0f, mid},
+            block(engine, which + "kerb", &sides,
+                  {side * (kRoadHalfWidth + kKerbWidth / 2.0f), kKerbHeight / 2.0f, mid},
                   {kKerbWidth, kKerbHeight, kSegment}, kerbStone, "kerb");
             const float pavementX = kRoadHalfWidth + kKerbWidth + kPavementWidth / 2.0f;
             block(engine, which + "pavement", &sides, {side * pavementX, kPavementHeight / 2.0f, mid},
@@ -138,11 +144,11 @@ void buildObstacles(Engine& engine) {
     Material& works = paint(engine, "road works", {0.9f, 0.5f, 0.1f, 1.0f});
     block(engine, "road works wall", nullptr, {0.0f, kWallHeight / 2.0f, Street::kWallZ},
           {2.0f * kRoadHalfWidth, kWallHeight, kWallThickness}, works, "wall");
-    GameObject& hump = block(engine, "speed hump", nullptr, {-Street::kLaneX, 0.05f, 100.0f}, {2.5f, 0.1f, 1.0f},
-                             works, "hump");
+    GameObject& hump =
+        block(engine, "speed hump", nullptr, {-Street::kLaneX, 0.05f, 100.0f}, {2.5f, 0.1f, 1.0f}, works, "hump");
     hump.setLayer(kLayerProbeStops);
-    GameObject& post = block(engine, "bollard", nullptr, {-Street::kLaneX, 0.5f, 130.0f}, {0.3f, 1.0f, 0.3f}, works,
-                             "bollard");
+    GameObject& post =
+        block(engine, "bollard", nullptr, {-Street::kLaneX, 0.5f, 130.0f}, {0.3f, 1.0f, 0.3f}, works, "bollard");
     post.setLayer(kLayerProbeIgnores);
 }
 
@@ -209,8 +215,8 @@ struct ButtonPlace {
     Vector2 offset;  // GUI pixels
 };
 constexpr ButtonPlace kButtons[] = {
-    {"Left", {0.0f, 1.0f}, {20.0f, -140.0f}},      {"Right", {0.0f, 1.0f}, {150.0f, -140.0f}},
-    {"Brake", {1.0f, 1.0f}, {-260.0f, -140.0f}},   {"Gas", {1.0f, 1.0f}, {-130.0f, -140.0f}},
+    {"Left", {0.0f, 1.0f}, {20.0f, -140.0f}},        {"Right", {0.0f, 1.0f}, {150.0f, -140.0f}},
+    {"Brake", {1.0f, 1.0f}, {-260.0f, -140.0f}},     {"Gas", {1.0f, 1.0f}, {-130.0f, -140.0f}},
     {"HandBrake", {1.0f, 1.0f}, {-260.0f, -270.0f}}, {"Nitro", {1.0f, 1.0f}, {-130.0f, -270.0f}},
 };
 constexpr Vector2 kButtonSize{110.0f, 110.0f};  // GUI pixels
@@ -232,13 +238,14 @@ void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCame
     Ref<TouchButton> buttons[6];
     for (int i = 0; i < 6; ++i) {
         const ButtonPlace& place = kButtons[i];
-        buttons[i] = &scene.createObject(place.name, &controls.transform()).addComponent<TouchButton>([&](TouchButton& b) {
-            b.anchor = place.anchor;
-            b.offset = place.offset;
-            b.size = kButtonSize;
-            b.riseRate = kButtonRise;
-            b.label = place.name;
-        });
+        buttons[i] =
+            &scene.createObject(place.name, &controls.transform()).addComponent<TouchButton>([&](TouchButton& b) {
+                b.anchor = place.anchor;
+                b.offset = place.offset;
+                b.size = kButtonSize;
+                b.riseRate = kButtonRise;
+                b.label = place.name;
+            });
     }
     GameObject& map = scene.createObject("minimap camera");
     Camera& minimap = map.addComponent<Camera>([](Camera& c) {
@@ -326,23 +333,23 @@ MotorbikeDriveTuning Street::bikeTuning() {
     // Frame and tank between the wheels, and the fairing up over the front wheel; none reaches
     // down to a wheel's ground ray.
     bike.colliders = {
-        {"", {}, {0.0f, -0.05f, 0.0f}, {0.35f, 0.4f, 0.9f}, 0.6f, false, ""},        // frame, m
+        {"", {}, {0.0f, -0.05f, 0.0f}, {0.35f, 0.4f, 0.9f}, 0.6f, false, ""},       // frame, m
         {"fairing", {0.0f, 0.3f, 0.7f}, {}, {0.5f, 0.45f, 0.4f}, 0.6f, false, ""},  // m
     };
-    bike.balance.leanStiffness = 60.0f;    // N m per degree of lean error
-    bike.balance.leanDamping = 8.0f;       // N m per degree/s of roll rate
-    bike.balance.maxTorque = 2000.0f;      // N m
-    bike.balance.releaseLean = 50.0f;      // degrees: beyond it the bike falls by itself
-    bike.balance.releasePitch = 20.0f;     // degrees: wheelies and stoppies are left alone
-    bike.balance.lateralSmoothing = 0.1f;  // s
-    bike.balance.slideDeadband = 12.0f;    // degrees of slide a cornering tyre makes anyway
-    bike.balance.slideStiffness = 150.0f;  // N m per degree beyond the dead band
+    bike.balance.leanStiffness = 60.0f;       // N m per degree of lean error
+    bike.balance.leanDamping = 8.0f;          // N m per degree/s of roll rate
+    bike.balance.maxTorque = 2000.0f;         // N m
+    bike.balance.releaseLean = 50.0f;         // degrees: beyond it the bike falls by itself
+    bike.balance.releasePitch = 20.0f;        // degrees: wheelies and stoppies are left alone
+    bike.balance.lateralSmoothing = 0.1f;     // s
+    bike.balance.slideDeadband = 12.0f;       // degrees of slide a cornering tyre makes anyway
+    bike.balance.slideStiffness = 150.0f;     // N m per degree beyond the dead band
     bike.balance.wheeliePitch = 18.0f;        // degrees nose up
     bike.balance.wheelieDamping = 200.0f;     // N m per degree/s of nose-up pitch rate
     bike.balance.maxWheelieTorque = 3000.0f;  // N m
 
-    bike.frontWheelPosition = {0.0f, -0.33f, 0.7f};   // m: half the 1.4 m wheelbase ahead
-    bike.rearWheelPosition = {0.0f, -0.33f, -0.7f};   // m
+    bike.frontWheelPosition = {0.0f, -0.33f, 0.7f};  // m: half the 1.4 m wheelbase ahead
+    bike.rearWheelPosition = {0.0f, -0.33f, -0.7f};  // m
     WheelTuning wheel;
     wheel.radius = 0.32f;             // m
     wheel.suspensionDistance = 0.2f;  // m
@@ -365,26 +372,27 @@ MotorbikeDriveTuning Street::bikeTuning() {
     bike.tyreColor = Color::black();
 
     MotorbikeDrive::BikeSetting& drive = bike.drive;
-    drive.LimitForwardSpeed = 220.0f;    // km/h, electronically limited
-    drive.LimitBackwardSpeed = 6.0f;     // km/h, walking the bike back
-    drive.idleRPM = 1300.0f;             // rpm
-    drive.maxRPM = 14000.0f;             // rpm, the limiter
-    drive.shiftUpRPM = 11500.0f;         // rpm above idle: shifts up at 12800
-    drive.shiftDownRPM = 4500.0f;        // rpm above idle: shifts down below 5800
-    drive.shiftTime = 0.12f;             // s per gear change
+    drive.LimitForwardSpeed = 220.0f;  // km/h, electronically limited
+    drive.LimitBackwardSpeed = 6.0f;   // km/h, walking the bike back
+    drive.idleRPM = 1300.0f;           // rpm
+    drive.maxRPM = 14000.0f;           // rpm, the limiter
+    drive.shiftUpRPM = 11500.0f;       // rpm above idle: shifts up at 12800
+    drive.shiftDownRPM = 4500.0f;      // rpm above idle: shifts down below 5800
+    drive.shiftTime = 0.12f;           // s per gear change
     // 570 N m at the rear wheel in first: about 0.9 g, 0-100 km/h in about 3.7 s.
-    drive.maxEngineTorque = 570.0f;      // N m
-    drive.brakeTorque = 450.0f;          // N m per wheel at full brake
-    drive.maxSteerAngle = 30.0f;         // degrees at a standstill
-    drive.highSpeedSteerAngle = 1.5f;    // degrees at the top speed
-    drive.maxLeanAngle = 20.0f;          // degrees of a steady kinematic turn: the lean the balance
-                                         // then measures peaks near twice that
+    drive.maxEngineTorque = 570.0f;    // N m
+    drive.brakeTorque = 450.0f;        // N m per wheel at full brake
+    drive.maxSteerAngle = 30.0f;       // degrees at a standstill
+    drive.highSpeedSteerAngle = 1.5f;  // degrees at the top speed
+    drive.maxLeanAngle = 20.0f;        // degrees of a steady kinematic turn: the lean the balance
+                                       // then measures peaks near twice that
     // Ratios to first: first to about 110 km/h, second 145, third 175, fourth 200, fifth to the limiter.
     drive.gears = {1.0f, 0.76f, 0.63f, 0.55f, 0.49f, 0.45f};
-    drive.firstGearRatio = 14.0f;        // engine revolutions per rear-wheel revolution in first
-    drive.reverseTorque = 120.0f;        // N m
-    drive.airDrag = 0.13f;               // kg/m: half the air density x Cd x frontal area, rider tucked in
-    drive.steerSpeed = 120.0f;           // degrees per second
+    drive.firstGearRatio = 14.0f;  // engine revolutions per rear-wheel revolution in first
+    drive.reverseTorque = 120.0f;  // N m
+    drive.airDrag = 0.13f;         // kg/m: half the air density x Cd x frontal area, rider tucked in
+    drive.steerSpeed = 120.0f;     // degrees per second
+    drive.wheelieControl = 5.0f;   // degrees nose up with the front wheel off the ground: then no drive
     return bike;
 }
 
@@ -427,10 +435,13 @@ DriveEffectsTuning Street::bikeEffects() {
 
 const char* Street::defaultRideScript() {
     return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
-           "# it, into the road-works wall; after the first crash, full throttle from every reset.\n"
+           "# it, into the road-works wall; after the first crash, full throttle from each reset into\n"
+           "# the wall again; after the third reset (32 s of game time) the rider brakes and stays.\n"
            "0    Vertical=1 Horizontal=0\n"
            "2.8  Vertical=0.1\n"
-           "12   Vertical=1\n";
+           "12   Vertical=1\n"
+           "33   Vertical=-1\n"
+           "34   Vertical=0\n";
 }
 
 void Street::build(Engine& engine) {
@@ -455,6 +466,17 @@ void Street::build(Engine& engine) {
 
     MotorbikeDriveRig bike = MotorbikeDriveRig::build(scene, bikeTuning(), kStartPosition);
     DriveEffectsRig::add(engine, *bike.drive, bikeEffects());
+    // The rider on the seat, animated by BikeAnimation, thrown off as a ragdoll when the crash
+    // probe at the bike's nose meets something at speed.
+    const RiderTuning riderTuning = referenceRiderTuning();
+    const RiderRig rider = RiderRig::build(scene, riderTuning, *bike.mainBody, *bike.root);
+    AudioClip& crashClip = engine.service<AssetStore>().create<AudioClip>("rider_crash", kCrashSoundLength);
+    AudioSource& crashSound =
+        scene.createObject("crash sound", &bike.root->transform()).addComponent<AudioSource>([&](AudioSource& s) {
+            s.playOnAwake = false;
+            s.setClip(&crashClip);
+        });
+    rider.addBikeAnimation(riderTuning, bike.root->transform(), *bike.eventPoint, crashSound);
 
     GameObject& chase = view(engine, "Main Camera", nullptr, kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
     chase.setTag("MainCamera");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "outside/RaceHudAds.h"
-#include "platform/outside/RaceHud.h"
 #include "platform/gui/Gui.h"
+#include "platform/outside/RaceHud.h"
 #include "shell/AdsStage.h"
 
 namespace lanesplit {

@@ -87,10 +87,10 @@ TEST_F(StreetBike, FullThrottleClimbsThroughTheGearsStraightAndUprightToTheLimit
     EXPECT_GE(topGear, 4);  // fifth gear, counted from 0
     EXPECT_GT(shiftSteps, 0);
     EXPECT_FALSE(drive.shift && drive.speed > limit);
-    EXPECT_NEAR(drive.speed, limit, 3.0f);  // held at the limiter
-    EXPECT_LT(worstRoll, 1.0f);             // degrees
+    EXPECT_NEAR(drive.speed, limit, 3.0f);                            // held at the limiter
+    EXPECT_LT(worstRoll, 1.0f);                                       // degrees
     EXPECT_LT(std::fabs(bike.root->transform().position().x), 0.3f);  // m off the line after ~1.5 km
-    EXPECT_LT(worstSpeedError, 1e-3f);  // speed is the body's, in km/h
+    EXPECT_LT(worstSpeedError, 1e-3f);                                // speed is the body's, in km/h
 }
 
 TEST_F(StreetBike, BrakesStopItAndItStaysAtRest) {
@@ -256,7 +256,7 @@ TEST_F(StreetBike, AResetAskedForWithinTheRestDelayOnlyGivesBackFullTime) {
     EXPECT_EQ(rig->restCount(), 1);
     EXPECT_EQ(bike.root->transform().position(), ridden);
     EXPECT_GT(bike.drive->speed, 5.0f);  // km/h: riding on as it was
-    run(0.6f);  // past the delay
+    run(0.6f);                           // past the delay
     rig->RestBike();
     EXPECT_EQ(rig->restCount(), 2);
     EXPECT_EQ(bike.root->transform().position(), (Vector3{0.0f, 0.7f, 0.0f}));

@@ -17,10 +17,11 @@ namespace lanesplit {
 namespace {
 
 constexpr float kMsToKmh = 3.6f;
-constexpr float kGravity = 9.81f;         // m/s^2
-constexpr float kDegrees = 57.2957795f;   // degrees per radian
-constexpr float kStopped = 1.0f;          // km/h: below it the bike counts as standing
-constexpr float kThrottleOff = 0.05f;     // a throttle below this is read as closed
+constexpr float kGravity = 9.81f;             // m/s^2
+constexpr float kDegrees = 57.2957795f;       // degrees per radian
+constexpr float kStopped = 1.0f;              // km/h: below it the bike counts as standing
+constexpr float kThrottleOff = 0.05f;         // a throttle below this is read as closed
+constexpr float kRpmPerRadPerS = 9.5492966f;  // revolutions per minute in one radian per second
 
 }  // namespace
 
@@ -45,6 +46,7 @@ void MotorbikeDrive::BikeSetting::visitFields(FieldVisitor& v) {
     v.field("reverseTorque", reverseTorque);
     v.field("airDrag", airDrag);
     v.field("steerSpeed", steerSpeed);
+    v.field("wheelieControl", wheelieControl);
 }
 
 void MotorbikeDrive::BikeSounds::visitFields(FieldVisitor& v) {
@@ -112,18 +114,23 @@ void MotorbikeDrive::measure() {
     const float engine = std::max(bikeSetting.idleRPM, wheelRpm * bikeSetting.firstGearRatio * ratio);
     motorRPM = std::clamp(engine, bikeSetting.idleRPM, std::max(bikeSetting.idleRPM, bikeSetting.maxRPM)) -
                bikeSetting.idleRPM;
+    // What the engine would turn with the rear tyre rolling at the road speed: the gearbox shifts
+    // on this, so a wheel spinning in the air or against a wall does not run it up the gears.
+    const float rollingRpm =
+        rear && rear->radius > 0.0f ? std::fabs(forwardSpeed_) / rear->radius * kRpmPerRadPerS : 0.0f;
+    roadRPM_ = std::max(0.0f, rollingRpm * bikeSetting.firstGearRatio * ratio - bikeSetting.idleRPM);
 }
 
-// The automatic box: up above shiftUpRPM, down below shiftDownRPM, a change taking shiftTime with
-// no drive; in reverse it only shifts down.
+// The automatic box: up above shiftUpRPM, down below shiftDownRPM (of the engine speed the road
+// speed gives), a change taking shiftTime with no drive; in reverse it only shifts down.
 void MotorbikeDrive::runGearbox(float dt) {
     const int last = std::max(0, static_cast<int>(bikeSetting.gears.size()) - 1);
     if (shiftTimer_ > 0.0f) {
         shiftTimer_ -= dt;
-    } else if (!Backward && currentGear < last && motorRPM > bikeSetting.shiftUpRPM) {
+    } else if (!Backward && currentGear < last && roadRPM_ > bikeSetting.shiftUpRPM) {
         shiftTarget_ = currentGear + 1;
         shiftTimer_ = bikeSetting.shiftTime;
-    } else if (currentGear > 0 && motorRPM < bikeSetting.shiftDownRPM) {
+    } else if (currentGear > 0 && roadRPM_ < bikeSetting.shiftDownRPM) {
         shiftTarget_ = currentGear - 1;
         shiftTimer_ = bikeSetting.shiftTime;
     } else {
@@ -168,13 +175,25 @@ void MotorbikeDrive::applyWheels() {
         rearBrake = lever * bikeSetting.brakeTorque;
         const bool limited = forwardSpeed_ * kMsToKmh >= bikeSetting.LimitForwardSpeed ||
                              motorRPM + bikeSetting.idleRPM >= bikeSetting.maxRPM;
-        if (lever <= 0.0f && !shift && !limited) motor = throttle * rearTorqueInGear();
+        // No drive while the rear tyre is off the ground: it would only spin up in the air and bite
+        // with a jolt as it lands.
+        if (lever <= 0.0f && !shift && !limited && rear->isGrounded && !wheelieCut()) {
+            motor = throttle * rearTorqueInGear();
+        }
     }
     if (brake && !crash) rearBrake = bikeSetting.brakeTorque;
     rear->motorTorque = motor;
     front->motorTorque = 0.0f;
     front->brakeTorque = frontBrake;
     rear->brakeTorque = rearBrake;
+}
+
+// The wheelie control: the front wheel is off the ground and the nose up past wheelieControl.
+bool MotorbikeDrive::wheelieCut() const {
+    const WheelCollider* front = bikeSetting.frontWheel.get();
+    if (bikeSetting.wheelieControl <= 0.0f || !front || front->isGrounded) return false;
+    const float noseUp = std::asin(std::clamp(transform().forward().y, -1.0f, 1.0f)) * kDegrees;
+    return noseUp > bikeSetting.wheelieControl;
 }
 
 // The most the bar may turn at this speed: from maxSteerAngle at a standstill towards

@@ -21,7 +21,8 @@ class WheelCollider;
 // Each physics step: the state is measured (speed from the body, engine speed from the rear
 // wheel through the engaged gear), the automatic gearbox shifts (no drive during a change), then
 // throttle, brakes or reverse and the steering go to the wheels, and the air drag to the body.
-// Steering narrows with speed: towards highSpeedSteerAngle at LimitForwardSpeed, and never more
+// A wheelie control cuts the drive while the front wheel is up past a pitch. Steering narrows
+// with speed: towards highSpeedSteerAngle at LimitForwardSpeed, and never more
 // than a steady turn at maxLeanAngle of lean needs. A lean controller on the same object (the
 // rider's balance) keeps the bike up; while `crash` is set it is switched off, the drive gives no
 // torque and steers straight, so the riderless bike falls and rolls as its physics makes it.
@@ -49,6 +50,8 @@ public:
         float reverseTorque = 0.0f;        // at the rear wheel in reverse, N m
         float airDrag = 0.0f;              // air resistance: force = this x speed^2, kg/m
         float steerSpeed = 0.0f;           // the front wheel turns at most this fast, degrees per second
+        float wheelieControl = 0.0f;       // nose up beyond this with the front wheel off the ground, the
+                                           // drive is cut (a wheelie control), degrees; 0: none
         void visitFields(FieldVisitor& v);
     };
 
@@ -107,10 +110,12 @@ private:
     void applyDrag();
     float rearTorqueInGear() const;
     float steerLimit() const;
+    bool wheelieCut() const;
 
     Ref<Rigidbody> body_;
     Ref<LeanController> balance_;
     float forwardSpeed_ = 0.0f;  // m/s along the bike's heading, negative rolling back
+    float roadRPM_ = 0.0f;       // engine speed above idle with the rear tyre rolling at the road speed, rpm
     float shiftTimer_ = 0.0f;    // s left of the gear change under way
     int shiftTarget_ = 0;        // the gear the change under way ends in
     float wheelbase_ = 0.0f;     // m between the axles
