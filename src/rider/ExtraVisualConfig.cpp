@@ -1,5 +1,6 @@
 #include "rider/ExtraVisualConfig.h"
 
+#include "platform/log/Precondition.h"
 #include "platform/render/Material.h"
 #include "platform/time/Random.h"
 
@@ -41,6 +42,10 @@ void ExtraVisualConfig::paintAll(Color color, Access body, Access wheels, bool p
 }
 
 void ExtraVisualConfig::SetRandomColor() {
+    // An empty palette is a broken scene; drawing from it would read past its end.
+    LANESPLIT_PRECONDITION(!ArrayColor.empty(), gameObject().name() + ".ExtraVisualConfig.ArrayColor",
+                           "holds no colour");
+    if (ArrayColor.empty()) return;
     const int index = random().range(0, static_cast<int>(ArrayColor.size()));
     paintAll(ArrayColor[std::size_t(index)], Access::OwnCopy, Access::OwnCopy, false);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/log/Precondition.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -148,6 +149,23 @@ TEST(RenderSettingsComponents, ShadowDistanceAndAutoBatchApplyWhenCreated) {
     EXPECT_EQ(requests[0].rootName, "street");
     EXPECT_EQ(requests[0].renderers, 3);
     EXPECT_FALSE(lamp.isPartOfStaticBatch);
+}
+
+}  // namespace
+}  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+TEST(ExtraVisualConfig, AnEmptyPaletteStopsACheckedBuildAndPaintsNothingOtherwise) {
+    PaintStage s;
+    s.paint.ArrayColor.clear();
+    if constexpr (kChecksOn) {
+        EXPECT_DEATH(s.paint.SetRandomColor(), "ArrayColor");
+    } else {
+        s.paint.SetRandomColor();
+        EXPECT_EQ(s.body.sharedMaterial(1)->color, Color::white());
+    }
 }
 
 }  // namespace
