@@ -3,6 +3,7 @@
 #include "outside/RaceHudAds.h"
 #include "platform/gui/Gui.h"
 #include "platform/outside/RaceHud.h"
+#include "platform/outside/RiderCameraRig.h"
 #include "shell/AdsStage.h"
 
 namespace lanesplit {
@@ -108,6 +109,27 @@ TEST_F(RaceHudTest, AFadeLeftRunningOnItsCallerEndsWhenTheHudIsGone) {
     stage.engine.scene().destroy(hud.gameObject());
     stage.frames(3);
     EXPECT_FALSE(fade.running());
+}
+
+TEST(RaceHud, ASceneLeftWhilePausedOrInSlowMotionHandsTheNextOneFullTime) {
+    struct Case {
+        const char* what;
+        bool pause;       // the HUD's pause
+        float timeScale;  // set before, as a crash's slow motion does
+    };
+    for (const Case& c : {Case{"paused", true, 1.0f}, Case{"in slow motion", false, 0.65f},
+                          Case{"paused in slow motion", true, 0.65f}}) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        engine.scenes().add("next", 7, [](Engine&) {});
+        engine.scene().createObject("camera rig").addComponent<RiderCameraRig>();
+        RaceHud& hud = engine.scene().createObject("race HUD").addComponent<RaceHud>();
+        engine.runFrame(1.0f / 60.0f);
+        engine.time().setTimeScale(c.timeScale);
+        if (c.pause) hud.Pause();
+        ASSERT_TRUE(engine.loadSceneNow("next"));
+        EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
+    }
 }
 
 TEST(RaceHud, WithoutAnAdsManagerLeavingStillLoadsTheExitScene) {

@@ -15,6 +15,12 @@ void RaceHud::awake() { engine().registerSingleton(*this); }
 
 void RaceHud::start() { OnShowBannerTop.invoke(); }
 
+void RaceHud::onDestroy() {
+    if (!paused) return;
+    paused = false;
+    time().setTimeScale(1.0f);
+}
+
 void RaceHud::onGui() {
     if (fadeAlpha <= 0.0f) return;
     Gui& gui = engine().service<Gui>();

@@ -35,6 +35,9 @@ public:
 
     void awake() override;
     void start() override;
+    // A scene left while paused would leave the next one standing still: a paused HUD gives back
+    // full time as it goes (not the scale it paused, which may have been a crash's slow motion).
+    void onDestroy() override;
     // The fade image over the whole screen, black at fadeAlpha, while it is not clear.
     void onGui() override;
     void visitFields(FieldVisitor& v) override;

@@ -65,6 +65,10 @@ void RiderCameraRig::start() {
     showActiveView();
 }
 
+void RiderCameraRig::onDestroy() {
+    if (time().timeScale() < 1.0f) time().setTimeScale(1.0f);
+}
+
 void RiderCameraRig::showActiveView() {
     for (std::size_t i = 0; i < views.size(); ++i) {
         GameObject* view = views[i].get();

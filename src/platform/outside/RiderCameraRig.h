@@ -56,6 +56,9 @@ public:
     int restCount() const { return restCount_; }
 
     void start() override;
+    // A scene left during a crash's slow motion would leave the next one slowed, as the sequence
+    // that ends it goes with its scene: the rig gives back full time as it goes.
+    void onDestroy() override;
     void visitFields(FieldVisitor& v) override;
 
 private:
