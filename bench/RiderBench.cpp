@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -43,6 +44,7 @@ void BikeStep(benchmark::State& state) {
         if (rider == Rider::Ragdoll) {
             // Thrown off for good: the countdown never runs out, so the bones stay simulated.
             animation.timer = 1e9f;
+            rig.animator->setEnabled(false);
             animation.DisableRagdoll(true);
             rig.root->transform().setParent(nullptr, true);
             for (int i = 0; i < 250; ++i) engine.runFrame(kStep);  // fallen and lying on the road

@@ -27,6 +27,11 @@ RiderBoneTuning hinge(RiderBoneTuning b, float limitMin, float limitMax) {
     return b;
 }
 
+RiderBoneTuning fixed(RiderBoneTuning b) {
+    b.joint = Kind::Fixed;
+    return b;
+}
+
 RiderBoneTuning cone(RiderBoneTuning b, float swing1, float swing2, float twist) {
     b.joint = Kind::ConeTwist;
     b.swingLimit1 = swing1;
@@ -49,10 +54,10 @@ void limbs(RiderTuning& t, float side) {
                    Shape::Capsule, {0.0f, -0.13f, 0.0f}, {0.04f, 0.25f, 1.0f}),
               -55.0f, 75.0f);
     at(left ? RiderBone::LeftHand : RiderBone::RightHand) =
-        cone(bone(left ? "LeftHand" : "RightHand", {0.0f, -0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.5f, Shape::Box,
-                  {0.0f, -0.08f, 0.0f}, {0.05f, 0.16f, 0.09f}),
-             40.0f, 30.0f, 25.0f);
-    // Legs: hip to knee 0.44 m, knee to ankle 0.43 m; the foot 0.25 m long.
+        fixed(bone(left ? "LeftHand" : "RightHand", {0.0f, -0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.5f, Shape::Box,
+                   {0.0f, -0.08f, 0.0f}, {0.05f, 0.16f, 0.09f}));
+    // Legs: hip to knee 0.44 m, knee to ankle 0.43 m; the booted foot 0.25 m long and 0.1 m high.
+    // Wrists and ankles are held stiff: light ends on loose joints only jitter.
     at(left ? RiderBone::LeftUpperLeg : RiderBone::RightUpperLeg) =
         cone(bone(left ? "LeftUpperLeg" : "RightUpperLeg", {0.10f * side, -0.02f, 0.0f}, {-100.0f, 0.0f, 0.0f}, 8.5f,
                   Shape::Capsule, {0.0f, -0.22f, 0.0f}, {0.075f, 0.44f, 1.0f}),
@@ -62,9 +67,8 @@ void limbs(RiderTuning& t, float side) {
                    Shape::Capsule, {0.0f, -0.215f, 0.0f}, {0.055f, 0.43f, 1.0f}),
               -100.0f, 30.0f);
     at(left ? RiderBone::LeftFoot : RiderBone::RightFoot) =
-        cone(bone(left ? "LeftFoot" : "RightFoot", {0.0f, -0.43f, 0.0f}, {-20.0f, 0.0f, 0.0f}, 1.2f, Shape::Box,
-                  {0.0f, -0.04f, 0.07f}, {0.09f, 0.07f, 0.25f}),
-             25.0f, 20.0f, 10.0f);
+        fixed(bone(left ? "LeftFoot" : "RightFoot", {0.0f, -0.43f, 0.0f}, {-20.0f, 0.0f, 0.0f}, 1.2f, Shape::Box,
+                   {0.0f, -0.05f, 0.07f}, {0.09f, 0.10f, 0.25f}));
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ RiderTuning referenceRiderTuning() {
     t.drag = 0.2f;
     t.angularDrag = 3.0f;
     t.friction = 0.8f;
-    t.jointIterations = 40;
+    t.jointIterations = 20;
     auto at = [&](RiderBone b) -> RiderBoneTuning& { return t.bones[static_cast<std::size_t>(b)]; };
     // The trunk leans 45 degrees forward: hips 30, spine 10 more, chest 5 more; the head looks ahead.
     at(RiderBone::Hips) = bone("Hips", {0.0f, 0.10f, 0.0f}, {30.0f, 0.0f, 0.0f}, 11.0f, Shape::Capsule,

@@ -6,18 +6,18 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/TwoBoneIk.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/FixedJoint.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "rider/BikeAnimation.h"
+#include "rider/CollisionIgnoreList.h"
 #include "rider/RagDollPartMarker.h"
 
 namespace lanesplit {
@@ -108,6 +108,13 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
     if (b.joint == Kind::None || !riderBoneHasParent(which)) return;
     Transform& bone = *rig.bone(which);
     Rigidbody* parentBody = rig.body(riderBoneParent(which));
+    if (b.joint == Kind::Fixed) {
+        bone.gameObject().addComponent<FixedJoint>([&](FixedJoint& j) {
+            j.connectedBody = parentBody;
+            j.solverIterations = tuning.jointIterations;
+        });
+        return;
+    }
     if (b.joint == Kind::Hinge) {
         Vector3 axis = b.axis;
         if (axis.sqrMagnitude() == 0.0f) {
@@ -231,8 +238,9 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
     for (std::size_t i = 0; i < kRiderBoneCount; ++i) addJoint(rig, tuning, static_cast<RiderBone>(i));
 
     // The ragdoll never meets the bike it sat on, nor do bones next-but-one to each other (siblings,
-    // grandparent and grandchild), which touch in a crouch.
-    Physics& physics = scene.engine().service<Physics>();
+    // grandparent and grandchild), which touch in a crouch. The list sets the pairs again after
+    // each seating has switched the bone colliders off (which drops their ignored pairs).
+    std::vector<CollisionIgnoreList::Pair> ignored;
     std::vector<Collider*> bikeColliders;
     for (Collider* c : bike.getComponentsInChildren<Collider>(true)) {
         if (!partOfRider(rig, c->gameObject())) bikeColliders.push_back(c);
@@ -240,16 +248,17 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
     auto colliderOf = [&](std::size_t i) { return rig.bones[i]->gameObject().getComponent<Collider>(); };
     for (std::size_t i = 0; i < kRiderBoneCount; ++i) {
         Collider& own = *colliderOf(i);
-        for (Collider* c : bikeColliders) physics.ignoreCollision(own, *c);
+        for (Collider* c : bikeColliders) ignored.push_back({&own, c});
         const auto a = static_cast<RiderBone>(i);
         for (std::size_t k = i + 1; k < kRiderBoneCount; ++k) {
             const auto b = static_cast<RiderBone>(k);
             const bool siblings = riderBoneHasParent(a) && riderBoneHasParent(b) && riderBoneParent(a) == riderBoneParent(b);
             const bool skipOne = riderBoneHasParent(b) && riderBoneHasParent(riderBoneParent(b)) &&
                                  riderBoneParent(riderBoneParent(b)) == a;
-            if (siblings || skipOne) physics.ignoreCollision(own, *colliderOf(k));
+            if (siblings || skipOne) ignored.push_back({&own, colliderOf(k)});
         }
     }
+    root.addComponent<CollisionIgnoreList>([&](CollisionIgnoreList& list) { list.pairs = std::move(ignored); });
     return rig;
 }
 

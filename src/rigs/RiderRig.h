@@ -24,7 +24,8 @@ class Transform;
 // The rider starts seated as a riding rider is: bones kinematic, bone colliders off. Joint limits
 // count from the riding pose, where the bones are left at build time (the joints are made from the
 // bodies' poses at the first physics step). Every bone collider ignores every collider of the bike
-// (`bike` and its hierarchy), so the ragdoll never fights the bike it sat on.
+// (`bike` and its hierarchy), so the ragdoll never fights the bike it sat on; a CollisionIgnoreList
+// on the root keeps those pairs set.
 //
 // To animate and crash the rider, put BikeAnimation on the root with addBikeAnimation: it reads the
 // MotorbikeDrive on `bike`, casts the crash probe from `eventPoint`, plays `crashSound`, and needs

@@ -36,7 +36,7 @@ bool riderBoneHasParent(RiderBone bone);
 // One bone: its place, its body and the joint to its parent bone.
 struct RiderBoneTuning {
     enum class Shape { Capsule, Box, Sphere };
-    enum class JointKind { None, Hinge, ConeTwist };
+    enum class JointKind { None, Hinge, ConeTwist, Fixed };
 
     std::string name;         // the bone object's name
     Vector3 position;         // m, the bone's origin in its parent's frame (the joint's pivot)

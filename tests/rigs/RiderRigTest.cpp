@@ -159,7 +159,9 @@ TEST(RiderRig, AWallAtEightyThrowsTheRiderOffAsARagdollThatComesToRestAndTheRide
         // The fall: bones stay linked within their limits and above the road, and all is still
         // within five seconds.
         const float start = s.scaledTime();
-        float impactGap = 0.0f, worstGap = 0.0f, worstBend = 0.0f, lowest = 10.0f, restSpeed = 0.0f;
+        float impactGap = 0.0f, worstGap = 0.0f, worstBend = 0.0f, lowest = 10.0f, restDrift = 0.0f;
+        std::array<Vector3, kRiderBoneCount> settledAt;
+        settledAt.fill(Vector3(0.0f, 10.0f, 0.0f));
         while (s.scaledTime() - start < 4.8f) {
             s.engine.runFrame(kStep);
             for (std::size_t i = 0; i < kRiderBoneCount; ++i) {
@@ -181,19 +183,26 @@ TEST(RiderRig, AWallAtEightyThrowsTheRiderOffAsARagdollThatComesToRestAndTheRide
                                         : std::max(t.swingLimit1, t.swingLimit2) + t.twistLimit;
                 if (settled) worstBend = std::max(worstBend, Quaternion::angle(Quaternion::identity(), turn) - range);
             }
-            if (s.scaledTime() - start > 4.5f) {
-                for (Rigidbody* body : s.rider.bodies) restSpeed = std::max(restSpeed, body->velocity().magnitude());
+            // Settling: how far any bone's centre moves on over the last 0.4 s.
+            const float since = s.scaledTime() - start;
+            if (since > 4.4f && settledAt[0].y == 10.0f) {
+                for (std::size_t i = 0; i < kRiderBoneCount; ++i) settledAt[i] = s.rider.bodies[i]->worldCenterOfMass();
+            }
+            if (since > 4.4f) {
+                for (std::size_t i = 0; i < kRiderBoneCount; ++i) {
+                    restDrift = std::max(restDrift, Vector3::distance(settledAt[i], s.rider.bodies[i]->worldCenterOfMass()));
+                }
             }
         }
-        // Measured: the blow parts joints by 0.2-0.42 m for a few steps, afterwards by under 0.1 m;
-        // bends past the range up to 25 degrees; the lowest bone centre 2-4 cm below the road
-        // surface (inside the road by less than a bone's radius); bones still move at 0.2-0.8 m/s
-        // after 4.5 s.
-        EXPECT_LT(impactGap, 0.5f);   // m a joint's two halves part in the blow
-        EXPECT_LT(worstGap, 0.15f);   // m a joint's two halves part afterwards
-        EXPECT_LT(worstBend, 30.0f);  // degrees past a joint's range
-        EXPECT_GT(lowest, -0.04f);    // m: no bone through the road (the thinnest is 0.04 m in radius)
-        EXPECT_LT(restSpeed, 1.0f);   // m/s: the body has all but stopped
+        // Measured: the blow parts joints by 0.2 m for a step or two, afterwards by under 0.06 m;
+        // bends past a joint's range up to 12 degrees; the lowest bone centre 1 cm below the road
+        // surface (less than the thinnest bone's half thickness); 6-8 cm of settling in the last
+        // 0.4 s before the reset.
+        EXPECT_LT(impactGap, 0.3f);    // m a joint's two halves part in the blow
+        EXPECT_LT(worstGap, 0.1f);     // m a joint's two halves part afterwards
+        EXPECT_LT(worstBend, 20.0f);   // degrees past a joint's range
+        EXPECT_GT(lowest, -0.025f);    // m: no bone through the road (the thinnest is 0.05 m thick)
+        EXPECT_LT(restDrift, 0.15f);   // m: the body has all but stopped
 
         // Seated again on the reset bike, hands and feet on the targets; the ride goes on.
         s.run(3.0f);

@@ -54,22 +54,35 @@ TEST(TwoBoneIk, AGoalOutOfReachStretchesTheLimbTowardsItAndWeightsBlend) {
     EXPECT_LT((half.end.position() - Vector3::lerp(start, goal, 0.5f)).magnitude(), 1e-4f);
 }
 
-TEST(AnimatorPose, HoldsThePoseEveryFrameAndBendsTheChainsByTheirGoalsWeights) {
+// Sets the right-hand goal in the IK pass while `pin` is on; its weight stays 1 either way.
+class GoalSetter : public ComponentOf<GoalSetter> {
+public:
+    bool pin = false;
+    Vector3 goal;
+    void onAnimatorIk(int) override {
+        Animator* animator = getComponent<Animator>();
+        animator->setIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+        if (pin) animator->setIKPosition(AvatarIKGoal::RightHand, goal);
+    }
+};
+
+TEST(AnimatorPose, HoldsThePoseEveryFrameAndBendsTheChainsToGoalsSetInTheIkPass) {
     Arm arm;
-    Animator& animator = arm.root.gameObject().addComponent<Animator>([&](Animator& a) {
+    arm.root.gameObject().addComponent<Animator>([&](Animator& a) {
         a.setPose({{&arm.upper, {0.0f, 1.5f, 0.0f}, Quaternion::identity()},
                    {&arm.lower, {0.0f, -0.3f, 0.0f}, Quaternion::identity()}});
         a.setChain(AvatarIKGoal::RightHand, {&arm.upper, &arm.lower, &arm.end, Vector3::down()});
     });
+    GoalSetter& setter = arm.root.gameObject().addComponent<GoalSetter>();
+    Animator& animator = *arm.root.gameObject().getComponent<Animator>();
     arm.engine.runFrame(0.02f);
-    EXPECT_EQ(arm.end.position(), Vector3(0.0f, 0.95f, 0.0f));  // no weight: the pose alone
-    const Vector3 goal(0.0f, 1.3f, 0.35f);
-    animator.setIKPosition(AvatarIKGoal::RightHand, goal);
-    animator.setIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+    EXPECT_EQ(arm.end.position(), Vector3(0.0f, 0.95f, 0.0f));  // a goal nobody set holds the pose
+    setter.pin = true;
+    setter.goal = Vector3(0.0f, 1.3f, 0.35f);
     for (int i = 0; i < 3; ++i) {
         arm.upper.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 70.0f));  // moved in between
         arm.engine.runFrame(0.02f);
-        EXPECT_LT((arm.end.position() - goal).magnitude(), 1e-4f);
+        EXPECT_LT((arm.end.position() - setter.goal).magnitude(), 1e-4f);
     }
     animator.setEnabled(false);
     arm.upper.setLocalRotation(Quaternion::euler(0.0f, 0.0f, 70.0f));
