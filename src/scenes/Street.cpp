@@ -19,10 +19,12 @@
 #include "platform/outside/RaceCameraDirector.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/RaceHud.h"
+#include "platform/outside/RaceMotorbike.h"
 #include "platform/outside/RiderCameraRig.h"
 #include "platform/outside/TouchButton.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PlaneCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -32,6 +34,7 @@
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
 #include "rider/AutoBatch.h"
+#include "rider/DollAnim.h"
 #include "rider/ShadowDistance.h"
 #include "rigs/CarRig.h"
 #include "rigs/DriveEffectsRig.h"
@@ -190,6 +193,57 @@ void buildNodes(Engine& engine) {
     }
     nodes.back()->setRotation(nodes[nodes.size() - 2]->rotation());
     chain.addComponent<ESNodeSystem>().renameNodes();
+}
+
+// ---- The race bike ------------------------------------------------------------------------------
+
+// A rider on the race motorbike controller cruising down the other lane past the road works: one
+// box from just above the road to the seat on a body held level at its height (the street is
+// flat; touching the road would only rub off the speed the controller sets), its rider animated
+// by DollAnim.
+constexpr Vector3 kRaceBikeStart{-Street::kLaneX, 0.47f, 300.0f};  // m: the root, facing +z
+constexpr Vector3 kRaceBikeBox{0.4f, 0.9f, 1.9f};                  // m
+constexpr Vector3 kRaceBikeSeat{0.0f, 0.35f, 0.0f};                // m above the root
+constexpr float kRaceBikeMass = 190.0f;                            // kg with its rider
+constexpr float kRaceBikeMaxSpeed = 180.0f;                        // km/h at full throttle
+constexpr float kRaceBikeAcceleration = 4.0f;                      // m/s^2
+constexpr float kRaceBikeBraking = 6.0f;                           // m/s^2
+constexpr float kRaceBikeTurnRate = 30.0f;                         // degrees per second at full steer
+constexpr float kRaceBikeLeanRate = 2.0f;                          // lean per second
+constexpr float kRaceBikeThrottle = 0.1f;                          // cruising at 18 km/h
+
+void buildRaceBike(Engine& engine) {
+    Scene& scene = engine.scene();
+    GameObject& bike = scene.createObject("race bike");
+    bike.transform().setPosition(kRaceBikeStart);
+    bike.addComponent<BoxCollider>([](BoxCollider& box) { box.setSize(kRaceBikeBox); });
+    bike.addComponent<Rigidbody>([](Rigidbody& body) {
+        body.setMass(kRaceBikeMass);
+        body.setUseGravity(false);
+        body.setConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
+                            RigidbodyConstraints::FreezeRotationZ);
+    });
+    bike.addComponent<RaceMotorbike>([](RaceMotorbike& m) {
+        m.maxSpeed = kRaceBikeMaxSpeed;
+        m.acceleration = kRaceBikeAcceleration;
+        m.braking = kRaceBikeBraking;
+        m.turnRate = kRaceBikeTurnRate;
+        m.leanRate = kRaceBikeLeanRate;
+        m.throttle = kRaceBikeThrottle;
+    });
+    Transform& seat = scene.createObject("MainBody", &bike.transform()).transform();
+    seat.setLocalPosition(kRaceBikeSeat);
+    const RiderTuning tuning = referenceRiderTuning();
+    const RiderRig rider = RiderRig::build(scene, tuning, seat, bike);
+    rider.root->addComponent<DollAnim>([&](DollAnim& doll) {
+        doll.ikActive = tuning.ikActive;
+        doll.IKPoints.rightHand = rider.rightHandTarget;
+        doll.IKPoints.leftHand = rider.leftHandTarget;
+        doll.IKPoints.rightFoot = rider.rightFootTarget;
+        doll.IKPoints.leftFoot = rider.leftFootTarget;
+        doll.myBike = &bike.transform();
+        doll.player = &rider.root->transform();
+    });
 }
 
 GameObject& view(Engine& engine, const std::string& name, Transform* parent, Vector3 localPosition) {
@@ -456,6 +510,7 @@ void Street::build(Engine& engine) {
     buildObstacles(engine);
     buildParkedCars(engine);
     buildNodes(engine);
+    buildRaceBike(engine);
 
     GameObject& scenario = scene.createObject("gameScenario");
     controlHub& record = scenario.addComponent<controlHub>();

@@ -19,10 +19,10 @@ public:
     static constexpr const char* kName = "street";
     static constexpr int kBuildIndex = 5;
 
-    static constexpr float kLength = 800.0f;     // m of street, from z = 0
-    static constexpr float kLaneX = 1.5f;        // m: the riding lane's centre line
-    static constexpr float kWallZ = 215.0f;      // m: centre of the road-works wall (1 m thick)
-    static constexpr float kNodeSpacing = 40.0f; // m between path nodes, the first at z = 20
+    static constexpr float kLength = 800.0f;                       // m of street, from z = 0
+    static constexpr float kLaneX = 1.5f;                          // m: the riding lane's centre line
+    static constexpr float kWallZ = 215.0f;                        // m: centre of the road-works wall (1 m thick)
+    static constexpr float kNodeSpacing = 40.0f;                   // m between path nodes, the first at z = 20
     static constexpr Vector3 kStartPosition{kLaneX, 0.7f, 10.0f};  // m, the bike's root, facing +z
     static constexpr const char* kBikeName = "bike";
     static constexpr const char* kNodesName = "street nodes";

@@ -9,11 +9,14 @@
 #include "app/ScriptedRiderInput.h"
 #include "outside/KeyboardRiderInput.h"
 #include "platform/ads/AdsSdk.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
+#include "platform/outside/RaceMotorbike.h"
 #include "platform/outside/RiderCameraRig.h"
 #include "platform/scene/Transform.h"
+#include "rider/DollAnim.h"
 #include "scenes/BuiltInScenes.h"
 #include "scenes/Street.h"
 
@@ -73,6 +76,22 @@ TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThre
     EXPECT_FALSE(drive.crash);
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
     EXPECT_EQ(engine.service<AdsSdk>().stats().interstitialsShown, 1);
+}
+
+TEST(Street, TheRaceBikeCruisesDownTheOtherLaneWithItsRiderFedFromIt) {
+    Engine engine;
+    registerBuiltInScenes(engine.scenes());
+    ASSERT_TRUE(engine.loadSceneNow(Street::kName));
+    const RaceMotorbike* bike = engine.scene().findObjectOfType<RaceMotorbike>();
+    const DollAnim* rider = engine.scene().findObjectOfType<DollAnim>();
+    ASSERT_NE(bike, nullptr);
+    const float startZ = bike->transform().position().z;
+    for (int frame = 0; frame < 10 * 60; ++frame) engine.runFrame(kFrame);
+    EXPECT_NEAR(bike->currentSpeed, 0.1f * 180.0f, 0.1f);  // km/h at its cruising throttle
+    EXPECT_GT(bike->transform().position().z - startZ, 40.0f);
+    EXPECT_NEAR(bike->transform().position().x, -Street::kLaneX, 0.05f);
+    ASSERT_NE(rider, nullptr);
+    EXPECT_FLOAT_EQ(rider->animator.get()->getFloat("speed"), bike->currentSpeed);
 }
 
 // The same ride through the command line: the street's summary keys.
