@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/CarRecorder.h"
 #include "app/CommandText.h"
 #include "app/DemoRide.h"
 #include "app/DriveRecorder.h"
@@ -24,6 +25,7 @@
 #include "app/ScriptedRiderInput.h"
 #include "app/ScriptedTouchInput.h"
 #include "app/TelemetryColumns.h"
+#include "app/TestTrackRide.h"
 #include "app/TouchScript.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
@@ -33,10 +35,12 @@
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/TrafficCarDrive.h"
 #include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
 #include "scenes/Street.h"
 #include "scenes/PedalPark.h"
+#include "scenes/TestTrack.h"
 #include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
@@ -97,6 +101,7 @@ bool writeChecked(std::ostream& out, std::ostream& err, const std::string& text,
 // demonstration.
 const char* demonstrationFor(const std::string& scene) {
     if (scene == PedalPark::kName) return pedalParkRideScript();
+    if (scene == TestTrack::kName) return testTrackRideScript();
     return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
 }
 
@@ -129,7 +134,8 @@ std::string RideCommand::help() {
                "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
                "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
                "                    rear, reverses, rides into the wall and restarts; on the street: rides into\n"
-               "                    the road-works wall at about 80 km/h, and again after each reset)\n"
+               "                    the road-works wall at about 80 km/h, and again after each reset; on the test\n"
+               "                    track: a lap of the car)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
                "                    the ride is done and every row is written, and never the input file\n"
                "  --traffic FILE    write a CSV row per active traffic car per physics step to FILE (columns\n"
@@ -200,6 +206,15 @@ std::string RideCommand::help() {
            "interstitials_requested (interstitials the ads SDK showed or refused), and its telemetry\n"
            "has these columns:\n" +
            DriveRecorder::describe() +
+           "\n"
+           "The test track's car (--scene test-track) is on the outside car drive: the rider input\n"
+           "record's Vertical is its pedal (throttle above 0; brakes below, and reverse from a stand),\n"
+           "Horizontal its steering (right positive) and rearBrakeOn its handbrake; the other fields do\n"
+           "nothing there. Its built-in ride drives a lap, taking a nitro on the start straight and\n"
+           "crossing the gravel of the back straight. Its summary adds car_distance_m, car_top_speed_kmh,\n"
+           "car_fuel_used_l, nitro_pickups and surfaces_driven (the surface presets its wheels touched,\n"
+           "by name), and its telemetry has these columns:\n" +
+           CarRecorder::describe() +
            "\n"
            "A scene with on-screen buttons or riding displays (the street) adds hud_frames_drawn\n"
            "(frames in which a speed, gear or nitrous display was written), touch_presses (touches\n"
@@ -279,14 +294,16 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
     MotorbikeDrive* drive = bike ? nullptr : playerDrive(engine);
+    // A scene driven by a car on the outside car drive (the test track's).
+    TrafficCarDrive* car = bike || drive ? nullptr : engine.scene().findObjectOfType<TrafficCarDrive>();
     controlHub* record = findRiderInputRecord(engine.scene());
     if (!options.inputPath.empty() && !record) {
         return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
                                  options.inputPath);
     }
-    if (!options.telemetryPath.empty() && !bike && !drive) {
-        return badUsage(err,
-                        "scene '" + options.scene + "' has no BikeController or MotorbikeDrive to write telemetry for");
+    if (!options.telemetryPath.empty() && !bike && !drive && !car) {
+        return badUsage(err, "scene '" + options.scene +
+                                 "' has no BikeController, MotorbikeDrive or TrafficCarDrive to write telemetry for");
     }
 
     ESSpawnManager* traffic = engine.scene().findObjectOfType<ESSpawnManager>();
@@ -349,6 +366,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         engine.service<DriveRecorder>().watch(*drive, director ? director->bikeCameraRig.get() : nullptr,
                                               telemetryFile.isOpen() ? &telemetryFile.stream() : nullptr);
     }
+    if (car && telemetryFile.isOpen()) engine.service<CarRecorder>().watch(*car, telemetryFile.stream());
 
     const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);

@@ -2,6 +2,7 @@
 
 #include "app/DriveRecorder.h"
 #include "app/PedalRideTally.h"
+#include "outside/TrafficCarSurface.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/effects/ParticleSimulator.h"
@@ -9,6 +10,9 @@
 #include "platform/input/TouchScreen.h"
 #include "platform/outside/NitrousTank.h"
 #include "platform/outside/PedalBikeCrash.h"
+#include "platform/outside/TrafficCarDrive.h"
+#include "platform/outside/TrafficCarFuel.h"
+#include "platform/outside/TrafficCarGearbox.h"
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/outside/TrafficSignalCycler.h"
 #include "platform/outside/TouchButton.h"
@@ -17,6 +21,7 @@
 #include "shell/HudFrameCounter.h"
 #include "shell/Move.h"
 #include "traffic/ESSpawnManager.h"
+#include "traffic/ESSurfacePreset.h"
 #include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
@@ -147,13 +152,38 @@ void addJunctions(Engine& engine, RideSummary& summary) {
     summary.add("signal_cycles", static_cast<long long>(cycler ? cycler->turnsGiven() : 0));
 }
 
+// A car on the outside car drive (the test track's): metres on its odometer, its top speed in
+// km/h, the fuel it burnt, the nitro pickups its gearbox took and the surface presets its wheels
+// have been on, by name in the presets' order ("none" before any).
+void addTestCar(Engine& engine, RideSummary& summary) {
+    const TrafficCarDrive* car = engine.scene().findObjectOfType<TrafficCarDrive>();
+    if (!car) return;
+    summary.add("car_distance_m", car->odometer, 1);
+    summary.add("car_top_speed_kmh", static_cast<double>(car->topSpeed / TrafficCarDrive::kSpeedUnit) * 3.6, 1);
+    const TrafficCarFuel* fuel = car->fuelmanager.get();
+    summary.add("car_fuel_used_l", fuel ? static_cast<double>(fuel->capacity - fuel->fuel) : 0.0, 3);
+    const TrafficCarGearbox* gearbox = car->gearbox.get();
+    summary.add("nitro_pickups", static_cast<long long>(gearbox ? gearbox->nitroPickups : 0));
+    std::string surfaces;
+    const TrafficCarSurface* tyres = car->getComponent<TrafficCarSurface>();
+    if (tyres && tyres->preset) {
+        const std::vector<char>& driven = tyres->surfacesDriven();
+        for (std::size_t i = 0; i < driven.size() && i < tyres->preset->addsurface.size(); ++i) {
+            if (!driven[i]) continue;
+            if (!surfaces.empty()) surfaces += ',';
+            surfaces += tyres->preset->addsurface[i].SurfaceName;
+        }
+    }
+    summary.add("surfaces_driven", surfaces.empty() ? std::string("none") : surfaces);
+}
+
 }  // namespace
 
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,      addDrive,
-                                                               addTouch, addEffects, addJunctions};
+    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,       addDrive,
+                                                               addTouch, addEffects, addJunctions, addTestCar};
     return providers;
 }
 

@@ -6,6 +6,7 @@
 #include "scenes/PedalPark.h"
 #include "scenes/ProvingGround.h"
 #include "scenes/Street.h"
+#include "scenes/TestTrack.h"
 
 namespace lanesplit {
 
@@ -16,6 +17,7 @@ void registerBuiltInScenes(SceneRegistry& registry) {
     registry.add(Highway::kName, Highway::kBuildIndex, Highway::build);
     registry.add(PedalPark::kName, PedalPark::kBuildIndex, PedalPark::build);
     registry.add(Street::kName, Street::kBuildIndex, Street::build);
+    registry.add(TestTrack::kName, TestTrack::kBuildIndex, TestTrack::build);
 }
 
 }  // namespace lanesplit

@@ -43,6 +43,7 @@
 #include "traffic/ESNodeSystem.h"
 #include "traffic/ESRegulateSpawnedAI.h"
 #include "traffic/ESSpawnManager.h"
+#include "traffic/ESSpringBalance.h"
 #include "traffic/ESVehicleAI.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TriggerToCollider.h"
@@ -167,6 +168,10 @@ constexpr float kSteerBalance = 0.5f;      // share of yaw turned into the veloc
 constexpr float kCautiousAngle = 20.0f;    // degrees
 constexpr float kSpawnDistance = 1000.0f;  // m from the player beyond which a car leaves
 constexpr float kReachRadius = 8.0f;       // m: a node counts as reached within this
+// Anti-roll bars, one per axle: the bar's force per unit of travel difference is this share of
+// what a wheel's spring gives over its full travel: a car leans in a steady bend about a third as
+// far as on its springs alone.
+constexpr float kAntiRollShare = 1.0f;  // springs x travel
 // Sensor: the distance a car covers at its top speed in this time, plus a margin; braking stops
 // a car within a few physics steps (topspeed 0, drag 500), well inside it.
 constexpr float kSensorTime = 0.3f;     // s
@@ -655,6 +660,14 @@ Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& hol
         ai.SpawnDistance = kSpawnDistance;
         ai.DistanceApart = kReachRadius;
     });
+    const float antiRoll = kAntiRollShare * kind.spring * kSuspensionTravel;  // N per unit of travel difference
+    for (const std::vector<WheelCollider*>* axle : {&rig.frontWheels, &rig.rearWheels}) {
+        rig.root->addComponent<ESSpringBalance>([&](ESSpringBalance& bar) {
+            bar.m_mywheelleft = axle->front();  // tuning order: left, then right
+            bar.m_mywheelright = axle->back();
+            bar.AntiRollFactor = antiRoll;
+        });
+    }
     return rig.root->transform();
 }
 

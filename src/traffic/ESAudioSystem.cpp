@@ -13,11 +13,11 @@ namespace lanesplit {
 
 namespace {
 
-constexpr double kAccelThreshold = 0.15;   // |Accel| of an open throttle, compared in double precision
-constexpr float kCoastSpeed = 5.0f;        // above it coasting plays the decelerating clip, speed unit
-constexpr float kIdleRpm = 0.5f;           // engine speed at or below which neutral idles, rpm
-constexpr double kSpinMargin = 0.1;        // slip beyond sliplimit that counts as spinning on the spot
-constexpr float kSpinSpeed = 0.3f;         // below it the car counts as standing, speed unit
+constexpr double kAccelThreshold = 0.15;  // |Accel| of an open throttle, compared in double precision
+constexpr float kCoastSpeed = 5.0f;       // above it coasting plays the decelerating clip, speed unit
+constexpr float kIdleRpm = 0.5f;          // engine speed at or below which neutral idles, rpm
+constexpr double kSpinMargin = 0.1;       // slip beyond sliplimit that counts as spinning on the spot
+constexpr float kSpinSpeed = 0.3f;        // below it the car counts as standing, speed unit
 
 }  // namespace
 

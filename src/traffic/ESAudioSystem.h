@@ -18,20 +18,20 @@ class ESAudioSystem : public ComponentOf<ESAudioSystem> {
 public:
     enum class SoundType { simple = 0, Advanced = 1 };
 
-    Ref<AudioSource> audiosource;         // engine sound source, found before the first frame, looping
+    Ref<AudioSource> audiosource;            // engine sound source, found before the first frame, looping
     Ref<TrafficCarDrive> vehiclecontroller;  // the car's drive, found before the first frame
-    Ref<TrafficCarGearbox> gearshift;     // the car's gearbox, found before the first frame
-    float PitchModifier = 0.5f;           // added to the pitch
-    float PitchMultiplier = 100.0f;       // engine speed (rpm) per unit of pitch
-    float VolumeMultiplier = 100.0f;      // no step reads it
-    float StartVolume = 0.6f;             // no step reads it
-    float reverb = 0.0f;                  // reverb-zone mix of the source, 0..1.1
-    Ref<AudioClip> enginesound;           // clip of the simple type
-    Ref<AudioClip> acceleratehigh;        // accelerating
-    Ref<AudioClip> acceleratelow;         // coasting at low speed
-    Ref<AudioClip> deccelarate;           // coasting above 5 speed units
-    Ref<AudioClip> idle;                  // standing in neutral
-    float spatialblend = 0.173f;          // 0 flat .. 1 fully positional
+    Ref<TrafficCarGearbox> gearshift;        // the car's gearbox, found before the first frame
+    float PitchModifier = 0.5f;              // added to the pitch
+    float PitchMultiplier = 100.0f;          // engine speed (rpm) per unit of pitch
+    float VolumeMultiplier = 100.0f;         // no step reads it
+    float StartVolume = 0.6f;                // no step reads it
+    float reverb = 0.0f;                     // reverb-zone mix of the source, 0..1.1
+    Ref<AudioClip> enginesound;              // clip of the simple type
+    Ref<AudioClip> acceleratehigh;           // accelerating
+    Ref<AudioClip> acceleratelow;            // coasting at low speed
+    Ref<AudioClip> deccelarate;              // coasting above 5 speed units
+    Ref<AudioClip> idle;                     // standing in neutral
+    float spatialblend = 0.173f;             // 0 flat .. 1 fully positional
     SoundType _soundtype = SoundType::simple;
 
     void start() override;

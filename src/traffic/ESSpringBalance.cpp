@@ -22,17 +22,19 @@ float travelAt(const WheelCollider& wheel, const WheelHit& hit) {
 void ESSpringBalance::start() { CarRigidBody = getComponent<Rigidbody>(); }
 
 void ESSpringBalance::fixedUpdate() {
-    WheelCollider& left = *m_mywheelleft;
-    WheelCollider& right = *m_mywheelright;
-    WheelHit hit;  // one record for both wheels
+    const WheelCollider& left = *m_mywheelleft;
+    const WheelCollider& right = *m_mywheelright;
+    // One ground-hit record serves both wheels: the left wheel's hit is read into it, then the
+    // right wheel's (all zero when that wheel is in the air). The wheels' own hits are read in
+    // place, which is the same without copying the record twice a step.
     float travelL = 1.0f;
     float travelR = 1.0f;
-    const bool groundedL = left.getGroundHit(hit);
-    if (groundedL) travelL = travelAt(left, hit);
-    const bool groundedR = right.getGroundHit(hit);
-    if (groundedR) travelR = travelAt(right, hit);
-    // The record now holds the right wheel's hit: all zero when that wheel is in the air.
-    if (hit.normal == Vector3::zero()) return;
+    const bool groundedL = left.isGrounded;
+    if (groundedL) travelL = travelAt(left, left.groundHit);
+    const bool groundedR = right.isGrounded;
+    if (groundedR) travelR = travelAt(right, right.groundHit);
+    const Vector3 recordNormal = groundedR ? right.groundHit.normal : Vector3::zero();
+    if (recordNormal == Vector3::zero()) return;
 
     const float antiRollForce = (travelL - travelR) * AntiRollFactor;
     if (groundedL) {

@@ -1,5 +1,3 @@
-#include "traffic/ESAudioSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioClip.h"
@@ -9,6 +7,7 @@
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/outside/TrafficCarFuel.h"
 #include "platform/outside/TrafficCarGearbox.h"
+#include "traffic/ESAudioSystem.h"
 
 namespace lanesplit {
 namespace {

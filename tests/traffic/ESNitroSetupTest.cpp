@@ -1,9 +1,8 @@
-#include "traffic/ESNitroSetup.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
+#include "traffic/ESNitroSetup.h"
 
 namespace lanesplit {
 namespace {

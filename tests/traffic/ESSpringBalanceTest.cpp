@@ -1,5 +1,3 @@
-#include "traffic/ESSpringBalance.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
@@ -9,6 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
+#include "traffic/ESSpringBalance.h"
 
 namespace lanesplit {
 namespace {

@@ -1,8 +1,7 @@
-#include "traffic/ESSurfacePreset.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "traffic/ESSurfacePreset.h"
 
 namespace lanesplit {
 namespace {

@@ -1,10 +1,9 @@
-#include "traffic/carScript.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
+#include "traffic/carScript.h"
 
 namespace lanesplit {
 namespace {

@@ -35,17 +35,17 @@ public:
     std::vector<Ref<WheelCollider>> steeredWheels;    // turned by the steering
     std::vector<Ref<WheelCollider>> brakedWheels;     // braked by the pedal
     std::vector<Ref<WheelCollider>> handbrakeWheels;  // locked by the handbrake
-    float maxSteerAngle = 0.0f;        // at standstill, degrees
-    float highSpeedSteerAngle = 0.0f;  // at steerLimitSpeed and above, degrees
-    float steerLimitSpeed = 0.0f;      // speed unit
-    float steerSpeed = 0.0f;           // the steered wheels turn at most this fast, degrees per second
-    float brakeTorque = 0.0f;          // per braked wheel at full pedal, N m
-    float handbrakeTorque = 0.0f;      // per handbrake wheel, N m
-    float reverseEngageSpeed = 0.0f;   // below this forward speed a held-back pedal drives backwards, speed unit
-    float standstillSpeed = 0.0f;      // below this speed with the pedal free the box is in neutral, speed unit
-    float airDrag = 0.0f;              // air resistance: force = this x speed^2, kg/m
-    bool usefuel = false;              // the engine draws from fuelmanager and stops when it is empty
-    Ref<TrafficCarFuel> fuelmanager;   // the fuel store; needed with usefuel
+    float maxSteerAngle = 0.0f;                       // at standstill, degrees
+    float highSpeedSteerAngle = 0.0f;                 // at steerLimitSpeed and above, degrees
+    float steerLimitSpeed = 0.0f;                     // speed unit
+    float steerSpeed = 0.0f;                          // the steered wheels turn at most this fast, degrees per second
+    float brakeTorque = 0.0f;                         // per braked wheel at full pedal, N m
+    float handbrakeTorque = 0.0f;                     // per handbrake wheel, N m
+    float reverseEngageSpeed = 0.0f;  // below this forward speed a held-back pedal drives backwards, speed unit
+    float standstillSpeed = 0.0f;     // below this speed with the pedal free the box is in neutral, speed unit
+    float airDrag = 0.0f;             // air resistance: force = this x speed^2, kg/m
+    bool usefuel = false;             // the engine draws from fuelmanager and stops when it is empty
+    Ref<TrafficCarFuel> fuelmanager;  // the fuel store; needed with usefuel
 
     // Inputs, written by an input component.
     float throttleInput = 0.0f;   // -1..1: throttle above 0, brake (and reverse from a stand) below 0

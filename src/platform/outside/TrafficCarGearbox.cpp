@@ -44,7 +44,8 @@ void TrafficCarGearbox::step(const std::vector<Ref<WheelCollider>>& driven, floa
     forwardSlip = slip;
     const int last = static_cast<int>(gearRatios.size()) - 1;
     CurrentGear = std::clamp(CurrentGear, 0, std::max(last, 0));
-    const float ratio = reversing ? reverseRatio : (last >= 0 ? gearRatios[static_cast<std::size_t>(CurrentGear)] : 0.0f);
+    const float ratio =
+        reversing ? reverseRatio : (last >= 0 ? gearRatios[static_cast<std::size_t>(CurrentGear)] : 0.0f);
     EngineRpm = rpm * ratio * finalDrive;
 
     if (!reversing && last >= 0) {

@@ -21,16 +21,16 @@ class WheelCollider;
 // runs down by the time spent boosting.
 class TrafficCarGearbox : public ComponentOf<TrafficCarGearbox> {
 public:
-    std::vector<float> gearRatios;     // engine revolutions per wheel revolution of each forward gear, lowest first
-    float finalDrive = 1.0f;           // further reduction after every gear, dimensionless
-    float engineTorque = 0.0f;         // engine torque at full throttle, N m (flat up to the limiter)
-    float reverseRatio = 0.0f;         // engine revolutions per wheel revolution in reverse
-    float maxRpm = 0.0f;               // limiter: no torque at or above it, rpm
-    float shiftUpRpm = 0.0f;           // shift up above this engine speed, rpm
-    float shiftDownRpm = 0.0f;         // shift down below this engine speed, rpm
-    float sliplimit = 0.0f;            // forward slip of the driven wheels counted as wheel spin, dimensionless
-    float nitroTorqueFactor = 1.0f;    // engine torque multiplier while boosting
-    Ref<AudioSource> pickupSource;     // plays a pickup's sound; none: silent
+    std::vector<float> gearRatios;   // engine revolutions per wheel revolution of each forward gear, lowest first
+    float finalDrive = 1.0f;         // further reduction after every gear, dimensionless
+    float engineTorque = 0.0f;       // engine torque at full throttle, N m (flat up to the limiter)
+    float reverseRatio = 0.0f;       // engine revolutions per wheel revolution in reverse
+    float maxRpm = 0.0f;             // limiter: no torque at or above it, rpm
+    float shiftUpRpm = 0.0f;         // shift up above this engine speed, rpm
+    float shiftDownRpm = 0.0f;       // shift down below this engine speed, rpm
+    float sliplimit = 0.0f;          // forward slip of the driven wheels counted as wheel spin, dimensionless
+    float nitroTorqueFactor = 1.0f;  // engine torque multiplier while boosting
+    Ref<AudioSource> pickupSource;   // plays a pickup's sound; none: silent
 
     int CurrentGear = 0;       // engaged forward gear, 0 = the lowest
     float EngineRpm = 0.0f;    // engine speed from the driven wheels through the engaged gear, rpm

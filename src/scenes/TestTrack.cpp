@@ -1,0 +1,441 @@
+#include "scenes/TestTrack.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
+#include "outside/TrafficCarInput.h"
+#include "outside/TrafficCarSurface.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/outside/TrafficCarDrive.h"
+#include "platform/outside/TrafficCarFuel.h"
+#include "platform/outside/TrafficCarGearbox.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PlaneCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/resources/AssetStore.h"
+#include "platform/scene/Transform.h"
+#include "rigs/CarRig.h"
+#include "shell/ESThirdPersonCarmera.h"
+#include "traffic/ESAudioSystem.h"
+#include "traffic/ESGameManager.h"
+#include "traffic/ESNitroSetup.h"
+#include "traffic/ESParticleManager.h"
+#include "traffic/ESSkidManager.h"
+#include "traffic/ESSpringBalance.h"
+#include "traffic/ESSurfacePreset.h"
+#include "traffic/carScript.h"
+
+namespace lanesplit {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// ---- The track ------------------------------------------------------------------------------------
+constexpr float kSampleStep = 1.0f;    // m between centre-line samples
+constexpr float kTileLength = 20.0f;   // m of centre line per track tile (a multiple of the sample step)
+constexpr float kGrassLevel = -0.02f;  // m: the grass lies just below the track surface
+constexpr float kBodyFriction = 0.8f;  // Coulomb friction of bodies sliding on any ground, dimensionless
+constexpr const char* kAsphaltTag = "Asphalt";
+constexpr const char* kGravelTag = "Gravel";
+constexpr const char* kGrassName = "grass";
+
+// ---- Surfaces: friction curves (slip at the peak, peak grip x load, slip from which it slides,
+// sliding grip x load, stiffness). Road tyres on asphalt peak near 20 % slip; gravel and grass
+// give about half the grip and slide early.
+constexpr WheelFrictionCurve kAsphaltForward{0.2f, 1.3f, 0.8f, 1.0f, 1.0f};
+constexpr WheelFrictionCurve kAsphaltSideways{0.2f, 1.2f, 0.6f, 0.95f, 1.0f};
+constexpr WheelFrictionCurve kGravelForward{0.3f, 0.6f, 1.0f, 0.45f, 1.0f};
+constexpr WheelFrictionCurve kGravelSideways{0.3f, 0.55f, 0.9f, 0.4f, 1.0f};
+constexpr WheelFrictionCurve kGrassForward{0.3f, 0.7f, 1.0f, 0.5f, 1.0f};
+constexpr WheelFrictionCurve kGrassSideways{0.3f, 0.65f, 0.9f, 0.5f, 1.0f};
+constexpr float kParticleSlip = 0.25f;  // combined wheel slip above which gravel and grass throw dust
+
+// ---- Nitro pickups ------------------------------------------------------------------------------------
+constexpr float kNitroValue = 3.0f;              // s of boost each
+constexpr float kNitroSpin = 2.0f;               // degrees per physics step about each own axis
+constexpr Vector3 kNitroSize{4.0f, 1.5f, 2.0f};  // m, trigger box
+constexpr float kNitroHeight = 0.75f;            // m, box centre above the track
+
+// ---- The car --------------------------------------------------------------------------------------------
+constexpr float kCarMass = 1200.0f;             // kg
+constexpr Vector3 kBodySize{1.8f, 0.7f, 4.3f};  // m, lower body box
+constexpr float kBodyClearance = 0.25f;         // m from the road to the body's bottom
+constexpr float kCabinHeight = 0.6f;            // m above the body
+constexpr float kCentreHeight = 0.45f;          // m: centre of mass above the road
+constexpr float kWheelRadius = 0.32f;           // m
+constexpr float kTrack = 1.55f;                 // m between left and right wheel centres
+constexpr float kWheelbase = 2.6f;              // m
+constexpr float kSpring = 30000.0f;             // N/m per wheel
+constexpr float kDamper = 3000.0f;              // N s/m per wheel
+constexpr float kTravel = 0.2f;                 // m of suspension
+constexpr float kTarget = 0.3f;                 // 0 extended .. 1 compressed
+constexpr float kWheelMass = 18.0f;             // kg, for the wheels' spin inertia
+constexpr float kWheelDamping = 0.25f;          // N m s per rad/s
+constexpr float kRollingResistance = 0.012f;    // x load x radius
+constexpr float kAngularDrag = 0.3f;            // 1/s
+constexpr float kGravity = 9.81f;               // m/s^2, for the springs' rest compression
+constexpr float kAntiRoll = kSpring * kTravel;  // N per unit of travel difference: a wheel spring over its travel
+// Drive and steering (speeds in the drive's unit, m/s x 3.6128316).
+constexpr float kMaxSteer = 30.0f;           // degrees at standstill
+constexpr float kHighSpeedSteer = 8.0f;      // degrees at kSteerLimitSpeed
+constexpr float kSteerLimitSpeed = 150.0f;   // speed unit
+constexpr float kSteerRate = 90.0f;          // degrees per second
+constexpr float kBrakeTorque = 1500.0f;      // N m per wheel at full pedal
+constexpr float kHandbrakeTorque = 2500.0f;  // N m per rear wheel
+constexpr float kReverseEngage = 3.0f;       // speed unit
+constexpr float kStandstill = 1.0f;          // speed unit
+constexpr float kAirDrag = 0.4f;             // kg/m: about 1 kN at 50 m/s
+// Gearbox: about 58, 94, 131, 171 km/h at the up-shifts, 234 km/h at the limiter in fifth.
+constexpr float kEngineTorque = 250.0f;  // N m
+constexpr float kFinalDrive = 3.9f;
+constexpr float kReverseRatio = 3.2f;
+constexpr float kMaxRpm = 6800.0f;          // rpm
+constexpr float kShiftUpRpm = 6000.0f;      // rpm
+constexpr float kShiftDownRpm = 2500.0f;    // rpm
+constexpr float kSlipLimit = 0.3f;          // driven-wheel forward slip counted as wheel spin
+constexpr float kNitroTorqueFactor = 1.6f;  // engine torque multiplier while boosting
+// Fuel: a 45 l tank, 0.0008 l/s idling and 0.006 l/s at full throttle (a long ride never empties it).
+constexpr float kTankCapacity = 45.0f;      // l
+constexpr float kIdleUse = 0.0008f;         // l/s
+constexpr float kFullThrottleUse = 0.006f;  // l/s
+constexpr int kPushPower = 300;             // N m on each rear wheel once space starts the push
+// Engine sound: pitch 0.5 at rest, 2.5 at 6000 rpm.
+constexpr float kPitchMultiplier = 3000.0f;  // rpm per unit of pitch
+constexpr float kPitchModifier = 0.5f;
+constexpr float kSpatialBlend = 0.8f;
+constexpr float kReverb = 0.2f;
+
+// ---- Geometry ---------------------------------------------------------------------------------------
+
+struct Sample {
+    Vector3 position;
+    Vector3 direction;
+};
+
+Sample sampleAt(float along) {
+    const float length = TestTrack::lapLength();
+    float s = std::fmod(along, length);
+    if (s < 0.0f) s += length;
+    const float L = TestTrack::kStraight;
+    const float R = TestTrack::kRadius;
+    const float bend = kPi * R;
+    if (s < L) return {{0.0f, 0.0f, s}, {0.0f, 0.0f, 1.0f}};
+    s -= L;
+    if (s < bend) {
+        const float a = s / R;
+        return {{R - R * std::cos(a), 0.0f, L + R * std::sin(a)}, {std::sin(a), 0.0f, std::cos(a)}};
+    }
+    s -= bend;
+    if (s < L) return {{2.0f * R, 0.0f, L - s}, {0.0f, 0.0f, -1.0f}};
+    s -= L;
+    const float a = s / R;
+    return {{R + R * std::cos(a), 0.0f, -R * std::sin(a)}, {-std::sin(a), 0.0f, -std::cos(a)}};
+}
+
+// Right of a driving direction in the ground plane.
+Vector3 rightOf(Vector3 direction) { return {direction.z, 0.0f, -direction.x}; }
+
+Material& paint(Engine& engine, const std::string& name, Color color) {
+    return engine.service<AssetStore>().create<Material>(name, color);
+}
+
+void addModel(Engine& engine, GameObject& object, const std::string& meshName, Material& material) {
+    Mesh& mesh = engine.service<AssetStore>().create<Mesh>(meshName, 1);
+    object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &mesh; });
+    object.addComponent<MeshRenderer>().setSharedMaterial(&material);
+}
+
+// The track as tiles of triangle mesh, each tagged with its surface.
+void buildTrack(Engine& engine) {
+    Scene& scene = engine.scene();
+    Material& asphalt = paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f});
+    Material& gravel = paint(engine, "gravel", {0.55f, 0.5f, 0.4f, 1.0f});
+    Transform& track = scene.createObject("track").transform();
+    const int samples = static_cast<int>(std::lround(TestTrack::lapLength() / kSampleStep));
+    const int perTile = static_cast<int>(kTileLength / kSampleStep);
+    const float step = TestTrack::lapLength() / static_cast<float>(samples);
+    for (int from = 0, index = 0; from < samples; from += perTile, ++index) {
+        const int to = std::min(from + perTile, samples);
+        const float middle = (static_cast<float>(from + to) / 2.0f) * step;
+        const bool onGravel = middle > TestTrack::kGravelFrom && middle < TestTrack::kGravelTo;
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        for (int i = from; i <= to; ++i) {
+            const Sample s = sampleAt(static_cast<float>(i) * step);
+            vertices.push_back(s.position - rightOf(s.direction) * TestTrack::kHalfWidth);
+            vertices.push_back(s.position + rightOf(s.direction) * TestTrack::kHalfWidth);
+        }
+        for (int i = 0; i < to - from; ++i) {
+            const int l = 2 * i;
+            triangles.insert(triangles.end(), {l, l + 2, l + 1, l + 1, l + 2, l + 3});  // faces up
+        }
+        GameObject& tile = scene.createObject("track tile " + std::to_string(index), &track);
+        tile.setTag(onGravel ? kGravelTag : kAsphaltTag);
+        tile.addComponent<MeshCollider>([&](MeshCollider& mesh) {
+            mesh.setMesh(std::move(vertices), std::move(triangles));
+            mesh.setFriction(kBodyFriction);
+        });
+        addModel(engine, tile, "track_tile", onGravel ? gravel : asphalt);
+    }
+    GameObject& grass = scene.createObject(kGrassName);
+    grass.transform().setPosition({0.0f, kGrassLevel, 0.0f});
+    grass.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kBodyFriction); });
+    addModel(engine, grass, "grass", paint(engine, "grass", {0.2f, 0.45f, 0.15f, 1.0f}));
+}
+
+ForwardSlip forwardOf(const WheelFrictionCurve& c) {
+    ForwardSlip s;
+    s.asymptoteslip = c.asymptoteSlip;
+    s.asymptotevalue = c.asymptoteValue;
+    s.extremumslip = c.extremumSlip;
+    s.extremumvalue = c.extremumValue;
+    s.Stiffness = c.stiffness;
+    return s;
+}
+
+SideSlip sidewaysOf(const WheelFrictionCurve& c) {
+    return {c.asymptoteSlip, c.asymptoteValue, c.extremumSlip, c.extremumValue, c.stiffness};
+}
+
+// The surface presets, and a dust particle template for the loose surfaces: the car's surface
+// component copies it once per surface, and the particle tidier gathers the copies.
+ESSurfacePreset& buildSurfaces(Engine& engine) {
+    Scene& scene = engine.scene();
+    GameObject& templates = scene.createObject("particle templates");
+    GameObject& dust = scene.createObject("dust", &templates.transform());
+    dust.setTag(ESParticleManager::kTag);
+    ParticleSystem& dustSystem = dust.addComponent<ParticleSystem>([](ParticleSystem& p) {
+        p.startLifetime = 1.5f;  // s
+        p.startSpeed = 2.0f;     // m/s
+        p.startSize = 0.6f;      // m
+        p.maxParticles = 200;
+        p.shapeAngle = 30.0f;                 // degrees
+        p.emission().setRateOverTime(40.0f);  // particles per second while a wheel slides
+    });
+    templates.setActive(false);
+
+    AssetStore& assets = engine.service<AssetStore>();
+    auto surface = [&](const char* name, const WheelFrictionCurve& forward, const WheelFrictionCurve& sideways) {
+        AddSurface s;
+        s.SurfaceName = name;
+        s.usewheelfrictincurve = true;
+        s.forwardslip = forwardOf(forward);
+        s.sideslip = sidewaysOf(sideways);
+        s.clip = &assets.create<AudioClip>(std::string(name) + "_roll", 2.0f);
+        return s;
+    };
+    return scene.createObject("surfaces").addComponent<ESSurfacePreset>([&](ESSurfacePreset& preset) {
+        AddSurface asphalt = surface("asphalt", kAsphaltForward, kAsphaltSideways);
+        asphalt.IsTerrain = false;
+        asphalt.TagName = kAsphaltTag;
+        AddSurface gravel = surface("gravel", kGravelForward, kGravelSideways);
+        gravel.IsTerrain = false;
+        gravel.TagName = kGravelTag;
+        gravel.ParticleTemplate = &dustSystem;
+        gravel.EmitParticle = true;
+        AddSurface grass = surface("grass", kGrassForward, kGrassSideways);
+        grass.IsTerrain = true;
+        grass.TerrainName = kGrassName;
+        grass.ParticleTemplate = &dustSystem;
+        grass.EmitParticle = true;
+        preset.addsurface = {asphalt, gravel, grass};
+        preset.m_surafaceFoldout.assign(3, 0);
+        preset.wheelcolliderpreset.assign(3, 0);
+    });
+}
+
+void buildPickups(Engine& engine) {
+    Scene& scene = engine.scene();
+    Material& glow = paint(engine, "nitro", {0.1f, 0.6f, 1.0f, 1.0f});
+    AudioClip& sound = engine.service<AssetStore>().create<AudioClip>("nitro_pickup", 0.8f);
+    Transform& holder = scene.createObject("nitro pickups").transform();
+    int index = 0;
+    for (float along : TestTrack::kNitroAt) {
+        GameObject& pickup = scene.createObject("nitro " + std::to_string(index++), &holder);
+        pickup.transform().setPosition(TestTrack::pointAt(along) + Vector3{0.0f, kNitroHeight, 0.0f});
+        pickup.transform().setRotation(Quaternion::lookRotation(TestTrack::directionAt(along)));
+        pickup.addComponent<BoxCollider>([](BoxCollider& box) {
+            box.setSize(kNitroSize);
+            box.setIsTrigger(true);
+        });
+        pickup.addComponent<ESNitroSetup>([&](ESNitroSetup& nitro) {
+            nitro.NitroValue = kNitroValue;
+            nitro.RotationSpeed = kNitroSpin;
+            nitro.PickUpSound = &sound;
+        });
+        addModel(engine, pickup, "nitro_pickup", glow);
+    }
+}
+
+CarTuning carTuning() {
+    const float rest = kCarMass * kGravity / 4.0f / kSpring;  // m the spring yields at rest
+    const float wheelY = kWheelRadius + kTravel - (kTarget * kTravel + rest);
+    WheelTuning wheel;
+    wheel.radius = kWheelRadius;
+    wheel.suspensionDistance = kTravel;
+    wheel.suspensionSpring = {kSpring, kDamper, kTarget};
+    wheel.mass = kWheelMass;
+    wheel.wheelDampingRate = kWheelDamping;
+    wheel.forwardFriction = kAsphaltForward;
+    wheel.sidewaysFriction = kAsphaltSideways;
+    wheel.rollingResistance = kRollingResistance;
+    const float halfTrack = kTrack / 2.0f;
+    const float halfBase = kWheelbase / 2.0f;
+    const float bodyTop = kBodyClearance + kBodySize.y;
+    CarTuning car;
+    car.name = TestTrack::kCarName;
+    car.tag = "Player";
+    car.mass = kCarMass;
+    car.drag = 0.0f;
+    car.angularDrag = kAngularDrag;
+    car.centerOfMass = Vector3{0.0f, kCentreHeight, 0.1f};  // a little ahead of the middle: the engine
+    car.colliders = {
+        {"body", {0.0f, kBodyClearance + kBodySize.y / 2.0f, 0.0f}, {}, kBodySize, kBodyFriction, false, ""},
+        {"cabin",
+         {0.0f, bodyTop + kCabinHeight / 2.0f, -0.2f},
+         {},
+         {kBodySize.x * 0.9f, kCabinHeight, 2.2f},
+         kBodyFriction,
+         false,
+         ""},
+    };
+    car.wheels = {{"wheel FL", {-halfTrack, wheelY, halfBase}, true, wheel},
+                  {"wheel FR", {halfTrack, wheelY, halfBase}, true, wheel},
+                  {"wheel RL", {-halfTrack, wheelY, -halfBase}, false, wheel},
+                  {"wheel RR", {halfTrack, wheelY, -halfBase}, false, wheel}};
+    car.wheelMesh = "test_car_wheel";
+    car.wheelColor = Color::black();
+    car.bodyMesh = "test_car_body";
+    car.bodyColor = {0.9f, 0.75f, 0.1f, 1.0f};
+    return car;
+}
+
+GameObject& buildCar(Engine& engine, ESSurfacePreset& surfaces) {
+    const CarRig rig = CarRig::build(engine.scene(), carTuning(), Vector3::zero());
+    GameObject& car = *rig.root;
+    std::vector<Ref<WheelCollider>> all(rig.wheels.begin(), rig.wheels.end());
+    std::vector<Ref<WheelCollider>> front(rig.frontWheels.begin(), rig.frontWheels.end());
+    std::vector<Ref<WheelCollider>> rear(rig.rearWheels.begin(), rig.rearWheels.end());
+    AudioSource& engineSound = car.addComponent<AudioSource>([](AudioSource& source) {
+        source.playOnAwake = false;
+        source.maxDistance = 300.0f;  // m
+    });
+    // The record is read into the drive's inputs before the drive's own step.
+    car.addComponent<TrafficCarInput>();
+    TrafficCarGearbox& gearbox = car.addComponent<TrafficCarGearbox>([&](TrafficCarGearbox& g) {
+        g.gearRatios = {3.4f, 2.1f, 1.5f, 1.15f, 0.9f};
+        g.finalDrive = kFinalDrive;
+        g.engineTorque = kEngineTorque;
+        g.reverseRatio = kReverseRatio;
+        g.maxRpm = kMaxRpm;
+        g.shiftUpRpm = kShiftUpRpm;
+        g.shiftDownRpm = kShiftDownRpm;
+        g.sliplimit = kSlipLimit;
+        g.nitroTorqueFactor = kNitroTorqueFactor;
+        g.pickupSource = &engineSound;
+    });
+    TrafficCarFuel& fuel = car.addComponent<TrafficCarFuel>([](TrafficCarFuel& f) {
+        f.capacity = kTankCapacity;
+        f.fuel = kTankCapacity;
+        f.idleUse = kIdleUse;
+        f.fullThrottleUse = kFullThrottleUse;
+    });
+    car.addComponent<TrafficCarDrive>([&](TrafficCarDrive& d) {
+        d.body = rig.body;
+        d.gearbox = &gearbox;
+        d.drivenWheels = front;
+        d.steeredWheels = front;
+        d.brakedWheels = all;
+        d.handbrakeWheels = rear;
+        d.maxSteerAngle = kMaxSteer;
+        d.highSpeedSteerAngle = kHighSpeedSteer;
+        d.steerLimitSpeed = kSteerLimitSpeed;
+        d.steerSpeed = kSteerRate;
+        d.brakeTorque = kBrakeTorque;
+        d.handbrakeTorque = kHandbrakeTorque;
+        d.reverseEngageSpeed = kReverseEngage;
+        d.standstillSpeed = kStandstill;
+        d.airDrag = kAirDrag;
+        d.usefuel = true;
+        d.fuelmanager = &fuel;
+    });
+    car.addComponent<TrafficCarSurface>([&](TrafficCarSurface& s) {
+        s.preset = &surfaces;
+        s.wheels = all;
+        s.particleSlip = kParticleSlip;
+    });
+    for (const std::vector<WheelCollider*>* axle : {&rig.frontWheels, &rig.rearWheels}) {
+        car.addComponent<ESSpringBalance>([&](ESSpringBalance& bar) {
+            bar.m_mywheelleft = axle->front();  // tuning order: left, then right
+            bar.m_mywheelright = axle->back();
+            bar.AntiRollFactor = kAntiRoll;
+        });
+    }
+    AssetStore& assets = engine.service<AssetStore>();
+    car.addComponent<ESAudioSystem>([&](ESAudioSystem& sound) {
+        sound.PitchModifier = kPitchModifier;
+        sound.PitchMultiplier = kPitchMultiplier;
+        sound.reverb = kReverb;
+        sound.enginesound = &assets.create<AudioClip>("car_engine", 2.0f);
+        sound.acceleratehigh = &assets.create<AudioClip>("car_accelerate_high", 2.0f);
+        sound.acceleratelow = &assets.create<AudioClip>("car_accelerate_low", 2.0f);
+        sound.deccelarate = &assets.create<AudioClip>("car_decelerate", 2.0f);
+        sound.idle = &assets.create<AudioClip>("car_idle", 2.0f);
+        sound.spatialblend = kSpatialBlend;
+        sound._soundtype = ESAudioSystem::SoundType::Advanced;
+    });
+    car.addComponent<carScript>([&](carScript& push) {
+        push.wheelRL = rig.rearWheels.front();
+        push.wheelRR = rig.rearWheels.back();
+        push.enginePower = kPushPower;
+    });
+    return car;
+}
+
+}  // namespace
+
+float TestTrack::lapLength() { return 2.0f * kStraight + 2.0f * kPi * kRadius; }
+Vector3 TestTrack::pointAt(float along) { return sampleAt(along).position; }
+Vector3 TestTrack::directionAt(float along) { return sampleAt(along).direction; }
+
+void TestTrack::build(Engine& engine) {
+    Scene& scene = engine.scene();
+    buildTrack(engine);
+    ESSurfacePreset& surfaces = buildSurfaces(engine);
+    buildPickups(engine);
+    scene.createObject("skid marks").addComponent<ESSkidManager>();
+    scene.createObject("particles").addComponent<ESParticleManager>();
+    scene.createObject("game manager").addComponent<ESGameManager>();
+
+    GameObject& scenario = scene.createObject(controlHub::kObjectName);
+    controlHub& record = scenario.addComponent<controlHub>();
+    scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) {
+        keyboard.record = &record;
+        keyboard.throttle = 1.0f;  // a car has no boost key: W is full throttle
+    });
+    GameObject& car = buildCar(engine, surfaces);
+
+    GameObject& camera = scene.createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition(car.transform().position() + Vector3{0.0f, 2.5f, -7.0f});
+    camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
+        chase.Target = &car;
+        chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;
+    });
+}
+
+}  // namespace lanesplit
