@@ -58,6 +58,7 @@ std::vector<std::uint8_t> WavWriter::header(std::uint64_t frames) {
 bool WavWriter::open(const std::string& path, std::string& reason) {
     abandon();
     error_.clear();
+    pcm_.clear();
     frames_ = 0;
     peak_ = 0.0f;
     clipped_ = 0;
@@ -121,24 +122,37 @@ bool WavWriter::writeAll(const void* data, std::size_t bytes) {
 void WavWriter::write(const float* interleaved, int frames) {
     if (fd_ < 0 || failed() || frames <= 0) return;
     const std::size_t count = std::size_t(frames) * kChannels;
-    pcm_.resize(count);
+    const std::size_t start = pcm_.size();
+    pcm_.resize(start + count);
+    std::int16_t* out = pcm_.data() + start;
     float peak = peak_;
-    long long clipped = 0;
+    int clipped = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // Branch-free, so the loop vectorises: NaN and infinities read as 0, the rest is clamped
-        // to full scale and rounded half away from zero.
-        const float sample =
-            std::fabs(interleaved[i]) <= std::numeric_limits<float>::max() ? interleaved[i] : 0.0f;
-        const float level = std::fabs(sample);
-        peak = std::max(peak, level);
-        clipped += level > 1.0f;
-        const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
-        pcm_[i] = std::int16_t(scaled + std::copysign(0.5f, scaled));
+        // Written with selects only, so it compiles without branches: NaN and infinities read as
+        // 0, the rest is clamped to full scale and rounded half away from zero.
+        constexpr float kLargest = std::numeric_limits<float>::max();
+        float level = std::fabs(interleaved[i]);
+        const bool finite = level <= kLargest;
+        float sample = finite ? interleaved[i] : 0.0f;
+        level = finite ? level : 0.0f;
+        peak = level > peak ? level : peak;
+        clipped += level > 1.0f ? 1 : 0;
+        sample = sample > 1.0f ? 1.0f : sample;
+        sample = sample < -1.0f ? -1.0f : sample;
+        const float scaled = sample * 32767.0f;
+        out[i] = std::int16_t(scaled + (scaled < 0.0f ? -0.5f : 0.5f));
     }
     peak_ = peak;
     clipped_ += clipped;
+    frames_ += frames;
+    if (pcm_.size() >= kFlushSamples) flush();
+}
+
+bool WavWriter::flush() {
     // WAV samples are little-endian, as this machine's are.
-    if (writeAll(pcm_.data(), count * sizeof(std::int16_t))) frames_ += frames;
+    const bool wrote = pcm_.empty() || writeAll(pcm_.data(), pcm_.size() * sizeof(std::int16_t));
+    pcm_.clear();
+    return wrote;
 }
 
 double WavWriter::peakDbfs() const {
@@ -156,7 +170,7 @@ bool WavWriter::commit(std::string& reason) {
         abandon();
         return false;
     };
-    if (failed()) return failWith(error_);
+    if (!flush() || failed()) return failWith(error_);
     const std::vector<std::uint8_t> complete = header(std::uint64_t(frames_));
     if (::lseek(fd_, 0, SEEK_SET) == 0) {
         if (!writeAll(complete.data(), complete.size())) return failWith(error_);

@@ -19,6 +19,9 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kFrequency = 48000;  // samples per second per channel
     static constexpr int kHeaderBytes = 44;
+    // Samples gathered before they are written out (a write per frame would cost more than the
+    // conversion).
+    static constexpr std::size_t kFlushSamples = 65536;
 
     WavWriter() = default;
     ~WavWriter() override;
@@ -29,6 +32,7 @@ public:
     bool open(const std::string& path, std::string& reason);
     bool isOpen() const { return fd_ >= 0; }
     // Samples in -1..1 become 16-bit with rounding; beyond full scale they are clamped (and counted).
+    // They reach the file in blocks; a failed write shows in failed() from then on.
     void write(const float* interleaved, int frames) override;
     // True once a write failed; reason() says why.
     bool failed() const { return !error_.empty(); }
@@ -40,7 +44,7 @@ public:
     // Removes the temporary without touching the target.
     void abandon();
 
-    long long frames() const { return frames_; }
+    long long frames() const { return frames_; }  // stereo frames taken
     double seconds() const { return double(frames_) / kFrequency; }
     float peak() const { return peak_; }  // largest |sample| mixed, 1 = full scale
     // Peak level in dB relative to full scale; -inf (as the lowest float) for silence.
@@ -52,6 +56,7 @@ public:
 
 private:
     bool writeAll(const void* data, std::size_t bytes);
+    bool flush();  // writes the gathered samples; false once a write failed
 
     std::string target_;
     std::string temporary_;  // empty when writing in place
