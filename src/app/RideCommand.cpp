@@ -13,9 +13,9 @@
 #include "app/DemoRide.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
-#include "app/ReplacingFile.h"
 #include "app/PedalParkRide.h"
 #include "app/PedalRideTally.h"
+#include "app/ReplacingFile.h"
 #include "app/RideAds.h"
 #include "app/RideOptions.h"
 #include "app/RideRecorder.h"
@@ -32,14 +32,14 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
+#include "platform/engine/Engine.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
-#include "platform/engine/Engine.h"
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
-#include "scenes/Street.h"
 #include "scenes/PedalPark.h"
+#include "scenes/Street.h"
 #include "scenes/TestTrack.h"
 #include "traffic/ESSpawnManager.h"
 
@@ -288,8 +288,8 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             adapter->setEnabled(false);
         }
         if (const std::string missing = presses.missingButton(); !missing.empty()) {
-            return badUsage(err, options.touchPath + ":" + missing + " is no on-screen button of scene '" +
-                                     options.scene + "'");
+            return badUsage(
+                err, options.touchPath + ":" + missing + " is no on-screen button of scene '" + options.scene + "'");
         }
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
