@@ -81,8 +81,8 @@ void MixAMinute(benchmark::State& state) {
             });
             cars.push_back(&car);
         }
-        EngineSoundSynth& synth = engine.scene().createObject("bike").addComponent<EngineSoundSynth>(
-            [](EngineSoundSynth& s) {
+        EngineSoundSynth& synth =
+            engine.scene().createObject("bike").addComponent<EngineSoundSynth>([](EngineSoundSynth& s) {
                 s.engineSound = FiringPulseEngine::inlineFour();
                 s.maxRPMLimit = 11000.0f;
                 s.carMaxSpeed = 200.0f;

@@ -10,10 +10,10 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/audio/AudioProbe.h"
 #include "rider/BikeAudio.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -171,7 +171,8 @@ TEST_F(ProvingGroundSound, EveryGearChangeClicksWithinAFrame) {
     // And nothing clicks but a gear change: a click lasts at most 0.12 s, 8 frames.
     for (std::size_t f = 0; f < clicks.frames.size(); ++f) {
         if (clicks.energy(f) == 0.0) continue;
-        const bool nearChange = std::any_of(changes.begin(), changes.end(), [f](std::size_t c) { return c <= f + 1 && f <= c + 8; });
+        const bool nearChange =
+            std::any_of(changes.begin(), changes.end(), [f](std::size_t c) { return c <= f + 1 && f <= c + 8; });
         EXPECT_TRUE(nearChange) << "a click without a gear change at frame " << f;
     }
 }
@@ -197,7 +198,7 @@ TEST_F(ProvingGroundSound, OnlyTheStartSoundPlaysBeforeTheEngineRuns) {
     const Ride unstarted = rideProvingGround(2.0, [](BikeAudio& a) { return &a.engineStartSound; });
     for (std::size_t f = 0; f < 59; ++f) EXPECT_EQ(unstarted.energy(f), 0.0) << "sound at frame " << f;
     EXPECT_GT(unstarted.energy(70), 1e-3);  // the engine runs a second in
-    EXPECT_GT(full->energy(5), 1e-3);        // the start sound itself
+    EXPECT_GT(full->energy(5), 1e-3);       // the start sound itself
 }
 
 // Checks every mixed sample without keeping them.

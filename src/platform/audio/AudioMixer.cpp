@@ -56,7 +56,7 @@ struct Voice {
     bool finished = false;  // a clip voice that played to its end
     bool held = false;      // paused at a rate too slow to sound
     bool seen = false;
-    float length = 0.0f;    // of the clip, seconds
+    float length = 0.0f;  // of the clip, seconds
     float lastPosition = 0.0f;
     float lastRate = 0.0f;
     int lastFrames = 0;
@@ -126,7 +126,8 @@ struct AudioMixer::Impl {
         std::vector<float> data(frames * std::size_t(channels));
         for (std::size_t f = 0; f < frames; ++f) {
             const std::size_t from = (reversed ? frames - 1 - f : f) * std::size_t(clip.channels());
-            for (int c = 0; c < channels; ++c) data[f * std::size_t(channels) + std::size_t(c)] = clean(clip.samples()[from + std::size_t(c)]);
+            for (int c = 0; c < channels; ++c)
+                data[f * std::size_t(channels) + std::size_t(c)] = clean(clip.samples()[from + std::size_t(c)]);
         }
         ALuint buffer = 0;
         alGetError();
@@ -262,8 +263,8 @@ struct AudioMixer::Impl {
         }
         const int clipId = entry ? entry->clipId : 0;
         bool fresh = false;
-        if (voice && (voice->generation != play.generation || voice->stream != play.stream ||
-                      voice->clipId != clipId || voice->backward != backward || voice->loop != play.loop)) {
+        if (voice && (voice->generation != play.generation || voice->stream != play.stream || voice->clipId != clipId ||
+                      voice->backward != backward || voice->loop != play.loop)) {
             releaseSource(*voice);
             fresh = true;
         }

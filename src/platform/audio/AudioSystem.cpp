@@ -85,7 +85,8 @@ void AudioSystem::collectPlays(const Transform* listener, float timeScale) {
     for (const Ref<AudioSource>& ref : sources_) {
         const AudioSource* source = ref.get();
         if (!source || !source->isActiveAndEnabled()) continue;
-        const bool clipPlays = source->isPlaying() && (source->stream() || (source->clip() && source->clip()->hasSamples()));
+        const bool clipPlays =
+            source->isPlaying() && (source->stream() || (source->clip() && source->clip()->hasSamples()));
         if (!clipPlays && source->oneShots().empty()) continue;
 
         // Distance attenuation (logarithmic rolloff: min / distance between the two distances) and
@@ -99,15 +100,15 @@ void AudioSystem::collectPlays(const Transform* listener, float timeScale) {
             const float nearest = std::isfinite(source->minDistance)
                                       ? std::max(source->minDistance, kSmallestMinDistance)
                                       : kSmallestMinDistance;
-            const float farthest = std::isfinite(source->maxDistance) ? std::max(source->maxDistance, nearest) : nearest;
+            const float farthest =
+                std::isfinite(source->maxDistance) ? std::max(source->maxDistance, nearest) : nearest;
             attenuation = std::isfinite(distance) ? nearest / std::clamp(distance, nearest, farthest) : 0.0f;
             const Vector3 ahead{0.0f, 0.0f, 1.0f};
             const Vector3 towards = distance > 1.0e-6f && std::isfinite(distance) ? local / distance : ahead;
             const Vector3 mixed = ahead * (1.0f - blend) + towards * blend;
             direction = mixed.magnitude() > 1.0e-6f ? mixed.normalized() : towards;
         }
-        const float gain =
-            source->mute ? 0.0f : clamp01(source->volume) * ((1.0f - blend) + blend * attenuation);
+        const float gain = source->mute ? 0.0f : clamp01(source->volume) * ((1.0f - blend) + blend * attenuation);
         const float pitch = std::isfinite(source->pitch) ? source->pitch : 0.0f;
 
         if (clipPlays) {

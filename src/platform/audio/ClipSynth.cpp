@@ -181,8 +181,11 @@ std::vector<float> ClipSynth::crash(float seconds) {
     struct Mode {
         float frequency, decay, level;
     };
-    const Mode modes[] = {{420.0f, 0.35f, 0.5f}, {1130.0f, 0.22f, 0.4f}, {2210.0f, 0.15f, 0.3f},
-                          {3470.0f, 0.09f, 0.25f}, {5120.0f, 0.06f, 0.2f}};
+    const Mode modes[] = {{420.0f, 0.35f, 0.5f},
+                          {1130.0f, 0.22f, 0.4f},
+                          {2210.0f, 0.15f, 0.3f},
+                          {3470.0f, 0.09f, 0.25f},
+                          {5120.0f, 0.06f, 0.2f}};
     float detune[5];
     for (float& d : detune) d = 1.0f + 0.03f * noise();
     Band crunch, scrape;
@@ -202,7 +205,8 @@ std::vector<float> ClipSynth::crash(float seconds) {
         }
         // The scrape along the road: grinding noise that wavers and dies away.
         rumble += (noise() - rumble) * lowpassStep(12.0f);
-        const float along = std::clamp((t - 0.15f) / 0.1f, 0.0f, 1.0f) * std::exp(-std::max(t - 0.25f, 0.0f) / (0.35f * total));
+        const float along =
+            std::clamp((t - 0.15f) / 0.1f, 0.0f, 1.0f) * std::exp(-std::max(t - 0.25f, 0.0f) / (0.35f * total));
         s += 0.45f * along * (0.6f + 0.4f * std::clamp(rumble * 6.0f, -1.0f, 1.0f)) *
              scrape.process(noise(), 2600.0f + 900.0f * rumble, 1.5f);
         const float fade = std::clamp((total - t) / 0.1f, 0.0f, 1.0f);

@@ -172,7 +172,8 @@ void FiringPulseEngine::render(float* out, int frames, const Inputs& inputs) {
         const float exhaust = pressure * (1.0f + settings_.roughness * grit);
 
         // Exhaust: a low-pass that opens with the throttle, and the pipe's two resonances.
-        const float corner = settings_.closedBrightness + (settings_.openBrightness - settings_.closedBrightness) * now_.load;
+        const float corner =
+            settings_.closedBrightness + (settings_.openBrightness - settings_.closedBrightness) * now_.load;
         const float a = 1.0f - std::exp(-kTwoPi * corner / frequency_);
         lowpass1_ += (exhaust - lowpass1_) * a;
         lowpass2_ += (lowpass1_ - lowpass2_) * a;

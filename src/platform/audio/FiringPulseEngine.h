@@ -16,17 +16,17 @@ class FieldVisitor;
 class FiringPulseEngine {
 public:
     struct Settings {
-        std::vector<float> firingAngles;   // crank angle of each cylinder's firing within 0..720, degrees
-        float pulseShare = 0.0f;           // a pulse lasts this share of the mean firing interval, 0..1
-        float exhaustResonance = 0.0f;     // the pipe's first resonance, Hz (the second sits at 2.7 x)
-        float closedBrightness = 0.0f;     // exhaust low-pass corner off the throttle, Hz
-        float openBrightness = 0.0f;       // ... and at full throttle, Hz
-        float roughness = 0.0f;            // noise carried by each pulse, 0..1 of the pulse
-        float intakeLevel = 0.0f;          // intake roar at full throttle, 0..1 of the exhaust
-        float roadNoiseLevel = 0.0f;       // wind and tyre noise at top speed, 0..1
-        float coastLevel = 0.0f;           // firing strength off the throttle, 0..1 of full
-        float gain = 0.0f;                 // output level before the soft limit, 0..1
-        std::uint32_t seed = 0;            // of the firing-to-firing randomness and the noise
+        std::vector<float> firingAngles;  // crank angle of each cylinder's firing within 0..720, degrees
+        float pulseShare = 0.0f;          // a pulse lasts this share of the mean firing interval, 0..1
+        float exhaustResonance = 0.0f;    // the pipe's first resonance, Hz (the second sits at 2.7 x)
+        float closedBrightness = 0.0f;    // exhaust low-pass corner off the throttle, Hz
+        float openBrightness = 0.0f;      // ... and at full throttle, Hz
+        float roughness = 0.0f;           // noise carried by each pulse, 0..1 of the pulse
+        float intakeLevel = 0.0f;         // intake roar at full throttle, 0..1 of the exhaust
+        float roadNoiseLevel = 0.0f;      // wind and tyre noise at top speed, 0..1
+        float coastLevel = 0.0f;          // firing strength off the throttle, 0..1 of full
+        float gain = 0.0f;                // output level before the soft limit, 0..1
+        std::uint32_t seed = 0;           // of the firing-to-firing randomness and the noise
         void visitFields(FieldVisitor& v);
     };
 
@@ -62,10 +62,10 @@ private:
     Settings settings_;
     float frequency_;
     std::uint32_t noiseState_;
-    std::vector<float> angles_;        // sorted firing angles, degrees
-    std::vector<float> pulsePhase_;    // per cylinder: 0..1 through its pulse, > 1 at rest
-    std::vector<float> pulseLevel_;    // per cylinder: the running pulse's strength
-    double crank_ = 0.0;               // degrees into the 720-degree cycle
+    std::vector<float> angles_;      // sorted firing angles, degrees
+    std::vector<float> pulsePhase_;  // per cylinder: 0..1 through its pulse, > 1 at rest
+    std::vector<float> pulseLevel_;  // per cylinder: the running pulse's strength
+    double crank_ = 0.0;             // degrees into the 720-degree cycle
     Inputs now_;
     bool settled_ = false;
     Resonator first_, second_, intake_;

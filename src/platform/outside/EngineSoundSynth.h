@@ -11,8 +11,8 @@ namespace lanesplit {
 // The outside engine-sound synthesizer: a firing-pulse engine (FiringPulseEngine) driven by the
 // engine speed, throttle, shift and road speed that a sound bridge writes every frame, streamed
 // through an audio source on its object: the first one with neither clip nor stream, so the scene
-// can set it up (volume, spatial blend), else one it adds, flat and looping. The engine speed is held at maxRPMLimit, where a rev limiter cuts the firings in a
-// rhythm; a shift cuts them to shiftCut for as long as it lasts.
+// can set it up (volume, spatial blend), else one it adds, flat and looping. The engine speed is held at maxRPMLimit,
+// where a rev limiter cuts the firings in a rhythm; a shift cuts them to shiftCut for as long as it lasts.
 class EngineSoundSynth : public ComponentOf<EngineSoundSynth>, public AudioStream {
 public:
     float maxRPMLimit = 0.0f;       // engine speed of the rev limiter, rpm (none when not above 0)

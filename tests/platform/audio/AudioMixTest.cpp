@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
-#include "platform/audio/AudioProbe.h"
 
 namespace lanesplit {
 namespace {
@@ -103,13 +103,13 @@ TEST_F(AudioMix, DistanceAttenuatesLogarithmicallyAndSidesPan) {
         int louder;    // 0 left, 1 right, -1 neither
     };
     const Row rows[] = {
-        {{0.0f, 0.0f, 2.0f}, 1.0f, 0.5, -1},     // ahead at twice the minimum distance: half
-        {{0.0f, 0.0f, 8.0f}, 1.0f, 0.125, -1},   // eight times: an eighth
-        {{0.0f, 0.0f, 0.5f}, 1.0f, 1.0, -1},     // inside the minimum distance: full
-        {{0.0f, 0.0f, 40.0f}, 1.0f, 0.05, -1},   // beyond the maximum (20 m): held there
-        {{0.0f, 0.0f, 8.0f}, 0.0f, 1.0, -1},     // flat: no attenuation
-        {{6.0f, 0.0f, 0.0f}, 1.0f, -1.0, 1},     // to the right
-        {{-6.0f, 0.0f, 0.0f}, 1.0f, -1.0, 0},    // to the left
+        {{0.0f, 0.0f, 2.0f}, 1.0f, 0.5, -1},    // ahead at twice the minimum distance: half
+        {{0.0f, 0.0f, 8.0f}, 1.0f, 0.125, -1},  // eight times: an eighth
+        {{0.0f, 0.0f, 0.5f}, 1.0f, 1.0, -1},    // inside the minimum distance: full
+        {{0.0f, 0.0f, 40.0f}, 1.0f, 0.05, -1},  // beyond the maximum (20 m): held there
+        {{0.0f, 0.0f, 8.0f}, 0.0f, 1.0, -1},    // flat: no attenuation
+        {{6.0f, 0.0f, 0.0f}, 1.0f, -1.0, 1},    // to the right
+        {{-6.0f, 0.0f, 0.0f}, 1.0f, -1.0, 0},   // to the left
     };
     AudioSource& flat = addSource(tone);
     frames(20);
@@ -143,11 +143,11 @@ TEST_F(AudioMix, OutOfRangeValuesAreMended) {
         double level;  // relative to volume 1, pitch 1
     };
     const Row rows[] = {
-        {1.0f, 1.0f, 1.0},                                    // the reference
-        {5.0f, 1.0f, 1.0},                                    // volume above 1 plays at 1
-        {-2.0f, 1.0f, 0.0},                                   // below 0 is silent
+        {1.0f, 1.0f, 1.0},                                     // the reference
+        {5.0f, 1.0f, 1.0},                                     // volume above 1 plays at 1
+        {-2.0f, 1.0f, 0.0},                                    // below 0 is silent
         {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0},  // not a number is silent
-        {1.0f, 0.0f, 0.0},                                    // held at pitch 0: silent, not a stuck sample
+        {1.0f, 0.0f, 0.0},                                     // held at pitch 0: silent, not a stuck sample
     };
     double reference = 0.0;
     for (const Row& row : rows) {

@@ -90,7 +90,8 @@ inline double dominantFrequency(const std::vector<float>& mono, double rate, dou
 // A mono sine clip's samples.
 inline std::vector<float> sine(double hz, double seconds, float level = 0.5f, int rate = 48000) {
     std::vector<float> out(std::size_t(seconds * rate));
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = level * float(std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = level * float(std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/audio/ClipSynth.h"
 #include "platform/audio/AudioProbe.h"
+#include "platform/audio/ClipSynth.h"
 
 namespace lanesplit {
 namespace {
@@ -52,14 +52,16 @@ TEST(ClipSynth, EngineLoopsSoundAtTheirFiringFrequencyAndCloseWithoutASeam) {
         EXPECT_NEAR(dominantFrequency(loop, 48000.0, 30.0, 2000.0), row.hz, row.hz * 0.03) << row.rpm;
         // The jump from the last sample to the first is no larger than the loop's own steps.
         float largestStep = 0.0f;
-        for (std::size_t i = 1; i < loop.size(); ++i) largestStep = std::max(largestStep, std::fabs(loop[i] - loop[i - 1]));
+        for (std::size_t i = 1; i < loop.size(); ++i)
+            largestStep = std::max(largestStep, std::fabs(loop[i] - loop[i - 1]));
         EXPECT_LE(std::fabs(loop.front() - loop.back()), largestStep) << row.rpm;
     }
 }
 
 TEST(ClipSynth, OneShotsStartLoudAndEndSilent) {
     ClipSynth synth(5);
-    for (const std::vector<float>& clip : {synth.gearClick(), synth.crash(1.5f), synth.engineStart(FiringPulseEngine::inlineFour(), 1400.0f, 1.6f)}) {
+    for (const std::vector<float>& clip :
+         {synth.gearClick(), synth.crash(1.5f), synth.engineStart(FiringPulseEngine::inlineFour(), 1400.0f, 1.6f)}) {
         const std::size_t tenth = clip.size() / 10;
         const std::vector<float> head(clip.begin(), clip.begin() + std::ptrdiff_t(tenth));
         const std::vector<float> tail(clip.end() - std::ptrdiff_t(clip.size() / 50), clip.end());

@@ -20,9 +20,7 @@ std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
            std::uint32_t(b[at + 3]) << 24;
 }
-std::uint16_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return std::uint16_t(b[at] | b[at + 1] << 8);
-}
+std::uint16_t le16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
 
 class Wav : public ::testing::Test {
 protected:
@@ -71,7 +69,9 @@ TEST_F(Wav, HeaderLengthSamplesAndPeak) {
     EXPECT_EQ(le16(file, 34), 16u);      // bits
     EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
     EXPECT_EQ(le32(file, 40), 96000u);
-    auto sample = [&](std::size_t frame, int side) { return std::int16_t(le16(file, 44 + frame * 4 + std::size_t(side) * 2)); };
+    auto sample = [&](std::size_t frame, int side) {
+        return std::int16_t(le16(file, 44 + frame * 4 + std::size_t(side) * 2));
+    };
     EXPECT_EQ(sample(400, 0), std::int16_t(std::lround(0.25 * 32767)));
     EXPECT_EQ(sample(400, 1), std::int16_t(std::lround(-0.25 * 32767)));
     EXPECT_EQ(sample(7 * 800, 0 + 0), 0);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/EngineSoundSynth.h"
-#include "platform/audio/AudioProbe.h"
 
 namespace lanesplit {
 namespace {
@@ -40,16 +40,14 @@ protected:
 
 TEST_F(EngineSound, TheFundamentalFollowsTheEngineSpeed) {
     struct Row {
-        bool twin;    // the 270-degree twin, else the inline four
+        bool twin;  // the 270-degree twin, else the inline four
         float rpm;
-        double hz;    // the firing frequency, rpm / 60 x cylinders / 2 (the four), or a line of the
-                      // twin's 720-degree cycle, rpm / 120 x k
+        double hz;  // the firing frequency, rpm / 60 x cylinders / 2 (the four), or a line of the
+                    // twin's 720-degree cycle, rpm / 120 x k
     };
     const Row rows[] = {
-        {false, 3000.0f, 100.0},
-        {false, 6000.0f, 200.0},
-        {false, 9600.0f, 320.0},
-        {false, 14000.0f, 366.7},  // held at the 11000 rpm limit
+        {false, 3000.0f, 100.0}, {false, 6000.0f, 200.0},
+        {false, 9600.0f, 320.0}, {false, 14000.0f, 366.7},  // held at the 11000 rpm limit
         {true, 6000.0f, 50.0},
     };
     for (const Row& row : rows) {
