@@ -191,3 +191,22 @@ TEST_F(BikeSkidTest, AFullRingTakesTheOldestMarkEarly) {
 
 }  // namespace
 }  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+// A mark copied straight from the template (not kept by a skid layer) is destroyed at the end of
+// its lifetime, counted in scaled time, however visible it still is.
+TEST_F(BikeSkidTest, APlainCopyIsDestroyedAfterItsLifetimeInScaledTime) {
+    engine.time().setTimeScale(0.5f);
+    GameObject& copy = engine.scene().instantiate(decal, Vector3::zero(), Quaternion::identity());
+    Ref<GameObject> watched(&copy);
+    run(2.9f);  // s of scaled time, 5.8 s of frames
+    ASSERT_TRUE(watched);
+    EXPECT_GT(watched->getComponent<SkidMarksDestr>()->skidMat->color.a, 0.4f);  // still plainly there
+    run(0.15f);
+    EXPECT_FALSE(watched);
+}
+
+}  // namespace
+}  // namespace lanesplit

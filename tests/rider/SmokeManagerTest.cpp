@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/effects/LensFlare.h"
 #include "platform/effects/Light.h"
 #include "platform/effects/ParticleSystem.h"
@@ -34,7 +36,8 @@ struct SmokeStage {
         });
     }
     void run(float seconds) {
-        for (int i = 0; i < int(seconds / kFrame + 0.5f); ++i) engine.runFrame(kFrame);
+        const long frames = std::lround(seconds / kFrame);
+        for (long i = 0; i < frames; ++i) engine.runFrame(kFrame);
     }
 };
 

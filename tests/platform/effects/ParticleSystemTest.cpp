@@ -145,8 +145,8 @@ TEST_F(Particles, TheEmitterSitsAndPointsWhereTheShapeSaysInTheObjectsFrame) {
     smoke.startSpeed = 2.0f;
     exhaust.transform().setPosition({10.0f, 0.0f, 0.0f});
     exhaust.transform().setRotation(Quaternion::euler(0.0f, 90.0f, 0.0f));  // forward is +x
-    smoke.shapePosition = {0.0f, 0.5f, -1.0f};                               // up and behind
-    smoke.shapeRotation = {0.0f, 180.0f, 0.0f};                              // pointing backwards
+    smoke.shapePosition = {0.0f, 0.5f, -1.0f};                              // up and behind
+    smoke.shapeRotation = {0.0f, 180.0f, 0.0f};                             // pointing backwards
     smoke.emit(1);
     const Particle& p = smoke.particles().front();
     EXPECT_NEAR(Vector3::distance(p.position, {9.0f, 0.5f, 0.0f}), 0.0f, 1e-5f);
