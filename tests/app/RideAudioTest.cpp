@@ -65,6 +65,21 @@ TEST(RideAudio, TheRideIsWrittenAsAWavOfItsLengthTheSameBitsEachRun) {
     EXPECT_EQ(summaryValue(ride({"--seconds", "1", "--quiet"}).out, "audio_file_seconds"), "");
 }
 
+TEST(RideAudio, MixingTheSoundChangesNothingInTheRide) {
+    const auto quiet = tempFile("quiet.csv"), heard = tempFile("heard.csv"), wav = tempFile("heard.wav");
+    const Result a = ride({"--seconds", "8", "--quiet", "--telemetry", quiet.string()});
+    const Result b = ride({"--seconds", "8", "--quiet", "--telemetry", heard.string(), "--audio", wav.string()});
+    const std::string rowsA = readFile(quiet), rowsB = readFile(heard);
+    const std::size_t wavBytes = readFile(wav).size();
+    for (const auto& path : {quiet, heard, wav}) std::filesystem::remove(path);
+    ASSERT_EQ(a.code, RideCommand::kDone) << a.err;
+    ASSERT_EQ(b.code, RideCommand::kDone) << b.err;
+    EXPECT_FALSE(rowsA.empty());
+    EXPECT_EQ(rowsA, rowsB);
+    EXPECT_EQ(wavBytes, 44u + 8u * 48000u * 4u);
+    EXPECT_NE(summaryValue(b.out, "audio_peak_dbfs"), "-96.3");  // the bike is heard
+}
+
 TEST(RideAudio, BadAudioTargetsAreRefused) {
     const auto input = tempFile("input.txt");
     { std::ofstream(input) << "0 Vertical=1\n"; }
