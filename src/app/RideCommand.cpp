@@ -222,6 +222,10 @@ std::string RideCommand::help() {
            "adds pedal_crashes and pedal_recoveries (crashes stood up again with F), counted across\n"
            "its restarts.\n"
            "\n"
+           "A scene with sound adds audio_sources_peak (the most audio sources there were at once), one\n"
+           "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
+           "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
+           "\n"
            "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
            "that cannot be written among them).\n";
 }
