@@ -55,8 +55,10 @@ void BikeStep(benchmark::State& state) {
     for (auto _ : state) engine.runFrame(kStep);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BikeStep)->Arg(static_cast<int>(Rider::None))->Arg(static_cast<int>(Rider::Seated))->Arg(
-    static_cast<int>(Rider::Ragdoll));
+BENCHMARK(BikeStep)
+    ->Arg(static_cast<int>(Rider::None))
+    ->Arg(static_cast<int>(Rider::Seated))
+    ->Arg(static_cast<int>(Rider::Ragdoll));
 
 }  // namespace
 }  // namespace lanesplit

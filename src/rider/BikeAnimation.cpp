@@ -2,6 +2,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
 #include "platform/math/Mathf.h"
 #include "platform/outside/CameraPostEffects.h"
 #include "platform/outside/MotorbikeDrive.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -24,19 +24,19 @@ namespace lanesplit {
 
 namespace {
 
-constexpr float kProbeLength = 0.8f;         // m ahead of eventPoint
-constexpr float kCrashSpeed = 50.0f;         // km/h: a probe hit above this is a crash
-constexpr float kSteerSpeed = 50.0f;         // km/h: steering reaches the animator above this
-constexpr float kLeftFootSpeed = 30.0f;      // km/h: the left foot is placed above this
-constexpr int kPassLayer = 9;                // a probe hit on this layer is no crash
-constexpr int kStopLayer = 10;               // a probe hit on this layer at speed ends the step
-constexpr float kSlowScale = 0.65f;          // time scale of the slow motion
-constexpr float kSlowSeconds = 5.0f;         // s of real time at the slow scale
-constexpr float kWashedOut = -0.744f;        // saturation during the slow motion
-constexpr float kRecovering = -0.157f;       // saturation after it
-constexpr float kRecoverSeconds = 1.0f;      // s of real time before the time scale is back
-constexpr float kFadeSpeed = 0.5f;           // opacity per second of the fade after a crash
-constexpr int kInterstitialCrash = 3;        // the crash that asks for an interstitial
+constexpr float kProbeLength = 0.8f;     // m ahead of eventPoint
+constexpr float kCrashSpeed = 50.0f;     // km/h: a probe hit above this is a crash
+constexpr float kSteerSpeed = 50.0f;     // km/h: steering reaches the animator above this
+constexpr float kLeftFootSpeed = 30.0f;  // km/h: the left foot is placed above this
+constexpr int kPassLayer = 9;            // a probe hit on this layer is no crash
+constexpr int kStopLayer = 10;           // a probe hit on this layer at speed ends the step
+constexpr float kSlowScale = 0.65f;      // time scale of the slow motion
+constexpr float kSlowSeconds = 5.0f;     // s of real time at the slow scale
+constexpr float kWashedOut = -0.744f;    // saturation during the slow motion
+constexpr float kRecovering = -0.157f;   // saturation after it
+constexpr float kRecoverSeconds = 1.0f;  // s of real time before the time scale is back
+constexpr float kFadeSpeed = 0.5f;       // opacity per second of the fade after a crash
+constexpr int kInterstitialCrash = 3;    // the crash that asks for an interstitial
 
 Animator* animatorOn(const Ref<Transform>& player) {
     return player ? player->gameObject().getComponent<Animator>() : nullptr;

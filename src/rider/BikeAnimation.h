@@ -31,27 +31,27 @@ class Transform;
 // fades, the camera rig resets the bike, and the third crash asks for an interstitial.
 class BikeAnimation : public ComponentOf<BikeAnimation> {
 public:
-    Ref<Animator> animator;      // the animator on `player` (filled when created)
-    bool ikActive = false;       // place hands and feet on IKPoints
-    float RestTime = 5.0f;       // s of scaled time a crash lasts before the rider is seated again
-    IKPointsClass IKPoints;      // the four targets on the bike
-    Ref<Transform> myBike;       // the bike: its MotorbikeDrive and rigid body
-    Ref<Transform> player;       // the rider's root: the animator; it and its descendants the ragdoll
-    Ref<Transform> eventPoint;   // origin and orientation of the crash probe
-    Ref<AudioSource> crashSound; // played when a crash starts
+    Ref<Animator> animator;       // the animator on `player` (filled when created)
+    bool ikActive = false;        // place hands and feet on IKPoints
+    float RestTime = 5.0f;        // s of scaled time a crash lasts before the rider is seated again
+    IKPointsClass IKPoints;       // the four targets on the bike
+    Ref<Transform> myBike;        // the bike: its MotorbikeDrive and rigid body
+    Ref<Transform> player;        // the rider's root: the animator; it and its descendants the ragdoll
+    Ref<Transform> eventPoint;    // origin and orientation of the crash probe
+    Ref<AudioSource> crashSound;  // played when a crash starts
 
 private:
     Ref<Rigidbody> bikeBody;  // the bike's rigid body (filled when created; nothing reads it)
 
 public:
-    Ref<MotorbikeDrive> BikeScript;  // the drive on myBike (filled when created)
-    Vector3 myPosition;              // the rider's seat position under its parent (filled when created)
-    Quaternion myRotation;           // the rider's seat rotation under its parent (filled when created)
-    float timer = 0.0f;              // s of crash left; 0 or less: riding
-    float steer = 0.0f;              // smoothed steering fed to the animator
-    float speed = 0.0f;              // signed speed fed to the animator, km/h
-    float groundedTime = 0.0f;       // s of ground-contact grace left
-    bool grounded = true;            // smoothed ground contact
+    Ref<MotorbikeDrive> BikeScript;         // the drive on myBike (filled when created)
+    Vector3 myPosition;                     // the rider's seat position under its parent (filled when created)
+    Quaternion myRotation;                  // the rider's seat rotation under its parent (filled when created)
+    float timer = 0.0f;                     // s of crash left; 0 or less: riding
+    float steer = 0.0f;                     // smoothed steering fed to the animator
+    float speed = 0.0f;                     // signed speed fed to the animator, km/h
+    float groundedTime = 0.0f;              // s of ground-contact grace left
+    bool grounded = true;                   // smoothed ground contact
     std::optional<RoutineHandle> SlowTime;  // the slow-motion sequence while it runs
 
     // The ragdoll switch; in spite of the name, true switches the ragdoll on (bodies simulated,

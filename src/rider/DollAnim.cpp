@@ -83,7 +83,8 @@ void DollAnim::onAnimatorIk(int layerIndex) {
     place(AvatarIKGoal::RightHand, IKPoints.rightHand);
     place(AvatarIKGoal::RightFoot, IKPoints.rightFoot);
     const RaceMotorbike* bike = BikeScript.get();
-    if (IKPoints.leftFoot && bike && bike->currentSpeed > kLeftFootSpeed) place(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
+    if (IKPoints.leftFoot && bike && bike->currentSpeed > kLeftFootSpeed)
+        place(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
 }
 
 void DollAnim::place(AvatarIKGoal goal, const Ref<Transform>& target) {

@@ -72,7 +72,8 @@ Collider& addCollider(GameObject& object, const RiderBoneTuning& b, float fricti
                 c.setCenter(b.center);
                 c.setRadius(b.size.x);
             });
-        case Shape::Capsule: break;
+        case Shape::Capsule:
+            break;
     }
     return object.addComponent<CapsuleCollider>([&](CapsuleCollider& c) {
         off(c);
@@ -185,9 +186,11 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
         pose.push_back({&object.transform(), b.position, object.transform().localRotation()});
     }
 
-    rig.rightHandTarget = &target(scene, "rightHandTarget", mainBody, tuning.seatPosition, seatRotation, tuning.rightGrip);
+    rig.rightHandTarget =
+        &target(scene, "rightHandTarget", mainBody, tuning.seatPosition, seatRotation, tuning.rightGrip);
     rig.leftHandTarget = &target(scene, "leftHandTarget", mainBody, tuning.seatPosition, seatRotation, tuning.leftGrip);
-    rig.rightFootTarget = &target(scene, "rightFootTarget", mainBody, tuning.seatPosition, seatRotation, tuning.rightPeg);
+    rig.rightFootTarget =
+        &target(scene, "rightFootTarget", mainBody, tuning.seatPosition, seatRotation, tuning.rightPeg);
     rig.leftFootTarget = &target(scene, "leftFootTarget", mainBody, tuning.seatPosition, seatRotation, tuning.leftPeg);
 
     const Vector3 mirror(-1.0f, 1.0f, 1.0f);
@@ -252,7 +255,8 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
         const auto a = static_cast<RiderBone>(i);
         for (std::size_t k = i + 1; k < kRiderBoneCount; ++k) {
             const auto b = static_cast<RiderBone>(k);
-            const bool siblings = riderBoneHasParent(a) && riderBoneHasParent(b) && riderBoneParent(a) == riderBoneParent(b);
+            const bool siblings =
+                riderBoneHasParent(a) && riderBoneHasParent(b) && riderBoneParent(a) == riderBoneParent(b);
             const bool skipOne = riderBoneHasParent(b) && riderBoneHasParent(riderBoneParent(b)) &&
                                  riderBoneParent(riderBoneParent(b)) == a;
             if (siblings || skipOne) ignored.push_back({&own, colliderOf(k)});

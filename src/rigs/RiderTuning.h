@@ -38,28 +38,28 @@ struct RiderBoneTuning {
     enum class Shape { Capsule, Box, Sphere };
     enum class JointKind { None, Hinge, ConeTwist, Fixed };
 
-    std::string name;         // the bone object's name
-    Vector3 position;         // m, the bone's origin in its parent's frame (the joint's pivot)
-    Vector3 ridingEuler;      // degrees, the bone's local rotation in the riding pose, before IK
-    float mass = 0.0f;        // kg
+    std::string name;     // the bone object's name
+    Vector3 position;     // m, the bone's origin in its parent's frame (the joint's pivot)
+    Vector3 ridingEuler;  // degrees, the bone's local rotation in the riding pose, before IK
+    float mass = 0.0f;    // kg
     Shape shape = Shape::Capsule;
-    Vector3 center;           // m, collider centre in the bone's frame
-    Vector3 size;             // m: box full edges; capsule (radius, height with caps, axis 0/1/2); sphere (radius, -, -)
+    Vector3 center;  // m, collider centre in the bone's frame
+    Vector3 size;    // m: box full edges; capsule (radius, height with caps, axis 0/1/2); sphere (radius, -, -)
     JointKind joint = JointKind::None;
-    Vector3 axis;             // bone frame: the hinge axis or the cone's twist axis; zero: the
-                              // limb's bend axis (hinge) or the bone's direction (cone) as posed
-    Vector3 swingAxis;        // bone frame: the cone's first swing direction; zero: the bone's x
-    float limitMin = 0.0f;    // degrees: the bone's least turn about the hinge axis from the riding pose
-    float limitMax = 0.0f;    // degrees: its greatest (positive bends the limb further)
-    float swingLimit1 = 0.0f; // degrees about swingAxis (cone-twist)
-    float swingLimit2 = 0.0f; // degrees about the third axis (cone-twist)
-    float twistLimit = 0.0f;  // degrees either way about axis (cone-twist)
+    Vector3 axis;              // bone frame: the hinge axis or the cone's twist axis; zero: the
+                               // limb's bend axis (hinge) or the bone's direction (cone) as posed
+    Vector3 swingAxis;         // bone frame: the cone's first swing direction; zero: the bone's x
+    float limitMin = 0.0f;     // degrees: the bone's least turn about the hinge axis from the riding pose
+    float limitMax = 0.0f;     // degrees: its greatest (positive bends the limb further)
+    float swingLimit1 = 0.0f;  // degrees about swingAxis (cone-twist)
+    float swingLimit2 = 0.0f;  // degrees about the third axis (cone-twist)
+    float twistLimit = 0.0f;   // degrees either way about axis (cone-twist)
 };
 
 // Everything a rider rig is built from: scene data, every value written by the scene.
 struct RiderTuning {
-    std::string name;    // the rider root's name
-    int layer = 0;       // layer of every bone object (the bike's crash probe passes layer 9)
+    std::string name;          // the rider root's name
+    int layer = 0;             // layer of every bone object (the bike's crash probe passes layer 9)
     float drag = 0.0f;         // 1/s, linear damping of each bone's body
     float angularDrag = 0.0f;  // 1/s, angular damping of each bone's body
     float friction = 0.0f;     // Coulomb friction of the bone colliders, dimensionless

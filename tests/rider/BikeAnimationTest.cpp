@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/ads/AdsSdk.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collision.h"
-#include "platform/time/Time.h"
-#include "platform/ads/AdsSdk.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/time/Time.h"
 #include "rider/RiderStage.h"
 #include "shell/AdsStage.h"
 
@@ -26,7 +26,7 @@ TEST(BikeAnimationProbe, CrashesOnlyAboveFiftyOnLayersOtherThanNineAndTenAndTenE
         bool stepEnds;  // the animator gets no parameters in that step
     };
     const Case cases[] = {
-        {49.0f, 0, false, false}, {50.0f, 0, false, false}, {51.0f, 0, true, false},  {49.0f, 9, false, false},
+        {49.0f, 0, false, false}, {50.0f, 0, false, false},  {51.0f, 0, true, false},  {49.0f, 9, false, false},
         {51.0f, 9, false, false}, {49.0f, 10, false, false}, {51.0f, 10, false, true}, {51.0f, 4, true, false},
     };
     for (const Case& c : cases) {

@@ -50,7 +50,9 @@ struct DollStage {
     void frames(int count) {
         for (int i = 0; i < count; ++i) engine.runFrame(kFrame);
     }
-    bool placed(AvatarIKGoal goal, const Transform& target) const { return animator.getIKPosition(goal) == target.position(); }
+    bool placed(AvatarIKGoal goal, const Transform& target) const {
+        return animator.getIKPosition(goal) == target.position();
+    }
 };
 
 TEST(DollAnim, TheRagdollIsOffFromCreationAndGroundedIsAlwaysTrue) {
@@ -84,7 +86,7 @@ TEST(DollAnim, TheLeanIsSmoothedWithinItsSidesRange) {
         EXPECT_NEAR(previous, c.lean, 0.01f);  // after 2 s it has caught up
         s.controller.lean = 0.0f;
         s.frames(1);
-        EXPECT_FLOAT_EQ(s.animator.getFloat("right"), 0.0f);  // no lean: "right" keeps it
+        EXPECT_FLOAT_EQ(s.animator.getFloat("right"), 0.0f);                  // no lean: "right" keeps it
         EXPECT_LT(std::fabs(s.doll.right + s.doll.left), std::fabs(c.lean));  // the stored values decay
     }
 }

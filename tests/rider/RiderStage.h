@@ -38,8 +38,9 @@ struct RiderStage {
     Animator& animator = player.gameObject().addComponent<Animator>();
     Transform& bone = child("bone", player, {0.0f, 0.3f, 0.0f});
     Rigidbody& boneBody = bone.gameObject().addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(5.0f); });
-    BoxCollider& boneCollider = bone.gameObject().addComponent<BoxCollider>(
-        [](BoxCollider& c) { c.setSize({0.3f, 0.3f, 0.3f}); });
+    BoxCollider& boneCollider = bone.gameObject().addComponent<BoxCollider>([](BoxCollider& c) {
+        c.setSize({0.3f, 0.3f, 0.3f});
+    });
     Transform& rightHand = child("rightHand", mainBody, {0.3f, 0.4f, 0.7f});
     Transform& leftHand = child("leftHand", mainBody, {-0.3f, 0.4f, 0.7f});
     Transform& rightFoot = child("rightFoot", mainBody, {0.2f, -0.3f, 0.0f});
@@ -57,9 +58,8 @@ struct RiderStage {
         r.CurrentCamera = &camera;
         r.restDelay = 2.0f;
     });
-    RaceDirector& director = scene.createObject("director").addComponent<RaceDirector>([this](RaceDirector& d) {
-        d.bikeCameraRig = &rig;
-    });
+    RaceDirector& director =
+        scene.createObject("director").addComponent<RaceDirector>([this](RaceDirector& d) { d.bikeCameraRig = &rig; });
     RaceHud& hud = scene.createObject("hud").addComponent<RaceHud>();
     GameObject& wall = scene.createObject("wall");
     BikeAnimation& animation = player.gameObject().addComponent<BikeAnimation>([this](BikeAnimation& a) {

@@ -58,11 +58,11 @@ struct RiddenBike {
         scene.createObject("road").addComponent<PlaneCollider>([](PlaneCollider& p) { p.setFriction(0.9f); });
         bike = MotorbikeDriveRig::build(scene, Street::bikeTuning(), {0.0f, 0.7f, 0.0f});
         rider = RiderRig::build(scene, tuning, *bike.mainBody, *bike.root);
-        AudioSource& sound = scene.createObject("crash sound", &bike.root->transform())
-                                 .addComponent<AudioSource>([&](AudioSource& s) {
-                                     s.playOnAwake = false;
-                                     s.setClip(clip.get());
-                                 });
+        AudioSource& sound =
+            scene.createObject("crash sound", &bike.root->transform()).addComponent<AudioSource>([&](AudioSource& s) {
+                s.playOnAwake = false;
+                s.setClip(clip.get());
+            });
         animation = &rider.addBikeAnimation(tuning, bike.root->transform(), *bike.eventPoint, sound);
         GameObject& view = scene.createObject("chase view");
         Camera& camera = view.addComponent<Camera>();
@@ -190,7 +190,8 @@ TEST(RiderRig, AWallAtEightyThrowsTheRiderOffAsARagdollThatComesToRestAndTheRide
             }
             if (since > 4.4f) {
                 for (std::size_t i = 0; i < kRiderBoneCount; ++i) {
-                    restDrift = std::max(restDrift, Vector3::distance(settledAt[i], s.rider.bodies[i]->worldCenterOfMass()));
+                    restDrift =
+                        std::max(restDrift, Vector3::distance(settledAt[i], s.rider.bodies[i]->worldCenterOfMass()));
                 }
             }
         }
@@ -198,11 +199,11 @@ TEST(RiderRig, AWallAtEightyThrowsTheRiderOffAsARagdollThatComesToRestAndTheRide
         // bends past a joint's range up to 12 degrees; the lowest bone centre 1 cm below the road
         // surface (less than the thinnest bone's half thickness); 6-8 cm of settling in the last
         // 0.4 s before the reset.
-        EXPECT_LT(impactGap, 0.3f);    // m a joint's two halves part in the blow
-        EXPECT_LT(worstGap, 0.1f);     // m a joint's two halves part afterwards
-        EXPECT_LT(worstBend, 20.0f);   // degrees past a joint's range
-        EXPECT_GT(lowest, -0.025f);    // m: no bone through the road (the thinnest is 0.05 m thick)
-        EXPECT_LT(restDrift, 0.15f);   // m: the body has all but stopped
+        EXPECT_LT(impactGap, 0.3f);   // m a joint's two halves part in the blow
+        EXPECT_LT(worstGap, 0.1f);    // m a joint's two halves part afterwards
+        EXPECT_LT(worstBend, 20.0f);  // degrees past a joint's range
+        EXPECT_GT(lowest, -0.025f);   // m: no bone through the road (the thinnest is 0.05 m thick)
+        EXPECT_LT(restDrift, 0.15f);  // m: the body has all but stopped
 
         // Seated again on the reset bike, hands and feet on the targets; the ride goes on.
         s.run(3.0f);
@@ -211,12 +212,14 @@ TEST(RiderRig, AWallAtEightyThrowsTheRiderOffAsARagdollThatComesToRestAndTheRide
         EXPECT_EQ(s.rig->restCount(), crash);
         EXPECT_EQ(s.rider.root->transform().parent(), s.bike.mainBody);
         EXPECT_FLOAT_EQ(s.engine.time().timeScale(), 1.0f);
-        EXPECT_LT(Vector3::distance(s.rider.bone(RiderBone::RightHand)->position(), s.rider.rightHandTarget->position()),
-                  0.03f);
+        EXPECT_LT(
+            Vector3::distance(s.rider.bone(RiderBone::RightHand)->position(), s.rider.rightHandTarget->position()),
+            0.03f);
         EXPECT_LT(Vector3::distance(s.rider.bone(RiderBone::LeftHand)->position(), s.rider.leftHandTarget->position()),
                   0.03f);
-        EXPECT_LT(Vector3::distance(s.rider.bone(RiderBone::RightFoot)->position(), s.rider.rightFootTarget->position()),
-                  0.03f);
+        EXPECT_LT(
+            Vector3::distance(s.rider.bone(RiderBone::RightFoot)->position(), s.rider.rightFootTarget->position()),
+            0.03f);
         // The left foot is put on its peg above 30 km/h.
         s.rig->BikeAccelForward(1.0f);
         for (int i = 0; i < 500 && s.bike.drive->speed < 35.0f; ++i) s.engine.runFrame(kStep);

@@ -124,8 +124,8 @@ void Animator::solveChains() {
         if (!upper || !lower || !end) continue;
         const IkGoal& goal = goals_[i];
         if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-        TwoBoneIk::solve(*upper, *lower, *end, goal.position, goal.rotation, goal.positionWeight,
-                         goal.rotationWeight, transform().transformDirection(c.bendHint));
+        TwoBoneIk::solve(*upper, *lower, *end, goal.position, goal.rotation, goal.positionWeight, goal.rotationWeight,
+                         transform().transformDirection(c.bendHint));
     }
 }
 

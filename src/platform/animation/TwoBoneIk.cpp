@@ -9,8 +9,8 @@ namespace lanesplit {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;      // m: shorter vectors have no direction
-constexpr float kSlack = 1e-4f;     // m kept off full stretch and full fold
+constexpr float kTiny = 1e-6f;   // m: shorter vectors have no direction
+constexpr float kSlack = 1e-4f;  // m kept off full stretch and full fold
 
 // Turns a bone so that the world vector `from` (a child's offset as it is) points along `to`.
 void aim(Transform& bone, Vector3 from, Vector3 to) {
@@ -20,8 +20,8 @@ void aim(Transform& bone, Vector3 from, Vector3 to) {
 
 }  // namespace
 
-void TwoBoneIk::solve(Transform& upper, Transform& lower, Transform& end, Vector3 goalPosition,
-                      Quaternion goalRotation, float positionWeight, float rotationWeight, Vector3 bendHint) {
+void TwoBoneIk::solve(Transform& upper, Transform& lower, Transform& end, Vector3 goalPosition, Quaternion goalRotation,
+                      float positionWeight, float rotationWeight, Vector3 bendHint) {
     if (positionWeight > 0.0f) {
         const Vector3 a = upper.position();
         const Vector3 b = lower.position();
@@ -33,11 +33,12 @@ void TwoBoneIk::solve(Transform& upper, Transform& lower, Transform& end, Vector
         const float reach = toGoal.magnitude();
         if (upperLength > kTiny && lowerLength > kTiny && reach > kTiny) {
             const Vector3 along = toGoal / reach;
-            const float distance = std::clamp(reach, std::fabs(upperLength - lowerLength) + kSlack,
-                                              upperLength + lowerLength - kSlack);
-            const float cosine = std::clamp((upperLength * upperLength + distance * distance -
-                                             lowerLength * lowerLength) / (2.0f * upperLength * distance),
-                                            -1.0f, 1.0f);
+            const float distance =
+                std::clamp(reach, std::fabs(upperLength - lowerLength) + kSlack, upperLength + lowerLength - kSlack);
+            const float cosine =
+                std::clamp((upperLength * upperLength + distance * distance - lowerLength * lowerLength) /
+                               (2.0f * upperLength * distance),
+                           -1.0f, 1.0f);
             const float sine = std::sqrt(std::max(0.0f, 1.0f - cosine * cosine));
             // The middle joint goes to the side of the reach line the hint points to; a hint along
             // the line keeps the side the joint is on now.

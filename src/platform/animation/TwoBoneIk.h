@@ -14,8 +14,8 @@ class Transform;
 // to the goal (1).
 class TwoBoneIk {
 public:
-    static void solve(Transform& upper, Transform& lower, Transform& end, Vector3 goalPosition,
-                      Quaternion goalRotation, float positionWeight, float rotationWeight, Vector3 bendHint);
+    static void solve(Transform& upper, Transform& lower, Transform& end, Vector3 goalPosition, Quaternion goalRotation,
+                      float positionWeight, float rotationWeight, Vector3 bendHint);
 };
 
 }  // namespace lanesplit
