@@ -42,7 +42,11 @@ protected:
 };
 
 TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' '" LANESPLIT_CLI "' play --frames 90 --width " +
+    // The window system's libraries keep memory to the end (D-Bus, the X server's GL driver that SDL
+    // unloads), which a sanitizer build's leak check would count against the program: the leak
+    // check is off for this child alone; the renderer it shares is checked in the render tests.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" LANESPLIT_CLI
+                                "' play --frames 90 --width " +
                                 std::to_string(kWidth) + " --height " + std::to_string(kHeight) + " --screenshot '" +
                                 shot.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -83,7 +83,8 @@ HeadlessContext::~HeadlessContext() {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(context_));
     }
-    if (display) eglTerminate(display);
+    // The display stays initialised: EGL hands every context of the process the same one, and
+    // terminating it would unload the driver along with the memory it still holds.
 }
 
 std::string HeadlessContext::rendererName() const {
