@@ -1,5 +1,5 @@
-// Cost of one physics step per traffic car: the driver, the rigid body, four wheels and the
-// sensor trigger, for N cars cruising round large node loops. The wheel cars of physics_bench
+// Cost of one physics step per traffic car: the driver, the rigid body, four wheels, the two
+// anti-roll bars and the sensor trigger, for N cars cruising round large node loops. The wheel cars of physics_bench
 // (body and four wheels, no driver, no trigger) are the figure to compare with.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
