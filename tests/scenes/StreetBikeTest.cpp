@@ -143,15 +143,14 @@ TEST_F(StreetBike, TheBrakeHeldAtAStandstillReversesSlowly) {
 }
 
 TEST_F(StreetBike, SteeringNarrowsWithSpeedAndTheBikeLeansIntoTheTurn) {
-    const MotorbikeDrive& drive = *bike.drive;
     rig->BikeSteer(1.0f);
     run(1.0f);
-    EXPECT_NEAR(drive.steer, drive.bikeSetting.maxSteerAngle, 1e-3f);  // at a standstill
+    EXPECT_NEAR(bike.drive->steer, bike.drive->bikeSetting.maxSteerAngle, 1e-3f);  // at a standstill
     struct Case {
         float speed;     // km/h
         float maxSteer;  // degrees the full bar may give there
     };
-    float lastSteer = drive.bikeSetting.maxSteerAngle;
+    float lastSteer = bike.drive->bikeSetting.maxSteerAngle;
     for (const Case& c : {Case{40.0f, 15.0f}, Case{80.0f, 5.0f}, Case{140.0f, 2.0f}}) {
         SCOPED_TRACE(c.speed);
         fresh();
@@ -161,14 +160,14 @@ TEST_F(StreetBike, SteeringNarrowsWithSpeedAndTheBikeLeansIntoTheTurn) {
         rig->BikeSteer(1.0f);
         const float x0 = bike.root->transform().position().x;
         run(1.5f);
-        EXPECT_GT(drive.steer, 0.0f);
-        EXPECT_LT(drive.steer, c.maxSteer);
-        EXPECT_LT(drive.steer, lastSteer);
-        lastSteer = drive.steer;
+        EXPECT_GT(bike.drive->steer, 0.0f);
+        EXPECT_LT(bike.drive->steer, c.maxSteer);
+        EXPECT_LT(bike.drive->steer, lastSteer);
+        lastSteer = bike.drive->steer;
         EXPECT_GT(bike.root->transform().position().x, x0 + 1.0f);  // turned right
         EXPECT_LT(rollDegrees(), -5.0f);                            // leaning right (roll to the right is negative z)
         EXPECT_GT(rollDegrees(), -50.0f);                           // and still up
-        EXPECT_TRUE(drive.grounded);
+        EXPECT_TRUE(bike.drive->grounded);
     }
 }
 
