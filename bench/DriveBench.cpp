@@ -1,6 +1,7 @@
-// Cost of one physics step of a motorbike on flat asphalt at a steady 100 km/h: the street's bike
-// on the outside motorbike drive, and the proving ground's bike on the own bike physics
-// (BikeController) for comparison. Each also reports the heap calls of its steady steps.
+// Cost of one physics step of a motorbike cruising on flat asphalt: the street's bike on the
+// outside motorbike drive, and the proving ground's bike on the own bike physics (BikeController)
+// for comparison, each brought to 100 km/h and then held at a quarter throttle (it settles a
+// little above). Each also reports the heap calls of its steady steps and its speed at the end.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <benchmark/benchmark.h>
@@ -52,7 +53,7 @@ void MotorbikeDriveStep(benchmark::State& state) {
     MotorbikeDriveRig bike = MotorbikeDriveRig::build(engine.scene(), Street::bikeTuning(), {0.0f, 0.7f, 0.0f});
     bike.drive->accelFwd = 1.0f;
     while (bike.drive->speed < 100.0f) engine.runFrame(kStep);
-    bike.drive->accelFwd = 0.25f;  // holds about 100 km/h against the air
+    bike.drive->accelFwd = 0.25f;  // settles near 120 km/h against the air
     measure(state, engine, bike.root->transform());
     state.counters["speed_kmh"] = bike.drive->speed;
 }
@@ -65,7 +66,7 @@ void OwnBikeStep(benchmark::State& state) {
     BikeRig bike = BikeRig::build(engine.scene(), ProvingGround::bikeTuning(), ProvingGround::kStartPosition);
     record.Vertical = 0.9f;
     while (bike.controller->bikeSpeed < 100.0f) engine.runFrame(kStep);
-    record.Vertical = 0.25f;
+    record.Vertical = 0.25f;  // settles near 115 km/h
     measure(state, engine, bike.root->transform());
     state.counters["speed_kmh"] = bike.controller->bikeSpeed;
 }
