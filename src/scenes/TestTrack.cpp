@@ -1,5 +1,6 @@
 #include "scenes/TestTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -149,6 +150,22 @@ Sample sampleAt(float along) {
 // Right of a driving direction in the ground plane.
 Vector3 rightOf(Vector3 direction) { return {direction.z, 0.0f, -direction.x}; }
 
+// A sound loop synthesized for the track's clips: a buzz of a base tone and its next two
+// harmonics, whole periods long so it loops without a click.
+constexpr int kClipRate = 22050;  // samples per second, mono
+AudioClip& toneClip(Engine& engine, const std::string& name, float hertz, float seconds, float level) {
+    const int periods = std::max(1, static_cast<int>(hertz * seconds));
+    const int count = static_cast<int>(std::lround(static_cast<float>(periods) * kClipRate / hertz));
+    std::vector<float> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const float phase =
+            2.0f * kPi * static_cast<float>(periods) * static_cast<float>(i) / static_cast<float>(count);
+        samples[static_cast<std::size_t>(i)] =
+            level * (0.6f * std::sin(phase) + 0.3f * std::sin(2.0f * phase) + 0.1f * std::sin(3.0f * phase));
+    }
+    return engine.service<AssetStore>().create<AudioClip>(name, std::move(samples), 1, kClipRate);
+}
+
 Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
 }
@@ -261,7 +278,7 @@ ESSurfacePreset& buildSurfaces(Engine& engine) {
 void buildPickups(Engine& engine) {
     Scene& scene = engine.scene();
     Material& glow = paint(engine, "nitro", {0.1f, 0.6f, 1.0f, 1.0f});
-    AudioClip& sound = engine.service<AssetStore>().create<AudioClip>("nitro_pickup", 0.8f);
+    AudioClip& sound = toneClip(engine, "nitro_pickup", 880.0f, 0.4f, 0.5f);
     Transform& holder = scene.createObject("nitro pickups").transform();
     int index = 0;
     for (float along : TestTrack::kNitroAt) {
@@ -385,16 +402,16 @@ GameObject& buildCar(Engine& engine, ESSurfacePreset& surfaces) {
             bar.AntiRollFactor = kAntiRoll;
         });
     }
-    AssetStore& assets = engine.service<AssetStore>();
     car.addComponent<ESAudioSystem>([&](ESAudioSystem& sound) {
         sound.PitchModifier = kPitchModifier;
         sound.PitchMultiplier = kPitchMultiplier;
         sound.reverb = kReverb;
-        sound.enginesound = &assets.create<AudioClip>("car_engine", 2.0f);
-        sound.acceleratehigh = &assets.create<AudioClip>("car_accelerate_high", 2.0f);
-        sound.acceleratelow = &assets.create<AudioClip>("car_accelerate_low", 2.0f);
-        sound.deccelarate = &assets.create<AudioClip>("car_decelerate", 2.0f);
-        sound.idle = &assets.create<AudioClip>("car_idle", 2.0f);
+        // Tones at the engine's firing rate near 3000 rpm; the pitch moves them with the engine speed.
+        sound.enginesound = &toneClip(engine, "car_engine", 100.0f, 1.0f, 0.4f);
+        sound.acceleratehigh = &toneClip(engine, "car_accelerate_high", 100.0f, 1.0f, 0.5f);
+        sound.acceleratelow = &toneClip(engine, "car_accelerate_low", 100.0f, 1.0f, 0.35f);
+        sound.deccelarate = &toneClip(engine, "car_decelerate", 100.0f, 1.0f, 0.25f);
+        sound.idle = &toneClip(engine, "car_idle", 100.0f, 1.0f, 0.2f);
         sound.spatialblend = kSpatialBlend;
         sound._soundtype = ESAudioSystem::SoundType::Advanced;
     });
