@@ -1,6 +1,8 @@
-// Cost of one physics step per traffic car: the driver, the rigid body, four wheels, the two
-// anti-roll bars and the sensor trigger, for N cars cruising round large node loops. The wheel cars of physics_bench
-// (body and four wheels, no driver, no trigger) are the figure to compare with.
+// Cost of one physics step per traffic car: the driver, the rigid body, four wheels and the
+// sensor trigger, for N cars cruising round large node loops. The wheel cars of physics_bench
+// (body and four wheels, no driver, no trigger) are the figure to compare with. The same cars at
+// junction lights: two lights on every loop, their junctions run in turn by one signal cycler per
+// loop, so cars stop at red, queue and go on green.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <benchmark/benchmark.h>
@@ -12,12 +14,16 @@
 
 #include "HeapCounter.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/TrafficLightSignal.h"
+#include "platform/outside/TrafficSignalCycler.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/scene/Transform.h"
 #include "scenes/Highway.h"
 #include "traffic/ESNodeManager.h"
 #include "traffic/ESVehicleAI.h"
+#include "traffic/TrafficManager.h"
 
 namespace lanesplit {
 namespace {
@@ -29,6 +35,48 @@ constexpr float kNodeSpacing = 25.0f;   // m between nodes along a loop
 constexpr float kCarSpacing = 40.0f;    // m between cars along a loop: no sensor meets a car
 constexpr int kWarmUpSteps = 900;       // 18 s: every car up to its top speed
 constexpr int kWatchedSteps = 50;
+// At the lights the traffic settles into its pattern of queues over a few light cycles (21 s
+// each); the physics layer's contact lists and free lists grow to the largest queue seen, so the
+// heap calls are watched over a whole cycle after five.
+constexpr int kLightsWarmUpSteps = 5250;   // 105 s
+constexpr int kLightsWatchedSteps = 1050;  // 21 s
+// Junction lights: phase lengths of a few seconds, so that every watched cycle holds queues.
+constexpr float kLightGreen = 8.0f;                     // s
+constexpr float kLightAmber = 2.0f;                     // s
+constexpr float kLightClearance = 1.0f;                 // s
+constexpr float kLightRelease = 30.0f;                  // m
+constexpr Vector3 kLightZoneCentre{0.0f, 1.0f, -3.0f};  // m, light frame
+constexpr Vector3 kLightZoneSize{4.0f, 2.0f, 6.0f};     // m
+
+// Two junctions on a loop, at opposite nodes, run in turn by a cycler.
+void addLights(Scene& scene, const std::vector<Transform*>& nodes) {
+    std::vector<TrafficManager*> junctions;
+    for (std::size_t at : {std::size_t{0}, nodes.size() / 2}) {
+        GameObject& object = scene.createObject("light");
+        object.transform().setPosition(nodes[at]->position());
+        object.transform().lookAt(nodes[(at + 1) % nodes.size()]->position());
+        object.addComponent<BoxCollider>([](BoxCollider& zone) {
+            zone.setCenter(kLightZoneCentre);
+            zone.setSize(kLightZoneSize);
+            zone.setIsTrigger(true);
+        });
+        TrafficLightSignal& light = object.addComponent<TrafficLightSignal>([](TrafficLightSignal& l) {
+            l.amberTime = kLightAmber;
+            l.redTime = kLightGreen;
+            l.releaseDistance = kLightRelease;
+            l.stoppedSpeed = 0.5f;
+        });
+        junctions.push_back(&scene.createObject("junction").addComponent<TrafficManager>([&](TrafficManager& j) {
+            j.trafficlights.emplace_back(&light);
+        }));
+    }
+    scene.createObject("cycler").addComponent<TrafficSignalCycler>([&](TrafficSignalCycler& c) {
+        for (TrafficManager* j : junctions) c.junctions.emplace_back(j);
+        c.phaseTime = kLightGreen;
+        c.turnTime = kLightGreen + kLightAmber;
+        c.clearanceTime = kLightClearance;
+    });
+}
 
 // A closed chain of nodes round a circle, driven clockwise seen from above.
 std::vector<Transform*> buildLoop(Scene& scene, float radius) {
@@ -50,7 +98,7 @@ std::vector<Transform*> buildLoop(Scene& scene, float radius) {
     return nodes;
 }
 
-void TrafficCars(benchmark::State& state) {
+void runTraffic(benchmark::State& state, bool lights) {
     const int cars = static_cast<int>(state.range(0));
     Engine engine;
     engine.service<Physics>();
@@ -64,6 +112,7 @@ void TrafficCars(benchmark::State& state) {
     for (int loop = 0; placed < cars; ++loop) {
         const float radius = kInnerRadius + kLoopSpacing * static_cast<float>(loop);
         const std::vector<Transform*> nodes = buildLoop(scene, radius);
+        if (lights) addLights(scene, nodes);
         const int slots = static_cast<int>(2.0f * std::numbers::pi_v<float> * radius / kCarSpacing);
         for (int slot = 0; slot < slots && placed < cars; ++slot, ++placed) {
             const std::size_t at = nodes.size() * static_cast<std::size_t>(slot) / static_cast<std::size_t>(slots);
@@ -74,25 +123,44 @@ void TrafficCars(benchmark::State& state) {
             car.getComponent<ESVehicleAI>()->TargetNode = target;
         }
     }
-    for (int step = 0; step < kWarmUpSteps; ++step) engine.runFrame(kStep);
+    const int warmUp = lights ? kLightsWarmUpSteps : kWarmUpSteps;
+    const int watched = lights ? kLightsWatchedSteps : kWatchedSteps;
+    for (int step = 0; step < warmUp; ++step) engine.runFrame(kStep);
 
     // Heap calls of steady steps, counted apart from the timed loop.
     const long heapBefore = heapCalls();
-    for (int step = 0; step < kWatchedSteps; ++step) engine.runFrame(kStep);
-    const double heapPerStep = double(heapCalls() - heapBefore) / kWatchedSteps;
+    for (int step = 0; step < watched; ++step) engine.runFrame(kStep);
+    const double heapPerStep = double(heapCalls() - heapBefore) / watched;
     for (auto _ : state) engine.runFrame(kStep);  // one physics step a frame
     state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
+    if (lights) {
+        int held = 0;
+        for (const TrafficLightSignal* light : scene.findObjectsOfType<TrafficLightSignal>()) {
+            held += light->carsStoppedAtRed();
+        }
+        state.counters["stops_at_red"] = held;  // over the whole run: the lights do hold cars
+        return;
+    }
     float slowest = 1e9f;
     for (Transform* car : pool.children()) slowest = std::min(slowest, car->getComponent<ESVehicleAI>()->currentspeed);
     state.counters["slowest_car"] = slowest;  // driver speed unit: all still cruising
 }
 
+void TrafficCars(benchmark::State& state) { runTraffic(state, false); }
+void TrafficCarsAtLights(benchmark::State& state) { runTraffic(state, true); }
+
 BENCHMARK(TrafficCars)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(TrafficCarsAtLights)
+    ->Arg(10)
+    ->Arg(100)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
