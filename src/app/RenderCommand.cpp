@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/BuiltInRides.h"
 #include "app/CommandText.h"
-#include "app/DemoRide.h"
 #include "app/FdOutput.h"
 #include "app/RenderOutput.h"
 #include "app/RideAds.h"
@@ -16,8 +16,13 @@
 #include "app/RideSummary.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
+#include "app/ScriptedTouchInput.h"
+#include "app/TouchScript.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RiderHubDriveInput.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/render/Camera.h"
@@ -121,7 +126,8 @@ std::string RenderCommand::help() {
            "Rides a scene headless as 'lanesplit ride' does and draws every frame through a camera with\n"
            "OpenGL (EGL without a display; Mesa's software renderer where there is no GPU).\n"
            "\n"
-           "options (with the ride's --scene, --seconds, --seed, --input, --ads, --consent, --quiet):\n"
+           "options (with the ride's --scene, --seconds, --seed, --input, --touch, --ads, --consent,\n"
+           "--audio FILE (the ride's sound as a WAV, and in the video), --quiet):\n"
            "  --width W         picture width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H        picture height in pixels, 16 to 7680 (default 720)\n"
            "  --fps F           frames per second of game time, 10 to 1000 (default 30)\n"
@@ -175,11 +181,20 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     std::optional<RiderInputScript> script =
-        options.inputPath.empty() ? RiderInputScript::parse(demoRideScript(), "built-in demonstration", error)
-                                  : RiderInputScript::load(options.inputPath, error);
+        options.inputPath.empty()
+            ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
+            : RiderInputScript::load(options.inputPath, error);
     if (!script) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
+    }
+    std::optional<TouchScript> touches;
+    if (!options.touchPath.empty()) {
+        touches = TouchScript::load(options.touchPath, error);
+        if (!touches) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
     }
     Engine engine;
     registerBuiltInScenes(engine.scenes());
@@ -194,6 +209,18 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (!engine.loadSceneNow(options.scene)) {
         return badUsage(err,
                         "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
+    }
+    if (touches) {
+        ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
+        presses.setScript(std::move(*touches));
+        // The touches ride: the record's adapter would overwrite the buttons' commands every step.
+        for (RiderHubDriveInput* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) {
+            adapter->setEnabled(false);
+        }
+        if (const std::string missing = presses.missingButton(); !missing.empty()) {
+            return badUsage(
+                err, options.touchPath + ":" + missing + " is no on-screen button of scene '" + options.scene + "'");
+        }
     }
     controlHub* record = findRiderInputRecord(engine.scene());
     if (!options.inputPath.empty() && !record) {
@@ -234,6 +261,14 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
 
+    WavWriter audioFile;
+    if (!options.audioPath.empty()) {
+        if (!audioFile.open(options.audioPath, error) || !engine.service<AudioSystem>().setSink(&audioFile, error)) {
+            err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
+            return kFailed;
+        }
+    }
+
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
     }
@@ -261,8 +296,13 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": " << error << "\n";
             return kFailed;
         }
+        if (audioFile.failed()) {
+            err << kName << ": cannot write " << options.audioPath << ": " << audioFile.reason() << "\n";
+            return kFailed;
+        }
         if (stopRequested) {
             stopRequested = 0;
+            audioFile.abandon();
             err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
                 << format("%.1f", options.seconds) << " s; nothing written\n";
             return kFailed;
@@ -273,7 +313,14 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": frame " << (frame + 1) << " of " << frames << "\n";
         }
     }
-    if (!output.finish(error)) {
+    if (audioFile.isOpen()) {
+        if (!audioFile.commit(error)) {
+            err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
+            return kFailed;
+        }
+    }
+    // The video takes the ride's sound when there is one.
+    if (!output.finish(options.audioPath, error)) {
         err << kName << ": " << error << "\n";
         return kFailed;
     }

@@ -82,6 +82,7 @@ bool RenderOutput::openFrames(const std::string& directory, std::string& error) 
 bool RenderOutput::openVideo(const std::string& file, const std::string& ffmpeg, int width, int height, double fps,
                              std::string& error) {
     videoFile_ = file;
+    ffmpegPath_ = ffmpeg;
     videoTemporary_ = directoryOf(file) + "/." + baseOf(file) + ".partial-" + std::to_string(::getpid());
     // The temporary is made here, so an unwritable place is reported before any frame is drawn.
     const int probe = ::open(videoTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -169,8 +170,42 @@ bool RenderOutput::closeVideo(std::string& error) {
     return false;
 }
 
-bool RenderOutput::finish(std::string& error) {
-    if (!closeVideo(error)) {
+bool RenderOutput::muxAudio(const std::string& audio, std::string& error) {
+    const std::string muxed = videoTemporary_ + ".sound";
+    std::vector<std::string> args{ffmpegPath_,     "-hide_banner", "-loglevel", "error", "-y",  "-i",
+                                  videoTemporary_, "-i",           audio,       "-map",  "0:v", "-map",
+                                  "1:a",           "-c:v",         "copy",      "-c:a",  "aac", "-b:a",
+                                  "192k",          "-f",           "mp4",       muxed};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        error = "cannot start ffmpeg: " + systemError();
+        return false;
+    }
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_RDWR);
+        if (quiet >= 0) {
+            ::dup2(quiet, STDIN_FILENO);
+            ::dup2(quiet, STDOUT_FILENO);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::rename(muxed.c_str(), videoTemporary_.c_str()) != 0) {
+        ::unlink(muxed.c_str());
+        error = "ffmpeg could not add the sound of " + audio + " to " + videoFile_;
+        return false;
+    }
+    return true;
+}
+
+bool RenderOutput::finish(const std::string& audio, std::string& error) {
+    if (!closeVideo(error) || (!videoTemporary_.empty() && !audio.empty() && !muxAudio(audio, error))) {
         abandon();
         return false;
     }

@@ -29,8 +29,9 @@ public:
 
     // One frame, RGB rows from the top; false with the reason (ffmpeg gone, disk full).
     bool add(int width, int height, const std::vector<std::uint8_t>& rgb, std::string& error);
-    // Puts everything in place; false with the reason, the temporaries then removed.
-    bool finish(std::string& error);
+    // Puts everything in place, the video with the sound of the WAV file `audio` muxed in when one
+    // is given; false with the reason, the temporaries then removed.
+    bool finish(const std::string& audio, std::string& error);
     // Removes the temporaries.
     void abandon();
 
@@ -38,12 +39,14 @@ public:
 
 private:
     bool closeVideo(std::string& error);
+    bool muxAudio(const std::string& audio, std::string& error);
 
     std::string framesDirectory_;
     std::string framesTemporary_;
     std::vector<std::string> frameNames_;
     std::string videoFile_;
     std::string videoTemporary_;
+    std::string ffmpegPath_;
     pid_t ffmpeg_ = -1;
     int pipe_ = -1;
     int frames_ = 0;

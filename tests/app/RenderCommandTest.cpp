@@ -172,6 +172,23 @@ TEST_F(Render, TheVideoHasEveryFrameAndTheRideLength) {
     EXPECT_NE(facts.find("nb_read_frames=30\n"), std::string::npos) << facts;
     EXPECT_NE(facts.find("duration=2.0"), std::string::npos) << facts;
     EXPECT_EQ(namesIn(root), std::vector<std::string>{"ride.mp4"});
+
+    // With the ride's sound: the WAV, and the video carries it as a second stream as long.
+    const fs::path sound = root / "ride.wav";
+    const Result heard = render({"--seconds", "2", "--fps", "15", "--width", "160", "--height", "96", "--quiet",
+                                 "--video", video.string(), "--audio", sound.string()});
+    ASSERT_EQ(heard.code, RenderCommand::kDone) << heard.err;
+    std::string streams;
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 '" + video.string() + "'";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) streams += buffer;
+        ::pclose(pipe);
+    }
+    EXPECT_NE(streams.find("video,2.0"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio,2.0"), std::string::npos) << streams;
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"ride.mp4", "ride.wav"}));
 }
 
 TEST_F(Render, BadInputExitsTwoAndLeavesNothingNamedFinished) {

@@ -1,0 +1,18 @@
+#include "app/BuiltInRides.h"
+
+#include "app/DemoRide.h"
+#include "app/PedalParkRide.h"
+#include "app/TestTrackRide.h"
+#include "scenes/PedalPark.h"
+#include "scenes/Street.h"
+#include "scenes/TestTrack.h"
+
+namespace lanesplit {
+
+const char* builtInRideFor(const std::string& scene) {
+    if (scene == PedalPark::kName) return pedalParkRideScript();
+    if (scene == TestTrack::kName) return testTrackRideScript();
+    return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
+}
+
+}  // namespace lanesplit
