@@ -2,7 +2,9 @@
 #   platform (0)  <-  bike, traffic, rider, shell (1)  <-  outside (2)  <-  rigs (3)  <-  scenes (4)  <-  app (5)
 # A file may include its own floor and those below it. Bullet belongs to the physics area of the
 # engine layer: its headers are included only there, and the Bullet-facing headers of that area
-# (platform/physics/bullet/) only by the physics area itself. Usage: cmake -DROOT=<project root> -P CheckLayers.cmake
+# (platform/physics/bullet/) only by the physics area itself. The other libraries the engine layer
+# wraps have one owner each as well: OpenAL the audio area, OpenGL, EGL, libpng and SDL_ttf the
+# renderer, SDL and Dear ImGui the program's window. Usage: cmake -DROOT=<project root> -P CheckLayers.cmake
 
 function(floor_of path result)
   if(path MATCHES "^platform/")
@@ -20,6 +22,32 @@ function(floor_of path result)
   else()
     set(${result} -1 PARENT_SCOPE)
   endif()
+endfunction()
+
+# Pairs of (library header pattern, the source folder that may include it, what the library is).
+set(library_owners
+  "^(bt|Bullet|LinearMath)" "^platform/physics/" "Bullet"
+  "^AL/" "^platform/audio/" "OpenAL"
+  "^(GL|EGL|GLES[0-9]*)/" "^platform/render/gl/" "OpenGL"
+  "^png\\.h$" "^platform/render/gl/" "libpng"
+  "^SDL2/SDL_ttf\\.h$" "^platform/render/gl/" "SDL_ttf"
+  "^SDL2/" "^app/" "SDL"
+  "^imgui" "^app/" "Dear ImGui")
+
+function(check_library_header source header result)
+  set(fault "")
+  set(remaining ${library_owners})
+  while(remaining)
+    list(POP_FRONT remaining pattern owner library)
+    if(header MATCHES "${pattern}")
+      if(NOT source MATCHES "${owner}")
+        string(REGEX REPLACE "\\^" "" folder "${owner}")
+        set(fault "src/${source}: includes ${library}'s ${header} outside ${folder}")
+      endif()
+      break()
+    endif()
+  endwhile()
+  set(${result} "${fault}" PARENT_SCOPE)
 endfunction()
 
 if(NOT DEFINED ROOT)
@@ -45,10 +73,10 @@ foreach(source IN LISTS sources)
       elseif(included MATCHES "^platform/physics/bullet/" AND NOT source MATCHES "^platform/physics/")
         list(APPEND faults "src/${source}: includes ${included}, which only the physics area may include")
       endif()
-    elseif(line MATCHES "#[ \t]*include[ \t]*<((bt|Bullet|LinearMath)[^>]*)>")
-      set(bullet_header ${CMAKE_MATCH_1})
-      if(NOT source MATCHES "^platform/physics/")
-        list(APPEND faults "src/${source}: includes Bullet's ${bullet_header} outside platform/physics/")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      check_library_header(${source} ${CMAKE_MATCH_1} fault)
+      if(fault)
+        list(APPEND faults "${fault}")
       endif()
     endif()
   endforeach()
