@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/gl/CameraView.h"
 #include "platform/render/gl/MeshShapes.h"
+#include "platform/render/gl/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -71,6 +72,22 @@ TEST_F(Projection, AnOrthographicCameraKeepsSizesWithDistance) {
         EXPECT_NEAR(pixel->x, 120.0f, 1e-3f);  // 10 px a metre
         EXPECT_NEAR(pixel->y, 25.0f, 1e-3f);
     }
+}
+
+TEST(MainCamera, TheTaggedMainCameraBeforeAnOverlayOfHigherDepth) {
+    Engine engine;
+    auto add = [&](const char* name, float depth) -> Camera& {
+        return engine.scene().createObject(name).addComponent<Camera>([&](Camera& c) { c.depth = depth; });
+    };
+    Camera& minimap = add("minimap", 5.0f);
+    Camera& main = add("main", 0.0f);
+    Camera& spare = add("spare", -1.0f);
+    EXPECT_EQ(Renderer::mainCamera(engine.scene()), &minimap);  // no tag: the highest depth
+    main.gameObject().setTag("MainCamera");
+    EXPECT_EQ(Renderer::mainCamera(engine.scene()), &main);
+    EXPECT_EQ(Renderer::cameras(engine.scene()), (std::vector<Camera*>{&spare, &main, &minimap}));
+    main.setEnabled(false);
+    EXPECT_EQ(Renderer::mainCamera(engine.scene()), &minimap);
 }
 
 TEST(MeshShapes, NamesPickShapesAndShapesFillTheirBox) {

@@ -647,6 +647,9 @@ std::vector<Camera*> Renderer::cameras(const Scene& scene) {
 
 Camera* Renderer::mainCamera(const Scene& scene) {
     const std::vector<Camera*> all = cameras(scene);
+    for (auto camera = all.rbegin(); camera != all.rend(); ++camera) {
+        if ((*camera)->gameObject().tag() == "MainCamera") return *camera;
+    }
     return all.empty() ? nullptr : all.back();
 }
 

@@ -30,7 +30,9 @@ public:
 
     // The scene's active, enabled cameras by depth, the highest last.
     static std::vector<Camera*> cameras(const Scene& scene);
-    // The camera a picture shows by default: the enabled one with the highest depth, or null.
+    // The camera a picture shows by default: of the enabled ones, the highest-depth one tagged
+    // "MainCamera", else the highest-depth one (a minimap camera drawn over the main view has no
+    // corner of its own here, so it never replaces the main view), or null.
     static Camera* mainCamera(const Scene& scene);
 
     // What could not be drawn, once (a missing font, say); empty when all went well.
