@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: lanesplit <command> [options]\n"
     "\n"
-    "Lanesplit runs the game's scenes headless.\n"
+    "Lanesplit runs the game's scenes: headless, drawn to pictures, or in a window.\n"
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
