@@ -1,6 +1,7 @@
 #include "platform/render/gl/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -253,11 +254,22 @@ struct Renderer::Impl {
     GLuint pictureFramebuffer = 0, pictureTexture = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
     GLuint flatVao = 0, flatVbo = 0, emptyVao = 0;
-    std::map<std::string, Geometry> shapes;
+    std::map<std::string, Geometry> shapes;  // by shape and box: assets of one shape share it
+    struct MeshEntry {
+        std::string name;
+        Vector3 center;
+        Vector3 size;
+        const Geometry* geometry = nullptr;
+    };
+    std::unordered_map<int, MeshEntry> meshes;         // by mesh asset instance id
     std::unordered_map<int, Geometry> colliderMeshes;  // by mesh collider instance id
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases;
     std::vector<DrawItem> opaque, translucent;
     std::vector<PointLight> points;
+    struct PointSlot {
+        GLint position, color, range;  // uniform locations of one point light
+    };
+    std::array<PointSlot, kMaxPointLights> pointSlots{};
     std::vector<FlatVertex> flat;
     std::vector<float> upload;
 
@@ -269,6 +281,13 @@ struct Renderer::Impl {
         depthProgram = program(kDepthVertex, kDepthFragment, problem);
         flatProgram = program(kFlatVertex, kFlatFragment, problem);
         postProgram = program(kPostVertex, kPostFragment, problem);
+        for (int i = 0; i < kMaxPointLights; ++i) {
+            const std::string index = "[" + std::to_string(i) + "]";
+            pointSlots[static_cast<std::size_t>(i)] = {
+                glGetUniformLocation(sceneProgram, ("uPointPosition" + index).c_str()),
+                glGetUniformLocation(sceneProgram, ("uPointColor" + index).c_str()),
+                glGetUniformLocation(sceneProgram, ("uPointRange" + index).c_str())};
+        }
 
         glGenFramebuffers(1, &shadowFramebuffer);
         glGenTextures(1, &shadowTexture);
@@ -349,7 +368,18 @@ struct Renderer::Impl {
         return g;
     }
 
+    // The geometry a mesh asset is drawn with, looked up by the asset first so that a steady frame
+    // builds no key.
     const Geometry& shape(const Mesh& mesh) {
+        MeshEntry& entry = meshes[mesh.instanceId()];
+        if (entry.geometry && entry.name == mesh.name && entry.center == mesh.center && entry.size == mesh.size) {
+            return *entry.geometry;
+        }
+        entry = {mesh.name, mesh.center, mesh.size, &buildShape(mesh)};
+        return *entry.geometry;
+    }
+
+    const Geometry& buildShape(const Mesh& mesh) {
         const MeshShapes::Shape kind = MeshShapes::shapeFor(mesh.name);
         char key[160];
         std::snprintf(key, sizeof key, "%d %a %a %a %a %a %a", static_cast<int>(kind), mesh.center.x, mesh.center.y,
@@ -718,12 +748,10 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         glUniform1i(glGetUniformLocation(p, "uPointCount"), count);
         for (int i = 0; i < count; ++i) {
             const PointLight& light = r.points[static_cast<std::size_t>(i)];
-            const std::string index = "[" + std::to_string(i) + "]";
-            glUniform3f(glGetUniformLocation(p, ("uPointPosition" + index).c_str()), light.position.x, light.position.y,
-                        light.position.z);
-            glUniform3f(glGetUniformLocation(p, ("uPointColor" + index).c_str()), light.color.r, light.color.g,
-                        light.color.b);
-            glUniform1f(glGetUniformLocation(p, ("uPointRange" + index).c_str()), light.range);
+            const Impl::PointSlot& slot = r.pointSlots[static_cast<std::size_t>(i)];
+            glUniform3f(slot.position, light.position.x, light.position.y, light.position.z);
+            glUniform3f(slot.color, light.color.r, light.color.g, light.color.b);
+            glUniform1f(slot.range, light.range);
         }
         const GLint model = glGetUniformLocation(p, "uModel");
         const GLint normal = glGetUniformLocation(p, "uNormalMatrix");
