@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/outside/CameraPostEffects.h"
@@ -46,9 +47,13 @@ protected:
         engine.service<RenderSettings>().setShadowDistance(0.0f);
     }
 
-    void draw(Color sky) {
+    void draw(Color sky, bool dark = false) {
         RendererSettings settings;
         settings.sky = sky;
+        if (dark) {
+            settings.ambient = Color::black();
+            settings.sunIntensity = 0.0f;
+        }
         renderer = std::make_unique<Renderer>(settings);
         context->bind();
         renderer->draw(engine, &camera, kWidth, kHeight);
@@ -133,6 +138,39 @@ TEST_F(Drawing, TheGuiPassIsDrawnOnTop) {
         for (int x = 90; x < 150; ++x) white += at(x, y).r > 200 && at(x, y).g > 200 ? 1 : 0;
     EXPECT_GT(white, 10);
     EXPECT_LT(open.r, 120);  // no text outside the label
+}
+
+TEST_F(Drawing, LampsGlowAndPointLightsLightWhatIsNear) {
+    // In the dark: a lamp (a light of its own) on the left, a plain box on the right.
+    const Vector3 lampAt{-2.0f, 0.0f, 10.0f};
+    const Vector3 boxAt{2.0f, 0.0f, 10.0f};
+    GameObject& lamp = box(lampAt, Color::red(), {1.0f, 1.0f, 1.0f});
+    Light& light = lamp.addComponent<Light>([](Light& l) {
+        l.color = Color::red();
+        l.intensity = 1.0f;
+        l.range = 3.0f;  // m: short of the box 4 m away
+    });
+    box(boxAt, Color::white(), {1.0f, 1.0f, 1.0f});
+    const CameraView view(camera, kWidth, kHeight);
+    const auto lampPixel = *view.project(lampAt + Vector3{0.0f, 0.0f, -0.5f});
+    const auto boxPixel = *view.project(boxAt + Vector3{0.0f, 0.0f, -0.5f});
+    auto lampShows = [&] { return at(static_cast<int>(lampPixel.x), static_cast<int>(lampPixel.y)); };
+    auto boxShows = [&] { return at(static_cast<int>(boxPixel.x), static_cast<int>(boxPixel.y)); };
+
+    draw(Color::black(), true);
+    EXPECT_GT(lampShows().r, 200);  // glowing
+    EXPECT_EQ(boxShows().r, 0);     // out of the lamp's reach, nothing lights it
+
+    light.range = 8.0f;  // m: now the box is within reach, lit red on the side facing the lamp
+    draw(Color::black(), true);
+    int litPixels = 0;
+    const int y = static_cast<int>(boxPixel.y);
+    for (int x = kWidth / 2; x < kWidth; ++x) litPixels += at(x, y).r > 20 && at(x, y).g < 10 ? 1 : 0;
+    EXPECT_GT(litPixels, 0);
+
+    light.setEnabled(false);  // off: the lamp is a dark surface like any other
+    draw(Color::black(), true);
+    EXPECT_EQ(lampShows().r, 0);
 }
 
 }  // namespace
