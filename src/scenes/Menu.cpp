@@ -28,12 +28,21 @@ constexpr float kRoadThickness = 0.5f;
 constexpr Vector3 kCameraOffset{0.0f, 6.0f, -8.0f};  // metres
 constexpr float kCameraPitch = 18.0f;                // degrees, nose down
 
-// A drawn part of a tile: a mesh with one material, at a local position.
-void addPart(Engine& engine, GameObject& tile, const std::string& name, Vector3 localPosition, Color color) {
+// Drawn sizes, metres: lamp posts, the rows of trees, the centre line.
+constexpr Vector3 kLampPostSize{0.3f, 8.0f, 0.3f};
+constexpr Vector3 kTreeRowSize{4.0f, 6.0f, 50.0f};
+constexpr Vector3 kCentreLineSize{0.2f, 0.02f, 50.0f};
+
+// A drawn part of a tile: a mesh of a shape filling `size` (metres) around the part, with one
+// material, at a local position.
+void addPart(Engine& engine, GameObject& tile, const std::string& name, Vector3 localPosition, Color color,
+             const std::string& shape, Vector3 size, Vector3 center = Vector3::zero()) {
     AssetStore& assets = engine.service<AssetStore>();
     GameObject& part = engine.scene().createObject(name, &tile.transform());
     part.transform().setLocalPosition(localPosition);
-    Mesh& mesh = assets.create<Mesh>(name, 1);
+    Mesh& mesh = assets.create<Mesh>(shape, 1);
+    mesh.size = size;
+    mesh.center = center;
     Material& material = assets.create<Material>(name, color);
     part.addComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = &mesh; });
     part.addComponent<MeshRenderer>().setSharedMaterial(&material);
@@ -48,7 +57,8 @@ GameObject& addTileTemplate(Engine& engine, const std::string& name) {
         box.setCenter({0.0f, -kRoadThickness / 2.0f, 0.0f});
         box.setSize({kRoadWidth, kRoadThickness, Move::kTileLength});
     });
-    addPart(engine, tile, name + " Surface", Vector3::zero(), {0.25f, 0.25f, 0.27f, 1.0f});
+    addPart(engine, tile, name + " Surface", Vector3::zero(), {0.25f, 0.25f, 0.27f, 1.0f}, "box",
+            {kRoadWidth, kRoadThickness, Move::kTileLength}, {0.0f, -kRoadThickness / 2.0f, 0.0f});
     return tile;
 }
 
@@ -65,13 +75,14 @@ void Menu::build(Engine& engine) {
 
     // Three distinct stretches, so the no-repeat rule has a real choice.
     GameObject& straight = addTileTemplate(engine, "Road Straight");
-    addPart(engine, straight, "Lane Markings", {0.0f, 0.01f, 0.0f}, Color::white());
+    addPart(engine, straight, "Lane Markings", {0.0f, 0.01f, 0.0f}, Color::white(), "box", kCentreLineSize);
     GameObject& lamps = addTileTemplate(engine, "Road Lamps");
-    addPart(engine, lamps, "Lamp Post Left", {-8.0f, 4.0f, -15.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
-    addPart(engine, lamps, "Lamp Post Right", {8.0f, 4.0f, 10.0f}, {0.6f, 0.6f, 0.6f, 1.0f});
+    addPart(engine, lamps, "Lamp Post Left", {-8.0f, 4.0f, -15.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, "cylinder",
+            kLampPostSize);
+    addPart(engine, lamps, "Lamp Post Right", {8.0f, 4.0f, 10.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, "cylinder", kLampPostSize);
     GameObject& trees = addTileTemplate(engine, "Road Trees");
-    addPart(engine, trees, "Tree Row Left", {-12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
-    addPart(engine, trees, "Tree Row Right", {12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f});
+    addPart(engine, trees, "Tree Row Left", {-12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f}, "box", kTreeRowSize);
+    addPart(engine, trees, "Tree Row Right", {12.0f, 3.0f, 0.0f}, {0.15f, 0.45f, 0.15f, 1.0f}, "box", kTreeRowSize);
     for (GameObject* tile : {&straight, &lamps, &trees}) tile->setActive(false);
 
     GameObject& flyover = scene.createObject("Flyover");
