@@ -47,11 +47,18 @@ std::vector<Color32> paintPalette() {
 // Length of the looping idle engine sound, seconds.
 constexpr float kIdleClipLength = 2.0f;
 
-MeshRenderer& addPart(Engine& engine, GameObject& parent, const std::string& name, Vector3 localPosition, Color color) {
+// Drawn sizes of the show bike's parts, metres.
+constexpr Vector3 kBodySize{0.4f, 0.5f, 1.3f};
+constexpr Vector3 kWheelSize{0.16f, 2.0f * kWheelRadius, 2.0f * kWheelRadius};
+
+// A part drawn as a shape filling `size` (metres) around it.
+MeshRenderer& addPart(Engine& engine, GameObject& parent, const std::string& name, Vector3 localPosition, Color color,
+                      const std::string& shape, Vector3 size) {
     AssetStore& assets = engine.service<AssetStore>();
     GameObject& part = engine.scene().createObject(name, &parent.transform());
     part.transform().setLocalPosition(localPosition);
-    Mesh& mesh = assets.create<Mesh>(name, 1);
+    Mesh& mesh = assets.create<Mesh>(shape, 1);
+    mesh.size = size;
     Material& material = assets.create<Material>(name, color);
     part.addComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = &mesh; });
     MeshRenderer& renderer = part.addComponent<MeshRenderer>();
@@ -92,11 +99,12 @@ void Garage::build(Engine& engine) {
     // The show bike stands on the stand, its wheels resting on its top.
     GameObject& bike = scene.createObject("Bike");
     bike.transform().setPosition({0.0f, kStandHeight, 0.0f});
-    MeshRenderer& body = addPart(engine, bike, "Body", {0.0f, kWheelRadius + 0.35f, 0.0f}, kBodyColor);
-    MeshRenderer& front =
-        addPart(engine, bike, "Front Wheel", {0.0f, kWheelRadius, kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
-    MeshRenderer& rear =
-        addPart(engine, bike, "Rear Wheel", {0.0f, kWheelRadius, -kWheelbase / 2.0f}, {0.05f, 0.05f, 0.05f, 1.0f});
+    MeshRenderer& body =
+        addPart(engine, bike, "Body", {0.0f, kWheelRadius + 0.35f, 0.0f}, kBodyColor, "box", kBodySize);
+    MeshRenderer& front = addPart(engine, bike, "Front Wheel", {0.0f, kWheelRadius, kWheelbase / 2.0f},
+                                  {0.05f, 0.05f, 0.05f, 1.0f}, "wheel", kWheelSize);
+    MeshRenderer& rear = addPart(engine, bike, "Rear Wheel", {0.0f, kWheelRadius, -kWheelbase / 2.0f},
+                                 {0.05f, 0.05f, 0.05f, 1.0f}, "wheel", kWheelSize);
     // Paint: the body's one slot; the wheels keep their black unless a scene asks for painted rims.
     ExtraVisualConfig& paint = bike.addComponent<ExtraVisualConfig>([&](ExtraVisualConfig& p) {
         p.hasSecond = false;
