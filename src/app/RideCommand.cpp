@@ -32,6 +32,8 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
@@ -143,6 +145,9 @@ std::string RideCommand::help() {
                "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
                "                    3.6128316; its target node as chain/node; braking 0/1), replaced like\n"
                "                    --telemetry; needs a scene with traffic\n"
+               "  --audio FILE      write the ride's sound to FILE, a WAV (16-bit stereo, 48 kHz) as heard\n"
+               "                    from the scene's camera, one frame's real time of sound per frame;\n"
+               "                    replaced like --telemetry\n"
                "  --ads FILE        the simulated ads SDK's script (default: every ad fills after a short\n"
                "                    latency, nobody clicks); one setting a line, see below\n"
                "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
@@ -197,7 +202,9 @@ std::string RideCommand::help() {
            "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic, and the\n"
            "ads' (ads_requests, ads_requests_npa: those asking for non-personalised ads,\n"
            "ads_banners_shown, ads_interstitials_shown, ads_rewards_paid, ads_failed_loads) for a\n"
-           "scene with an ads manager. A scene\n"
+           "scene with an ads manager, and with --audio: audio_file_seconds (the WAV's length),\n"
+           "audio_peak_dbfs (its loudest sample, dB below full scale), audio_clipped_samples (samples\n"
+           "beyond full scale, clamped) and audio_peak_voices (the most sounds mixed at once). A scene\n"
            "without a BikeController runs without the bike's keys; --input then needs an object\n"
            "\"gameScenario\" with a controlHub, and --telemetry a bike on the outside motorbike drive\n"
            "(the street's). Such a bike's ride adds distance_m, top_speed_kmh, top_gear, rider_crashes\n"
@@ -246,6 +253,11 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     for (const std::string& other : {options.inputPath, options.telemetryPath}) {
         if (!other.empty() && !options.trafficPath.empty() && sameFile(other, options.trafficPath)) {
             return badUsage(err, "--traffic " + options.trafficPath + " is the same file as " + other);
+        }
+    }
+    for (const std::string& other : {options.inputPath, options.telemetryPath, options.trafficPath}) {
+        if (!other.empty() && !options.audioPath.empty() && sameFile(other, options.audioPath)) {
+            return badUsage(err, "--audio " + options.audioPath + " is the same file as " + other);
         }
     }
 
@@ -347,6 +359,23 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return kFailed;
     };
 
+    WavWriter audioFile;
+    if (!options.audioPath.empty()) {
+        std::string reason;
+        if (!audioFile.open(options.audioPath, reason)) {
+            err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
+            return kFailed;
+        }
+        if (!engine.service<AudioSystem>().setSink(&audioFile, reason)) {
+            err << kName << ": cannot mix the sound for " << options.audioPath << ": " << reason << "\n";
+            return kFailed;
+        }
+    }
+    auto audioFailed = [&](const std::string& reason) {
+        err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
+        return kFailed;
+    };
+
     // The script is the rider: keyboard inputs in the scene would overwrite its values every frame.
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
@@ -380,14 +409,17 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         engine.runFrame(frameDelta);
         if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
         if (trafficFile.failed()) return trafficFailed(trafficFile.reason());
+        if (audioFile.failed()) return audioFailed(audioFile.reason());
         if (stopRequested) {
             stopRequested = 0;
             telemetryFile.abandon();
             trafficFile.abandon();
+            audioFile.abandon();
             err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
                 << format("%.1f", options.seconds) << " s"
                 << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written")
-                << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written") << "\n";
+                << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written")
+                << (options.audioPath.empty() ? "" : ", " + options.audioPath + " not written") << "\n";
             return kFailed;
         }
         if (!options.quiet && secondsSince(start) >= nextProgress) {
@@ -405,6 +437,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         std::string reason;
         if (!trafficFile.commit(reason)) return trafficFailed(reason);
     }
+    if (audioFile.isOpen()) {
+        std::string reason;
+        if (!audioFile.commit(reason)) return audioFailed(reason);
+    }
 
     RideSummary summary;
     const double simulated = engine.time().frameTime();
@@ -421,6 +457,14 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         summary.add("restarts", static_cast<long long>(recorder->restarts()));
     }
     for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
+    if (!options.audioPath.empty()) {
+        summary.add("audio_file_seconds", audioFile.seconds(), 3);
+        // Silence has no level in dB; it reads as the 16-bit floor.
+        summary.add("audio_peak_dbfs", std::max(audioFile.peakDbfs(), -96.3), 1);
+        summary.add("audio_clipped_samples", audioFile.clippedSamples());
+        const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
+        summary.add("audio_peak_voices", static_cast<long long>(mixer ? mixer->peakVoiceCount() : 0));
+    }
     summary.print(out);
     out.flush();
     if (!out) {
