@@ -18,10 +18,31 @@ void RagdollSwitch::set(Transform& root, bool active) {
 void RagdollSwitch::collect(GameObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components()) {
-        if (auto* body = dynamic_cast<Rigidbody*>(component.get())) bodies_.push_back(body);
-        else if (auto* collider = dynamic_cast<Collider*>(component.get())) colliders_.push_back(collider);
+        Component& c = *component;
+        switch (kindOf(c)) {
+            case Kind::Body:
+                bodies_.push_back(static_cast<Rigidbody*>(&c));
+                break;
+            case Kind::Collider:
+                colliders_.push_back(static_cast<Collider*>(&c));
+                break;
+            case Kind::Other:
+                break;
+        }
     }
     for (Transform* child : object.transform().children()) collect(child->gameObject());
+}
+
+RagdollSwitch::Kind RagdollSwitch::kindOf(Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (std::size_t i = 0; i < knownCount_; ++i) {
+        if (known_[i].type == type) return known_[i].kind;
+    }
+    Kind kind = Kind::Other;
+    if (dynamic_cast<Rigidbody*>(&component)) kind = Kind::Body;
+    else if (dynamic_cast<Collider*>(&component)) kind = Kind::Collider;
+    if (knownCount_ < known_.size()) known_[knownCount_++] = {type, kind};
+    return kind;
 }
 
 }  // namespace lanesplit

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 namespace lanesplit {
 
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -13,15 +17,27 @@ class Transform;
 // descendants are collected anew on every call (into lists kept from call to call, so a steady
 // physics step allocates nothing). On: bodies simulated, colliders enabled; off: bodies kinematic,
 // colliders disabled.
+//
+// Every component found is sorted by its class; what a class is (a rigid body, a collider or
+// neither) is remembered by its type, so a call costs a pointer compare per component instead of
+// the casts through each class's bases.
 class RagdollSwitch {
 public:
     void set(Transform& root, bool active);
 
 private:
+    enum class Kind { Other, Body, Collider };
     void collect(GameObject& object);
+    Kind kindOf(Component& component);
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    struct KnownType {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    std::array<KnownType, 16> known_{};
+    std::size_t knownCount_ = 0;
 };
 
 }  // namespace lanesplit

@@ -113,6 +113,9 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
         bone.gameObject().addComponent<FixedJoint>([&](FixedJoint& j) {
             j.connectedBody = parentBody;
             j.solverIterations = tuning.jointIterations;
+            j.errorReduction = tuning.jointErrorReduction;
+            j.enableProjection = tuning.projectionDistance > 0.0f;
+            j.projectionDistance = tuning.projectionDistance;
         });
         return;
     }
@@ -126,6 +129,9 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
         bone.gameObject().addComponent<HingeJoint>([&](HingeJoint& j) {
             j.connectedBody = parentBody;
             j.solverIterations = tuning.jointIterations;
+            j.errorReduction = tuning.jointErrorReduction;
+            j.enableProjection = tuning.projectionDistance > 0.0f;
+            j.projectionDistance = tuning.projectionDistance;
             j.axis = axis;
             j.useLimits = true;
             // The hinge measures the parent's turn against this bone: the bone's range, negated.
@@ -139,6 +145,7 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
     bone.gameObject().addComponent<ConeTwistJoint>([&](ConeTwistJoint& j) {
         j.connectedBody = parentBody;
         j.solverIterations = tuning.jointIterations;
+        j.errorReduction = tuning.jointErrorReduction;
         j.axis = axis;
         j.swingAxis = swing;
         j.swingLimit1 = b.swingLimit1;

@@ -64,6 +64,11 @@ struct RiderTuning {
     float angularDrag = 0.0f;  // 1/s, angular damping of each bone's body
     float friction = 0.0f;     // Coulomb friction of the bone colliders, dimensionless
     int jointIterations = 0;   // solver passes over each joint per step; 0: the world's
+    float jointErrorReduction = 0.0f;  // share of a joint's drift taken back per step, 0..1; 0: the world's
+    // m an elbow, knee, wrist or ankle may part from its pivot on the parent bone before the bone
+    // is put back after a step; 0: never put back. The ball joints (hips, spine, neck, shoulders)
+    // are left to the solver: putting them back moves a whole limb, into the road if need be.
+    float projectionDistance = 0.0f;
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

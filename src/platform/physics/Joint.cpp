@@ -17,6 +17,9 @@ void Joint::visitFields(FieldVisitor& v) {
     v.field("axis", axis);
     v.field("enableCollision", enableCollision);
     v.field("solverIterations", solverIterations);
+    v.field("errorReduction", errorReduction);
+    v.field("enableProjection", enableProjection);
+    v.field("projectionDistance", projectionDistance);
 }
 
 void Joint::onEnable() { engine().service<Physics>().world().addJoint(*this); }

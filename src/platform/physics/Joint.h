@@ -24,6 +24,15 @@ public:
     // Solver passes over this joint each step; 0: the world's. More keep a chain of light bodies
     // (a ragdoll's) together through hard blows.
     int solverIterations = 0;
+    // Share of the joint's drift (pivots apart, bent past a limit) the solver takes back in one
+    // step, 0..1; 0: the world's (0.2). More holds a hard-hit chain tighter.
+    float errorReduction = 0.0f;
+    // Projection: after each step, a body that has drifted more than projectionDistance from the
+    // joint's pivot on the connected body is put back to that distance (the connected body stays),
+    // so a hard blow cannot pull a chain apart. Only between two simulated bodies; bodies linked
+    // parents first are projected in that order.
+    bool enableProjection = false;
+    float projectionDistance = 0.1f;  // m of pivot separation left after a projection
 
     void visitFields(FieldVisitor& v) override;
     void onEnable() override;

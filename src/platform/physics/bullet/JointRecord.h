@@ -16,6 +16,9 @@ struct JointRecord {
     std::unique_ptr<btTypedConstraint> constraint;  // none until both bodies are in the world
     BodyRecord* bodyA = nullptr;
     BodyRecord* bodyB = nullptr;  // none when linked to the world
+    // The pivot in each body's centre-of-mass frame, as built.
+    btVector3 pivotInA{0, 0, 0};
+    btVector3 pivotInB{0, 0, 0};
 };
 
 }  // namespace lanesplit

@@ -143,6 +143,9 @@ private:
     void buildJoint(JointRecord& joint);
     void buildPendingJoints();
     void relinkBodies();
+    // Puts bodies that drifted from their joints' pivots back within the joints' projection
+    // distance.
+    void projectJoints();
 
     void pushTransforms();
     void applyDrag(float dt);

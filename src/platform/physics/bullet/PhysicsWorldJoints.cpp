@@ -86,8 +86,18 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
             rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
     }
     if (joint.solverIterations > 0) record.constraint->setOverrideNumSolverIterations(joint.solverIterations);
+    if (joint.errorReduction > 0.0f) {
+        // Every axis: the hinge reads only its last, the others one per freedom.
+        const float erp = std::min(joint.errorReduction, 1.0f);
+        for (int freedom = 0; freedom < 6; ++freedom) {
+            record.constraint->setParam(BT_CONSTRAINT_ERP, erp, freedom);
+            record.constraint->setParam(BT_CONSTRAINT_STOP_ERP, erp, freedom);
+        }
+    }
     record.bodyA = a;
     record.bodyB = b;
+    record.pivotInA = rigidA.getCenterOfMassTransform().inverse() * pivot;
+    record.pivotInB = worldB.inverse() * pivot;
     world_->addConstraint(record.constraint.get(), !joint.enableCollision);
 }
 
@@ -99,6 +109,25 @@ void PhysicsWorld::buildPendingJoints() {
         built = built || joint->constraint != nullptr;
     }
     if (built) relinkBodies();
+}
+
+void PhysicsWorld::projectJoints() {
+    for (auto& record : joints_) {
+        const Joint& joint = *record->joint;
+        if (!joint.enableProjection || !record->constraint || !record->bodyB) continue;
+        if (record->bodyA->body->isKinematic_ || record->bodyB->body->isKinematic_) continue;
+        btRigidBody& a = *record->bodyA->rigid;
+        const btRigidBody& b = *record->bodyB->rigid;
+        const btVector3 offset =
+            b.getCenterOfMassTransform() * record->pivotInB - a.getCenterOfMassTransform() * record->pivotInA;
+        const btScalar distance = offset.length();
+        const btScalar allowed = std::max(0.0f, joint.projectionDistance);
+        if (!(distance > allowed)) continue;
+        btTransform moved = a.getCenterOfMassTransform();
+        moved.setOrigin(moved.getOrigin() + offset * ((distance - allowed) / distance));
+        a.setCenterOfMassTransform(moved);
+        world_->updateSingleAabb(&a);
+    }
 }
 
 void PhysicsWorld::relinkBodies() {

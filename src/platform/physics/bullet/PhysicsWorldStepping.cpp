@@ -107,6 +107,7 @@ void PhysicsWorld::step(float dt) {
     recordStepVelocities();
     world_->stepSimulation(dt, 0, dt);
     sweepFastBodies();
+    projectJoints();
     freezeAxes();
     writeBack();
     wheelStepper_->updatePoses();
