@@ -90,8 +90,8 @@ void addDrive(Engine& engine, RideSummary& summary) {
     summary.add("slow_motion_seconds", recorder->slowMotionSeconds(), 1);
     const AdsStats stats = engine.service<AdsSdk>().stats();
     summary.add("interstitials_requested",
-                static_cast<long long>(stats.interstitialsShown +
-                                       stats.raisedCount(AdKind::Interstitial, AdEventKind::FailedToShow)));
+                static_cast<long long>(stats.interstitialsShown) +
+                    static_cast<long long>(stats.raisedCount(AdKind::Interstitial, AdEventKind::FailedToShow)));
 }
 
 // The touch controls and riding displays: frames in which a display wrote its texts, touches that

@@ -33,7 +33,7 @@ std::string value(const std::string& summary, const std::string& key) {
 }
 
 std::filesystem::path touchFile(const std::string& name, const std::string& text) {
-    const auto path =
+    auto path =
         std::filesystem::temp_directory_path() / ("lanesplit-touch-test-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path) << text;
     return path;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -27,7 +29,7 @@ protected:
     GameObject& bike() { return selection().currentBike->gameObject(); }
     PedalBikeCrash& crash() { return *bike().getComponent<PedalBikeCrash>(); }
     void ride(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 50.0 + 0.5); ++i) engine.runFrame(0.02f);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 50.0)); ++i) engine.runFrame(0.02f);
     }
     // Rides until the bike crashes or the time runs out; the seconds ridden.
     double rideUntilCrash(double seconds) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Rigidbody.h"
@@ -48,7 +50,7 @@ TEST(ESCheckFlip, RemovesACarAfterFiveFlippedSecondsWithThePlayerFarAway) {
     ESCheckFlip& check = car.addComponent<ESCheckFlip>();
     Ref<GameObject> alive(&car);
     auto frames = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.runFrame(kFrame);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kFrame)); ++i) engine.runFrame(kFrame);
     };
     auto pose = [&](float roll, float playerDistance) {
         car.transform().setRotation(Quaternion::euler(0.0f, 0.0f, roll));

@@ -52,9 +52,9 @@ void TrafficCarDrive::measure(float seconds) {
     Accel = std::clamp(finiteOrZero(throttleInput), -1.0f, 1.0f);
 
     const float forwardSpeed = Vector3::dot(velocity, transform().forward()) * kSpeedUnit;
-    if (Accel > 0.0f) reversing = false;
+    // Throttle, or letting go at a standstill, ends reversing; braking from a crawl starts it.
+    if (Accel > 0.0f || (Accel == 0.0f && CurrentSpeed < standstillSpeed)) reversing = false;
     else if (Accel < 0.0f && forwardSpeed < reverseEngageSpeed) reversing = true;
-    else if (Accel == 0.0f && CurrentSpeed < standstillSpeed) reversing = false;
 }
 
 void TrafficCarDrive::pedal(bool engineRunning) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/NitrousTank.h"
@@ -33,7 +35,7 @@ protected:
         });
     }
     void ride(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 50.0 + 0.5); ++i) engine.runFrame(0.02f);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 50.0)); ++i) engine.runFrame(0.02f);
     }
 };
 

@@ -29,6 +29,7 @@ constexpr float kFrame = 0.02f;  // s
 TEST(TrafficSignalCycler, GivesEachJunctionItsTurnAndWaitsForItsDepartingCars) {
     Engine engine;
     std::vector<StandInJunction*> junctions;
+    junctions.reserve(3);
     for (int i = 0; i < 3; ++i) {
         junctions.push_back(
             &engine.scene().createObject("junction").addComponent<StandInJunction>([&](StandInJunction& j) {
