@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/outside/RaceHud.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/RaceHud.h"
 #include "platform/prefs/Preferences.h"
 #include "scenes/BuiltInScenes.h"
 #include "scenes/Garage.h"
