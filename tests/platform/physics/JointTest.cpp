@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EventLog.h"
@@ -87,6 +88,56 @@ TEST(FixedJoint, HoldsTwoBodiesTogetherWithoutContact) {
     EXPECT_NEAR(offset.x, 0.0f, 0.02f);
     EXPECT_LT(Quaternion::angle(upper.transform().rotation(), lower.transform().rotation()), 2.0f);
     EXPECT_EQ(log.count("collisionEnter Lower"), 0);
+}
+
+// A light bar hung from a heavy block by a ball joint, both falling freely, and the bar yanked
+// sideways for a few steps: the solver lets the pivots part; projection puts the bar back within
+// its distance after every step (the block stays where the solver left it), and a larger error
+// reduction closes what the solver leaves sooner.
+TEST(Joint, ProjectionAndErrorReductionHoldAYankedChainTogether) {
+    struct Case {
+        const char* name;
+        bool projection;
+        float errorReduction;
+    };
+    const Case cases[] = {{"solver alone", false, 0.0f}, {"projected", true, 0.0f}, {"error reduction", false, 0.9f}};
+    float solverAloneSettled = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene world;
+        GameObject& block = world.box("Block", Vector3(0.0f, 5.0f, 0.0f), Vector3(0.4f, 0.4f, 0.4f), 20.0f);
+        GameObject& bar = world.box("Bar", Vector3(0.0f, 4.3f, 0.0f), Vector3(0.1f, 1.0f, 0.1f), 0.5f);
+        bar.addComponent<ConeTwistJoint>([&](ConeTwistJoint& j) {
+            j.connectedBody = block.getComponent<Rigidbody>();
+            j.anchor = Vector3(0.0f, 0.5f, 0.0f);
+            j.axis = Vector3(0.0f, -1.0f, 0.0f);
+            j.enableProjection = c.projection;
+            j.projectionDistance = 0.01f;
+            j.errorReduction = c.errorReduction;
+        });
+        auto gap = [&] {
+            return Vector3::distance(bar.transform().transformPoint(Vector3(0.0f, 0.5f, 0.0f)),
+                                     block.transform().transformPoint(Vector3(0.0f, -0.2f, 0.0f)));
+        };
+        world.steps(1);
+        float worst = 0.0f;
+        for (int step = 0; step < 5; ++step) {
+            bar.getComponent<Rigidbody>()->addForce(Vector3(0.0f, 0.0f, 40.0f), ForceMode::VelocityChange);
+            world.steps(1);
+            worst = std::max(worst, gap());
+        }
+        world.steps(10);
+        const float settled = gap();
+        if (!c.projection && c.errorReduction == 0.0f) {
+            solverAloneSettled = settled;
+            EXPECT_GT(worst, 0.05f);  // the yank does part the solver's joint
+        } else if (c.projection) {
+            EXPECT_LT(worst, 0.0101f);  // the solver alone parts it by 0.3 m
+        } else {
+            EXPECT_LT(settled, 0.75f * solverAloneSettled);  // measured: about half
+        }
+        EXPECT_TRUE(bar.transform().position().isFinite());
+    }
 }
 
 }  // namespace
