@@ -30,9 +30,11 @@ struct BodyRecord {
     btVector3 stepAngular{0, 0, 0};
     btVector3 stepCenter{0, 0, 0};
     btTransform stepStart = btTransform::getIdentity();  // centre of mass pose at the start of the step
-    // The step whose sweep this body takes part in, and what it touches in that step.
+    // The step whose sweep this body takes part in, and what it touches in that step: a run of
+    // the world's list of touches.
     long sweepStep = -1;
-    std::vector<const btCollisionObject*> touched;
+    std::size_t touchedBegin = 0;
+    std::size_t touchedCount = 0;
     // The wheels' running estimate of the velocities at the end of the step.
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};

@@ -208,7 +208,7 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         colliders_.erase(at);
     }
     if (!notify) return;
-    for (std::size_t i : ended) deliver(EventKind::Exit, pairs[i]);
+    for (std::size_t i : ended) deliver(EventKind::Exit, pairs[i], {});
 }
 
 void PhysicsWorld::refreshCollider(Collider& collider) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -105,8 +106,10 @@ private:
         Ref<Collider> second;
         Ref<Rigidbody> firstBody;  // the bodies they moved with when the pair was seen
         Ref<Rigidbody> secondBody;
-        std::vector<ContactPoint> contacts;  // seen from `first`
-        Vector3 relativeVelocity;            // of `first` against `second`
+        // Its contact points, seen from `first`: a run of the buffer's contact list.
+        std::size_t contactBegin = 0;
+        std::size_t contactCount = 0;
+        Vector3 relativeVelocity;  // of `first` against `second`
     };
     enum class EventKind { Enter, Stay, Exit };
     // One touching contact point as the step left it, before grouping by pair.
@@ -157,8 +160,10 @@ private:
     void writeBack();
     // Fills the buffer after the current one with the pairs touching now, in key order.
     void collectTouching(int buffer);
-    void deliver(EventKind kind, const PairState& pair);
-    void deliverCollision(EventKind kind, const PairState& pair, Collider& first, Collider& second);
+    // `contacts` are the pair's points (none are read for an end).
+    void deliver(EventKind kind, const PairState& pair, std::span<const ContactPoint> contacts);
+    void deliverCollision(EventKind kind, const PairState& pair, std::span<const ContactPoint> contacts,
+                          Collider& first, Collider& second);
     std::vector<PairState>& currentPairs() { return pairBuffers_[currentPairs_]; }
 
     Log& log_;
@@ -178,9 +183,11 @@ private:
     std::set<PairKey> ignoredPairs_;              // collider ids
     std::set<std::pair<int, int>> linkedBodies_;  // body ids joined without collision
     // Touching pairs in key order: the current buffer as of the last delivered step, the other
-    // the step before (its pairs still told as ended while the events run). Entries past a
-    // buffer's count keep their contact storage for the next steps.
+    // the step before (its pairs still told as ended while the events run). Each buffer keeps its
+    // pairs' contact points in one list, so the storage grows only with the most points seen at
+    // once, never with the order the pairs come in.
     std::vector<PairState> pairBuffers_[2];
+    std::vector<ContactPoint> contactBuffers_[2];
     std::size_t pairCounts_[2] = {0, 0};
     int currentPairs_ = 0;
     std::vector<TouchPoint> touchPoints_;
@@ -188,6 +195,7 @@ private:
     std::vector<std::unique_ptr<Delivery>> deliveries_;
     int deliveryDepth_ = 0;
     std::vector<BodyRecord*> fastBodies_;                  // this step's bodies to sweep
+    std::vector<const btCollisionObject*> sweepTouched_;   // what they touch, a run per body
     std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // (depth, body), parents first
     long bodyGeneration_ = 0;
     long stepIndex_ = 0;

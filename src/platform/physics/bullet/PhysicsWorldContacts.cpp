@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -174,6 +175,8 @@ void PhysicsWorld::collectTouching(int buffer) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
     std::vector<PairState>& pairs = pairBuffers_[buffer];
+    std::vector<ContactPoint>& contacts = contactBuffers_[buffer];
+    contacts.clear();
     std::size_t count = 0;
     for (std::size_t i = 0; i < touchPoints_.size(); ++i) {
         const TouchPoint& touch = touchPoints_[i];
@@ -188,11 +191,13 @@ void PhysicsWorld::collectTouching(int buffer) {
             pair.second = touch.second->collider;
             pair.firstBody = touch.first->body ? touch.first->body->body : nullptr;
             pair.secondBody = touch.second->body ? touch.second->body->body : nullptr;
-            pair.contacts.clear();
+            pair.contactBegin = contacts.size();
+            pair.contactCount = 0;
             pair.relativeVelocity = fromBt(velocityAt(*touch.first, touch.at) - velocityAt(*touch.second, touch.at));
         }
         if (touch.trigger) continue;
-        ContactPoint& contact = pairs[count - 1].contacts.emplace_back();
+        ++pairs[count - 1].contactCount;
+        ContactPoint& contact = contacts.emplace_back();
         contact.point = fromBt(touch.at);
         contact.normal = fromBt(touch.normal);
         contact.separation = touch.separation;
@@ -246,16 +251,18 @@ void PhysicsWorld::deliverEvents() {
         const Collider* b = pair.second.get();
         if (!a || !b) continue;
         if (event.kind != EventKind::Exit && (!a->record_ || !b->record_)) continue;
-        deliver(event.kind, pair);
+        deliver(event.kind, pair,
+                std::span<const ContactPoint>(contactBuffers_[event.buffer]).subspan(pair.contactBegin,
+                                                                                    pair.contactCount));
     }
 }
 
-void PhysicsWorld::deliver(EventKind kind, const PairState& pair) {
+void PhysicsWorld::deliver(EventKind kind, const PairState& pair, std::span<const ContactPoint> contacts) {
     Collider* a = pair.first.get();
     Collider* b = pair.second.get();
     if (!a || !b) return;
     if (!pair.trigger) {
-        deliverCollision(kind, pair, *a, *b);
+        deliverCollision(kind, pair, contacts, *a, *b);
         return;
     }
     // Each side's collider object, and its body's object when that is another one.
@@ -282,7 +289,8 @@ void PhysicsWorld::deliver(EventKind kind, const PairState& pair) {
     }
 }
 
-void PhysicsWorld::deliverCollision(EventKind kind, const PairState& pair, Collider& a, Collider& b) {
+void PhysicsWorld::deliverCollision(EventKind kind, const PairState& pair, std::span<const ContactPoint> contacts,
+                                    Collider& a, Collider& b) {
     // Each side's collider object, and its body's object when that is another one.
     Rigidbody* bodyA = pair.firstBody.get();
     Rigidbody* bodyB = pair.secondBody.get();
@@ -306,8 +314,8 @@ void PhysicsWorld::deliverCollision(EventKind kind, const PairState& pair, Colli
     forB.relativeVelocity = -pair.relativeVelocity;
     forB.contacts.clear();
     if (kind != EventKind::Exit) {
-        forA.contacts.assign(pair.contacts.begin(), pair.contacts.end());
-        for (const ContactPoint& contact : pair.contacts) {
+        forA.contacts.assign(contacts.begin(), contacts.end());
+        for (const ContactPoint& contact : contacts) {
             ContactPoint& flipped = forB.contacts.emplace_back(contact);
             flipped.normal = -contact.normal;
             flipped.thisCollider = contact.otherCollider;

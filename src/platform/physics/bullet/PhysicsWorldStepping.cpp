@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -34,7 +35,7 @@ int depthOf(const Transform& transform) {
 // which StaticSweep refuses unless the motion goes more than the contact offset into it; half
 // that leaves room for the sweep's rounding of the normal, so nothing it would take is skipped.
 bool mayStop(const btCollisionObject* object, const btVector3& motion,
-             const std::vector<const btCollisionObject*>& touched) {
+             std::span<const btCollisionObject* const> touched) {
     if (std::find(touched.begin(), touched.end(), object) != touched.end()) return false;
     if (object->getUserIndex() != kTagCollider) return true;
     const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
@@ -46,7 +47,7 @@ bool mayStop(const btCollisionObject* object, const btVector3& motion,
 
 // Any static part that a body's sweep must look at within a box (the broadphase's bounds).
 struct SweepCandidates : btBroadphaseAabbCallback {
-    SweepCandidates(const btVector3& motion, const std::vector<const btCollisionObject*>& touched)
+    SweepCandidates(const btVector3& motion, std::span<const btCollisionObject* const> touched)
         : motion(motion), touched(touched) {}
     bool process(const btBroadphaseProxy* proxy) override {
         // The broadphase goes on through every overlap whatever this returns.
@@ -55,7 +56,7 @@ struct SweepCandidates : btBroadphaseAabbCallback {
         return !found;
     }
     btVector3 motion;
-    const std::vector<const btCollisionObject*>& touched;
+    std::span<const btCollisionObject* const> touched;
     bool found = false;
 };
 
@@ -64,7 +65,7 @@ struct SweepCandidates : btBroadphaseAabbCallback {
 // what the body already touches.
 struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     StaticSweep(const PhysicsWorld& world, const ColliderRecord& mover, const btVector3& motion,
-                const std::vector<const btCollisionObject*>& touched)
+                std::span<const btCollisionObject* const> touched)
         : ClosestConvexResultCallback(btVector3(0, 0, 0), motion),
           world(world),
           mover(mover),
@@ -92,7 +93,7 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld& world;
     const ColliderRecord& mover;
     btVector3 motion;
-    const std::vector<const btCollisionObject*>& touched;
+    std::span<const btCollisionObject* const> touched;
 };
 
 }  // namespace
@@ -192,25 +193,40 @@ void PhysicsWorld::sweepFastBodies() {
         const btVector3 motion = rigid.getCenterOfMassPosition() - body->stepStart.getOrigin();
         if (motion.length2() <= rigid.getCcdSquareMotionThreshold()) continue;
         body->sweepStep = stepIndex_;
-        body->touched.clear();
+        body->touchedCount = 0;
         fastBodies_.push_back(body.get());
     }
     if (fastBodies_.empty()) return;
     // Surfaces a fast body already touches were in this step's contacts; a sweep starting on them
-    // would only stop a body sliding along them. One pass over the manifolds hands each fast body
-    // its own.
+    // would only stop a body sliding along them. Two passes over the manifolds hand each fast body
+    // its own run of one shared list: the first counts them, the second fills the runs.
     auto sweeping = [this](const btCollisionObject* object) -> BodyRecord* {
         if (object->getUserIndex() != kTagBody) return nullptr;
         auto* body = static_cast<BodyRecord*>(object->getUserPointer());
         return body->sweepStep == stepIndex_ ? body : nullptr;
     };
-    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
-        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
-        if (manifold->getNumContacts() == 0) continue;
-        if (BodyRecord* body = sweeping(manifold->getBody0())) body->touched.push_back(manifold->getBody1());
-        if (BodyRecord* body = sweeping(manifold->getBody1())) body->touched.push_back(manifold->getBody0());
-    }
+    auto forEachTouch = [&](auto&& touch) {
+        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+            const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+            if (manifold->getNumContacts() == 0) continue;
+            if (BodyRecord* body = sweeping(manifold->getBody0())) touch(*body, manifold->getBody1());
+            if (BodyRecord* body = sweeping(manifold->getBody1())) touch(*body, manifold->getBody0());
+        }
+    };
+    forEachTouch([](BodyRecord& body, const btCollisionObject*) { ++body.touchedCount; });
+    std::size_t total = 0;
     for (BodyRecord* body : fastBodies_) {
+        body->touchedBegin = total;
+        total += body->touchedCount;
+        body->touchedCount = 0;
+    }
+    sweepTouched_.resize(std::max(sweepTouched_.size(), total));
+    forEachTouch([this](BodyRecord& body, const btCollisionObject* other) {
+        sweepTouched_[body.touchedBegin + body.touchedCount++] = other;
+    });
+    for (BodyRecord* body : fastBodies_) {
+        const std::span<const btCollisionObject* const> touched(sweepTouched_.data() + body->touchedBegin,
+                                                                body->touchedCount);
         btRigidBody& rigid = *body->rigid;
         const btVector3 from = body->stepStart.getOrigin();
         const btVector3 motion = rigid.getCenterOfMassPosition() - from;
@@ -221,7 +237,7 @@ void PhysicsWorld::sweepFastBodies() {
         const btVector3 spare(kSweepSpare, kSweepSpare, kSweepSpare);
         low.setMin(low + motion);
         high.setMax(high + motion);
-        SweepCandidates candidates(motion, body->touched);
+        SweepCandidates candidates(motion, touched);
         broadphase_->aabbTest(low - spare, high + spare, candidates);
         if (!candidates.found) continue;
         float fraction = 1.0f;
@@ -232,7 +248,7 @@ void PhysicsWorld::sweepFastBodies() {
             const btTransform start = body->stepStart * body->compound->getChildTransform(solid->childIndex);
             btTransform end = start;
             end.setOrigin(start.getOrigin() + motion);
-            StaticSweep sweep(*this, *solid, motion, body->touched);
+            StaticSweep sweep(*this, *solid, motion, touched);
             world_->convexSweepTest(convex, start, end, sweep);
             if (sweep.m_closestHitFraction < fraction) {
                 fraction = sweep.m_closestHitFraction;
