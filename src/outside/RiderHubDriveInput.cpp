@@ -6,7 +6,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/outside/RiderCameraRig.h"
+#include "platform/outside/TouchButton.h"
 #include "platform/scene/FieldVisitor.h"
+#include "shell/TouchInputBridge.h"
 
 namespace lanesplit {
 
@@ -14,9 +16,20 @@ void RiderHubDriveInput::start() {
     if (!record) record = findRiderInputRecord(scene());
 }
 
+bool RiderHubDriveInput::touchInUse() const {
+    const TouchInputBridge* bridge = touch.get();
+    if (!bridge) return false;
+    for (const Ref<TouchButton>* button :
+         {&bridge->Gas, &bridge->Brake, &bridge->Right, &bridge->Left, &bridge->HandBrake, &bridge->Nitro}) {
+        const TouchButton* b = button->get();
+        if (b && (b->held || b->input > 0.0f)) return true;
+    }
+    return false;
+}
+
 void RiderHubDriveInput::fixedUpdate() {
     RiderCameraRig* commands = rig.get();
-    if (!commands) return;
+    if (!commands || touchInUse()) return;
     float vertical = 0.0f;
     float horizontal = 0.0f;
     bool rearBrake = false;
@@ -39,6 +52,7 @@ void RiderHubDriveInput::fixedUpdate() {
 void RiderHubDriveInput::visitFields(FieldVisitor& v) {
     v.field("record", record);
     v.field("rig", rig);
+    v.field("touch", touch);
 }
 
 }  // namespace lanesplit

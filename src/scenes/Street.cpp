@@ -286,7 +286,7 @@ constexpr int kNitrousTanks = 3;
 constexpr float kNitrousSeconds = 4.0f;  // s per tank
 constexpr float kNitrousBoost = 3.0f;    // m/s^2
 
-void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCameraRig& rig) {
+TouchInputBridge& buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCameraRig& rig) {
     Scene& scene = engine.scene();
     GameObject& controls = scene.createObject("touch controls");
     Ref<TouchButton> buttons[6];
@@ -311,7 +311,7 @@ void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCame
         d.minimapTarget = &bike.root->transform();
         d.minimapHeight = kMinimapHeight;
     });
-    controls.addComponent<TouchInputBridge>([&](TouchInputBridge& bridge) {
+    TouchInputBridge& touch = controls.addComponent<TouchInputBridge>([&](TouchInputBridge& bridge) {
         bridge.Left = buttons[0];
         bridge.Right = buttons[1];
         bridge.Brake = buttons[2];
@@ -320,7 +320,7 @@ void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCame
         bridge.Nitro = buttons[5];
         bridge.Control = &rig;
     });
-    // After the bridge, so it reads the nitro command of the same frame.
+    // The nitro: the rider's shift command, which the bridge's Nitro button gives.
     NitrousTank& tank = bike.root->addComponent<NitrousTank>([&](NitrousTank& t) {
         t.drive = bike.drive;
         t.numberOfTanks = kNitrousTanks;
@@ -369,6 +369,7 @@ void buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCame
         n.tankNo = &tanks;
         n.slider = &fill;
     });
+    return touch;
 }
 
 }  // namespace
@@ -567,7 +568,8 @@ void Street::build(Engine& engine) {
         hud.exitFadeSpeed = kExitFadeSpeed;
         RaceHudAds::connect(engine, hud);
     });
-    buildTouchControls(engine, bike, rig);
+    // The record rides the bike while none of the on-screen buttons is in use.
+    input.touch = &buildTouchControls(engine, bike, rig);
 }
 
 }  // namespace lanesplit

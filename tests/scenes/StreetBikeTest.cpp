@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/NitrousTank.h"
 #include "platform/outside/RiderCameraRig.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -199,6 +200,31 @@ TEST_F(StreetBike, EachRiderCommandStoresItsArgumentInTheDrive) {
     EXPECT_TRUE(drive.brake);
     rig->BikeShift(true);
     EXPECT_TRUE(drive.shift);
+    EXPECT_TRUE(drive.shiftCommand);
+}
+
+TEST_F(StreetBike, ItsOwnGearChangesFireNoNitroButTheRidersShiftCommandDoes) {
+    NitrousTank& tank = bike.root->addComponent<NitrousTank>([&](NitrousTank& t) {
+        t.drive = bike.drive;
+        t.numberOfTanks = 1;
+        t.timeToEmptyTank = 4.0f;     // s
+        t.ogTimeToEmptyTanks = 4.0f;  // s
+        t.boostAcceleration = 3.0f;   // m/s^2
+    });
+    rig->BikeAccelForward(1.0f);
+    int shiftSteps = 0;
+    for (float t = 0.0f; t < 10.0f; t += kStep) {
+        world->runFrame(kStep);
+        shiftSteps += bike.drive->shift;
+    }
+    ASSERT_GT(shiftSteps, 0);
+    EXPECT_FLOAT_EQ(tank.usedSeconds, 0.0f);
+    rig->BikeShift(true);
+    run(1.0f);
+    EXPECT_NEAR(tank.usedSeconds, 1.0f, 0.03f);
+    rig->BikeShift(false);
+    run(0.5f);
+    EXPECT_NEAR(tank.usedSeconds, 1.0f, 0.03f);
 }
 
 TEST_F(StreetBike, TheResetPutsTheBikeAtTheLastPassedNodeOrItsStartAndAlwaysGivesBackFullTime) {

@@ -4,6 +4,7 @@
 #include "outside/RiderHubDriveInput.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/TextMesh.h"
+#include "platform/input/Input.h"
 #include "platform/input/TouchScreen.h"
 #include "platform/math/Mathf.h"
 #include "platform/outside/MotorbikeDrive.h"
@@ -26,10 +27,13 @@ protected:
     void SetUp() override {
         registerBuiltInScenes(engine.scenes());
         ASSERT_TRUE(engine.loadSceneNow(Street::kName));
-        for (auto* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) adapter->setEnabled(false);
-        for (auto* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) keyboard->setEnabled(false);
+        if (!keepKeyboard) {
+            for (auto* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) adapter->setEnabled(false);
+            for (auto* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) keyboard->setEnabled(false);
+        }
         drive = engine.scene().find(Street::kBikeName)->getComponent<MotorbikeDrive>();
     }
+    bool keepKeyboard = false;
     TouchScreen& screen() { return engine.service<TouchScreen>(); }
     int finger(const char* name) { return static_cast<int>(name[0]) * 100 + static_cast<int>(name[1]); }
     void press(const char* name) {
@@ -94,6 +98,48 @@ TEST_F(StreetTouchTest, NitroBoostsFromTheTankAndTheFinishLineStopsTheBike) {
     EXPECT_TRUE(bridge.endRace);
     EXPECT_LT(drive->speed, 1.0f);
     EXPECT_LT(bike().position().z, Street::kWallZ - 1.0f);
+}
+
+// As `lanesplit play` has it: keyboard, record and adapter on beside the buttons.
+class StreetKeyboardAndTouchTest : public StreetTouchTest {
+protected:
+    StreetKeyboardAndTouchTest() { keepKeyboard = true; }
+};
+
+TEST_F(StreetKeyboardAndTouchTest, AHeldButtonRidesTheBikeAndTheKeyboardRidesItWhenNoneIsTouched) {
+    ride(1.0);
+    float z = bike().position().z;
+    press("Gas");
+    ride(1.5);
+    EXPECT_GT(drive->speed, 30.0f);  // km/h
+    EXPECT_GT(bike().position().z, z + 5.0f);
+    release("Gas");
+
+    // Nothing touched: the brake key stops the bike, the up key rides it on.
+    Input& keys = engine.service<Input>();
+    const float gassed = drive->speed;
+    keys.pressKey(KeyCode::DownArrow);
+    ride(1.0);
+    keys.releaseKey(KeyCode::DownArrow);
+    EXPECT_LT(drive->speed, gassed - 20.0f);
+    ride(0.5);
+    z = bike().position().z;
+    keys.pressKey(KeyCode::UpArrow);
+    ride(1.5);
+    EXPECT_GT(drive->speed, 20.0f);
+    EXPECT_GT(bike().position().z, z + 5.0f);
+
+    // A held button wins over a held key: Brake slows the bike with the up key still down.
+    const float fast = drive->speed;
+    press("Brake");
+    ride(1.0);
+    EXPECT_LT(drive->speed, fast - 10.0f);
+    release("Brake");
+    const float braked = drive->speed;
+    ride(1.0);
+    EXPECT_GT(drive->speed, braked + 5.0f);  // the key's throttle again
+    keys.releaseKey(KeyCode::UpArrow);
+    EXPECT_FALSE(drive->crash);
 }
 
 }  // namespace

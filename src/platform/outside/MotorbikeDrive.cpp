@@ -234,6 +234,7 @@ void MotorbikeDrive::visitFields(FieldVisitor& v) {
     v.field("steerAmount", steerAmount);
     v.field("brake", brake);
     v.field("shift", shift);
+    v.field("shiftCommand", shiftCommand);
     v.field("MustBrake", MustBrake);
     v.field("speed", speed);
     v.field("steer", steer);

@@ -73,12 +73,14 @@ public:
     bool activeControl = true;
 
     // Rider commands, 0..1 unless said otherwise.
-    float accelFwd = 0.0f;     // throttle
-    float accelBack = 0.0f;    // brake / reverse, stored as 0..-1 by the rig's command
-    float steerAmount = 0.0f;  // -1 (left) .. 1 (right)
-    bool brake = false;        // hand brake held
-    bool shift = false;        // a gear change is under way (also set by the gearbox itself)
-    bool MustBrake = false;    // hard braking requested (a long press of the brake button)
+    float accelFwd = 0.0f;      // throttle
+    float accelBack = 0.0f;     // brake / reverse, stored as 0..-1 by the rig's command
+    float steerAmount = 0.0f;   // -1 (left) .. 1 (right)
+    bool brake = false;         // hand brake held
+    bool shift = false;         // a gear change is under way (also set by the gearbox itself)
+    bool shiftCommand = false;  // the rider's shift command (the nitro button) as the rig last stored
+                                // it; the gearbox never writes it, so a gear change is not taken for it
+    bool MustBrake = false;     // hard braking requested (a long press of the brake button)
 
     // State kept true every physics step.
     float speed = 0.0f;     // road speed, km/h (rigid-body speed x 3.6), never negative

@@ -9,17 +9,12 @@
 
 namespace lanesplit {
 
-// The command is read in the frame, after the controls wrote it, so a gear change the drive's own
-// gearbox flags within its physics step is not taken for the nitro.
-void NitrousTank::update() {
-    const MotorbikeDrive* target = drive.get();
-    engaged_ = target && target->shift;
-}
-
+// The nitro is the rider's shift command (shiftCommand), not the drive's shift flag, which its
+// gearbox also raises for every gear change.
 void NitrousTank::fixedUpdate() {
     boosting = false;
     MotorbikeDrive* target = drive.get();
-    if (!engaged_ || !target || numberOfTanks <= 0) return;
+    if (!target || !target->shiftCommand || numberOfTanks <= 0) return;
     Rigidbody* body = target->getComponent<Rigidbody>();
     if (!body) return;
     const float dt = time().deltaTime();

@@ -8,10 +8,11 @@ namespace lanesplit {
 class MotorbikeDrive;
 class Rigidbody;
 
-// The outside nitrous store of a motorbike drive. The drive's shift command is its nitro (the
-// touch controls' nitro button drives it): while it is on and the current tank is not empty, every
-// physics step pushes the drive's body forward and drains the tank. A tank that runs dry is
-// dropped and the next full one taken; with none left the boost stops.
+// The outside nitrous store of a motorbike drive. The rider's shift command (the drive's
+// shiftCommand, which the rig's BikeShift stores and the touch controls' nitro button drives) is
+// its nitro; the drive's own gear changes never fire it. While the command is on and the current
+// tank is not empty, every physics step pushes the drive's body forward and drains the tank. A
+// tank that runs dry is dropped and the next full one taken; with none left the boost stops.
 class NitrousTank : public ComponentOf<NitrousTank> {
 public:
     Ref<MotorbikeDrive> drive;        // the drive boosted
@@ -23,12 +24,8 @@ public:
     bool boosting = false;     // the boost acted in the last physics step
     float usedSeconds = 0.0f;  // s of boost used since the start
 
-    void update() override;
     void fixedUpdate() override;
     void visitFields(FieldVisitor& v) override;
-
-private:
-    bool engaged_ = false;  // the nitro command as last read in a frame
 };
 
 }  // namespace lanesplit

@@ -33,7 +33,12 @@ void RiderCameraRig::BikeHandBrake(bool flag) {
 }
 
 void RiderCameraRig::BikeShift(bool flag) {
-    if (MotorbikeDrive* drive = bikeScript.get()) drive->shift = flag;
+    // shift is the drive's gear-change flag too, which its gearbox rewrites every physics step;
+    // shiftCommand keeps the rider's own command for the readers that mean the rider's.
+    if (MotorbikeDrive* drive = bikeScript.get()) {
+        drive->shift = flag;
+        drive->shiftCommand = flag;
+    }
 }
 
 void RiderCameraRig::RestBike() {

@@ -44,7 +44,7 @@ public:
     void BikeAccelBack(float amount);     // accelBack = -amount
     void BikeSteer(float amount);         // steerAmount = amount
     void BikeHandBrake(bool flag);        // brake = flag
-    void BikeShift(bool flag);            // shift = flag
+    void BikeShift(bool flag);            // shift = flag, and shiftCommand = flag
 
     // Puts the crashed bike back on the road. The time scale goes back to 1 on every call; a call
     // within restDelay seconds (real time) of the previous reset does nothing else. Otherwise the

@@ -42,10 +42,15 @@ protected:
 TEST_F(NitrousTankTest, BoostsWhileTheNitroIsOnAndTakesTheNextTankWhenOneRunsDry) {
     ride(0.5);
     EXPECT_EQ(body->velocity(), Vector3::zero());  // no nitro, no push
-    drive->shift = true;
+    drive->shift = true;                           // a gear change of the drive's own gearbox
     ride(0.5);
-    EXPECT_NEAR(tank->timeToEmptyTank, 0.52f, 0.021f);  // the frame that reads the command comes first
-    EXPECT_GT(body->velocity().z, 1.3f);                // m/s: about 3 m/s^2 for the time boosted
+    EXPECT_EQ(body->velocity(), Vector3::zero());
+    EXPECT_FLOAT_EQ(tank->usedSeconds, 0.0f);
+    drive->shift = false;
+    drive->shiftCommand = true;  // the rider's nitro
+    ride(0.5);
+    EXPECT_NEAR(tank->timeToEmptyTank, 0.5f, 0.001f);
+    EXPECT_GT(body->velocity().z, 1.3f);  // m/s: about 3 m/s^2 for the time boosted
     EXPECT_TRUE(tank->boosting);
     ride(0.6);
     EXPECT_EQ(tank->numberOfTanks, 1);  // the first ran dry: a full one
