@@ -2,11 +2,14 @@
 // and without, and mixing a minute of a busy scene (spatial loops, one-shots and a streamed
 // engine synthesizer) into a WAV.
 
+#define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "HeapCounter.h"
 #include "app/DemoRide.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
@@ -53,7 +56,13 @@ void ProvingGroundFrame(benchmark::State& state) {
         }
     }
     for (int i = 0; i < kWarmUpFrames; ++i) engine.runFrame(kFrame);
-    for (auto _ : state) engine.runFrame(kFrame);
+    const long callsBefore = heapCalls();
+    long long frames = 0;
+    for (auto _ : state) {
+        engine.runFrame(kFrame);
+        ++frames;
+    }
+    state.counters["heap_calls_per_frame"] = double(heapCalls() - callsBefore) / double(std::max(frames, 1LL));
     const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
     state.counters["voices"] = mixer ? mixer->voiceCount() : 0;
 }

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <deque>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/scene/Ref.h"
@@ -31,6 +35,23 @@ constexpr float kSeekTolerance = 0.005f;
 // than half of cubic's time per voice (measured on 1.19), and engine sounds at 48 kHz lose
 // nothing audible by it.
 constexpr const char* kResampler = "Linear";
+
+// NaN and infinities in `count` samples become 0; branch-free, four at a time with SSE2.
+void zeroNonFinite(float* samples, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i infinity = _mm_set1_epi32(0x7F800000);
+    for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_loadu_ps(samples + i);
+        const __m128i finite = _mm_cmplt_epi32(_mm_and_si128(_mm_castps_si128(x), magnitude), infinity);
+        _mm_storeu_ps(samples + i, _mm_and_ps(x, _mm_castsi128_ps(finite)));
+    }
+#endif
+    for (; i < count; ++i) {
+        if (!std::isfinite(samples[i])) samples[i] = 0.0f;
+    }
+}
 
 float clean(float sample) {
     if (!std::isfinite(sample)) return 0.0f;
@@ -59,6 +80,12 @@ struct Voice {
     float length = 0.0f;  // of the clip, seconds
     float lastPosition = 0.0f;
     float lastRate = 0.0f;
+    // What the AL source was last given (a set with an unchanged value still costs OpenAL a
+    // recomputation of the source's panning and filters at the next render).
+    float alGain = -1.0f;
+    float alPitch = -1.0f;
+    Vector3 alPosition{};
+    bool alSet = false;  // none of the three given yet
     int lastFrames = 0;
     // A stream voice's buffers: free ones, and the frame counts of the queued ones in queue order.
     std::vector<ALuint> streamBuffers;  // all of them
@@ -289,10 +316,20 @@ struct AudioMixer::Impl {
 
         const float speed = std::min(std::fabs(play.rate), kMaxRate);
         const float gain = std::isfinite(play.gain) ? std::clamp(play.gain, 0.0f, 1.0f) : 0.0f;
-        alSourcef(voice->source, AL_GAIN, gain);
-        alSourcef(voice->source, AL_PITCH, std::max(speed, kMinRate));
+        const float pitch = std::max(speed, kMinRate);
         // OpenAL looks down -z: our forward (+z) is its -z.
-        alSource3f(voice->source, AL_POSITION, play.direction.x, play.direction.y, -play.direction.z);
+        const Vector3 position{play.direction.x, play.direction.y, -play.direction.z};
+        if (fresh) voice->alSet = false;
+        if (!voice->alSet || gain != voice->alGain) alSourcef(voice->source, AL_GAIN, gain);
+        if (!voice->alSet || pitch != voice->alPitch) alSourcef(voice->source, AL_PITCH, pitch);
+        if (!voice->alSet || position.x != voice->alPosition.x || position.y != voice->alPosition.y ||
+            position.z != voice->alPosition.z) {
+            alSource3f(voice->source, AL_POSITION, position.x, position.y, position.z);
+        }
+        voice->alGain = gain;
+        voice->alPitch = pitch;
+        voice->alPosition = position;
+        voice->alSet = true;
 
         if (play.stream) {
             if (fresh) {
@@ -303,7 +340,8 @@ struct AudioMixer::Impl {
             }
         } else if (fresh || seeked(*voice, play)) {
             startClip(*voice, *entry, play);
-        } else if (!voice->finished && !voice->held) {
+        } else if (!voice->finished && !voice->held && !voice->loop) {
+            // Only a clip without a loop comes to an end.
             ALint state = 0;
             alGetSourcei(voice->source, AL_SOURCE_STATE, &state);
             if (state == AL_STOPPED) voice->finished = true;
@@ -407,9 +445,7 @@ void AudioMixer::render(std::vector<Play>& plays, int frames, float* out) {
     m.peakVoices = std::max(m.peakVoices, sounding);
     if (frames <= 0) return;
     alcRenderSamplesSOFT(m.device, out, frames);
-    for (int i = 0; i < 2 * frames; ++i) {
-        if (!std::isfinite(out[i])) out[i] = 0.0f;
-    }
+    zeroNonFinite(out, 2 * std::size_t(frames));
 }
 
 int AudioMixer::voiceCount() const {

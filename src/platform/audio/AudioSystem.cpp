@@ -61,20 +61,26 @@ bool AudioSystem::setSink(AudioSink* sink, std::string& reason) {
 }
 
 Transform* AudioSystem::listener() {
-    const Camera* current = listener_ ? listener_->gameObject().getComponent<Camera>() : nullptr;
-    const bool usable = listener_ && (!current || current->isActiveAndEnabled());
+    // The camera heard from is kept beside its transform, so a frame between searches looks up
+    // nothing.
+    const bool usable = listener_ && (!listenerIsCamera_ || (listenerCamera_ && listenerCamera_->isActiveAndEnabled()));
     if (usable && framesSinceListenerSearch_ < kListenerSearchFrames) return listener_.get();
     framesSinceListenerSearch_ = 0;
-    const Camera* best = nullptr;
-    for (const Camera* camera : engine().scene().findObjectsOfType<Camera>()) {
-        if (camera->isActiveAndEnabled() && (!best || camera->depth > best->depth)) best = camera;
+    Camera* best = nullptr;
+    // Over the components in place (a list of the cameras would be allocated every search).
+    for (Component* component : engine().scene().components()) {
+        auto* camera = component ? dynamic_cast<Camera*>(component) : nullptr;
+        if (camera && camera->isActiveAndEnabled() && (!best || camera->depth > best->depth)) best = camera;
     }
     if (best) {
         listener_ = &best->gameObject().transform();
     } else {
         GameObject* main = engine().scene().find("Main Camera");
         listener_ = main ? &main->transform() : nullptr;
+        best = main ? main->getComponent<Camera>() : nullptr;
     }
+    listenerCamera_ = best;
+    listenerIsCamera_ = best != nullptr;
     return listener_.get();
 }
 

@@ -11,6 +11,7 @@
 namespace lanesplit {
 
 class AudioSink;
+class Camera;
 class AudioSource;
 class Transform;
 
@@ -62,6 +63,8 @@ private:
     double pendingFrames_ = 0.0;  // fraction of a frame carried to the next block
     long long mixedFrames_ = 0;
     Ref<Transform> listener_;
+    Ref<Camera> listenerCamera_;     // the listener's camera, when it has one
+    bool listenerIsCamera_ = false;  // it had one when found (a camera gone since: search again)
     int framesSinceListenerSearch_ = 0;
 };
 

@@ -55,6 +55,8 @@ public:
     static std::vector<std::uint8_t> header(std::uint64_t frames);
 
 private:
+    // `count` samples to 16-bit, keeping the peak and the clipped count.
+    void convert(const float* in, std::int16_t* out, std::size_t count);
     bool writeAll(const void* data, std::size_t bytes);
     bool flush();  // writes the gathered samples; false once a write failed
 

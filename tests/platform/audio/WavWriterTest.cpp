@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/audio/WavWriter.h"
 
@@ -76,6 +77,54 @@ TEST_F(Wav, HeaderLengthSamplesAndPeak) {
     EXPECT_EQ(sample(400, 1), std::int16_t(std::lround(-0.25 * 32767)));
     EXPECT_EQ(sample(7 * 800, 0 + 0), 0);
     EXPECT_EQ(sample(7 * 800, 1), 32767);  // clamped to full scale
+}
+
+TEST_F(Wav, EveryLaneConvertsAlike) {
+    struct Row {
+        float in;
+        std::int16_t out;
+        int clipped;  // counted as beyond full scale
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Row rows[] = {
+        {0.0f, 0, 0},
+        {-0.0f, 0, 0},
+        {0.5f / 32767.0f, 1, 0},  // half a step rounds away from zero
+        {-0.5f / 32767.0f, -1, 0},
+        {0.49f / 32767.0f, 0, 0},
+        {-1.0f, -32767, 0},
+        {1.0f, 32767, 0},
+        {1.5f, 32767, 1},  // clamped
+        {-3.0e38f, -32767, 1},
+        {inf, 0, 0},  // not a level: silent
+        {-inf, 0, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {1.0e-40f, 0, 0},  // denormal
+        {0.25f, 8192, 0},
+    };
+    const std::size_t n = std::size(rows);
+    // Each value at many offsets of a 38-sample write, so it meets every vector lane and the tail.
+    for (std::size_t shift = 0; shift < n; ++shift) {
+        const std::filesystem::path path = directory / ("lanes" + std::to_string(shift) + ".wav");
+        WavWriter wav;
+        std::string reason;
+        ASSERT_TRUE(wav.open(path.string(), reason)) << reason;
+        std::vector<float> block(38);
+        int clipped = 0;
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            block[i] = rows[(i + shift) % n].in;
+            clipped += rows[(i + shift) % n].clipped;
+        }
+        wav.write(block.data(), 19);
+        ASSERT_TRUE(wav.commit(reason)) << reason;
+        EXPECT_FLOAT_EQ(wav.peak(), 3.0e38f);
+        EXPECT_EQ(wav.clippedSamples(), clipped);
+        const std::vector<std::uint8_t> file = readAll(path);
+        ASSERT_EQ(file.size(), 44u + 19u * 4u);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            EXPECT_EQ(std::int16_t(le16(file, 44 + 2 * i)), rows[(i + shift) % n].out) << block[i] << " at " << i;
+        }
+    }
 }
 
 TEST_F(Wav, AnUnfinishedFileLeavesTheOldOneInPlace) {
