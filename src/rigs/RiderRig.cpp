@@ -19,6 +19,7 @@
 #include "rider/BikeAnimation.h"
 #include "rider/CollisionIgnoreList.h"
 #include "rider/RagDollPartMarker.h"
+#include "rider/RagdollRest.h"
 
 namespace lanesplit {
 
@@ -270,6 +271,12 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
         }
     }
     root.addComponent<CollisionIgnoreList>([&](CollisionIgnoreList& list) { list.pairs = std::move(ignored); });
+    root.addComponent<RagdollRest>([&](RagdollRest& rest) {
+        rest.bodies.assign(rig.bodies.begin(), rig.bodies.end());
+        rest.restSpeed = tuning.restSpeed;
+        rest.restSpin = tuning.restSpin;
+        rest.restDamping = tuning.restDamping;
+    });
     return rig;
 }
 

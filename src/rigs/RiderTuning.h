@@ -69,6 +69,11 @@ struct RiderTuning {
     // is put back after a step; 0: never put back. The ball joints (hips, spine, neck, shoulders)
     // are left to the solver: putting them back moves a whole limb, into the road if need be.
     float projectionDistance = 0.0f;
+    // Settling of the fallen ragdoll (RagdollRest): once every bone moves slower than restSpeed
+    // and turns slower than restSpin, each step takes restDamping of their velocities away.
+    float restSpeed = 0.0f;    // m/s
+    float restSpin = 0.0f;     // rad/s
+    float restDamping = 0.0f;  // share per physics step, 0..1
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

@@ -19,6 +19,11 @@ using namespace physicsworld;
 namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180.0f;
+// Bullet's own limit settings: the share of a hinge's or cone's limit range that is hard, and the
+// share of an overshoot a limit takes back per step unless the joint sets its own.
+constexpr float kHingeSoftness = 0.9f;
+constexpr float kConeSoftness = 1.0f;
+constexpr float kLimitBias = 0.3f;
 
 // Some unit vector at right angles to a unit vector.
 btVector3 perpendicular(const btVector3& a) {
@@ -69,7 +74,10 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
         const btTransform frame(frameFrom(axis, perpendicular(axis.normalized()), 2), pivot);
         auto constraint = std::make_unique<btHingeConstraint>(
             rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
-        if (hinge->useLimits) constraint->setLimit(hinge->limits.min * kDegToRad, hinge->limits.max * kDegToRad);
+        if (hinge->useLimits) {
+            constraint->setLimit(hinge->limits.min * kDegToRad, hinge->limits.max * kDegToRad, kHingeSoftness,
+                                 kLimitBias, std::clamp(hinge->limits.bounciness, 0.0f, 1.0f));
+        }
         record.constraint = std::move(constraint);
     } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
         const btVector3 swing = toBt(transform.transformDirection(cone->swingAxis));
@@ -77,8 +85,10 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
         auto constraint = std::make_unique<btConeTwistConstraint>(
             rigidA, rigidB, rigidA.getCenterOfMassTransform().inverse() * frame, worldB.inverse() * frame);
         // Bullet's first span turns about the frame's z, its second about y (the swing axis).
+        // Its limits take back the joint's error reduction share of their overshoot each step.
+        const float bias = joint.errorReduction > 0.0f ? std::min(joint.errorReduction, 1.0f) : kLimitBias;
         constraint->setLimit(cone->swingLimit2 * kDegToRad, cone->swingLimit1 * kDegToRad,
-                             cone->twistLimit * kDegToRad);
+                             cone->twistLimit * kDegToRad, kConeSoftness, bias);
         record.constraint = std::move(constraint);
     } else {
         const btTransform frame(btMatrix3x3::getIdentity(), pivot);
