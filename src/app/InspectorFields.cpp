@@ -2,15 +2,23 @@
 
 #include <imgui.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "app/CommandText.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
 
 namespace lanesplit {
 
 namespace {
+
+// Longest text the text widget holds, bytes.
+constexpr std::size_t kTextBytes = 255;
 
 // Every field gets an id of its own: a list's elements share their names.
 struct FieldId {
@@ -18,68 +26,171 @@ struct FieldId {
     ~FieldId() { ImGui::PopID(); }
 };
 
+// `text` as `count` comma-separated finite numbers, each within float range.
+bool parseFloats(std::string_view text, float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::size_t comma = i + 1 < count ? text.find(',') : std::string_view::npos;
+        if (i + 1 < count && comma == std::string_view::npos) return false;
+        const std::string_view piece = text.substr(0, comma);
+        double number = 0.0;
+        if (!CommandText::parseNumber(piece, number) || std::fabs(number) > FLT_MAX) return false;
+        values[i] = static_cast<float>(number);
+        if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
 }  // namespace
 
+InspectorFields::InspectorFields(std::string path, std::string text)
+    : editing_(true), target_(std::move(path)), text_(std::move(text)) {}
+
+void InspectorFields::show(Component& component) {
+    bool enabled = component.enabled();
+    visit("enabled", enabled);
+    if (enabled != component.enabled()) component.setEnabled(enabled);
+    component.visitFields(*this);
+}
+
+std::string InspectorFields::path(const char* name) {
+    std::string full = scopes_.empty() ? std::string() : scopes_.back();
+    if (name && *name) {
+        if (!full.empty()) full += '.';
+        full += name;
+    } else if (!listIndex_.empty()) {
+        full += "[" + std::to_string(listIndex_.back()++) + "]";
+    }
+    return full;
+}
+
+bool InspectorFields::editTarget(const char* name, const char* kind) {
+    const std::string full = path(name);
+    paths_.push_back(full);
+    if (result_ != EditResult::NoField || full != target_) return false;
+    result_ = EditResult::Done;
+    problem_ = full + " takes " + kind + ", got " + CommandText::quoted(text_);
+    return true;
+}
+
+void InspectorFields::shownOnly(const char* kind) {
+    result_ = EditResult::ShownOnly;
+    problem_ = paths_.back() + " is " + kind + ", which the inspector shows but does not edit";
+}
+
+bool InspectorFields::editNumbers(const char* name, const char* kind, float* values, int count) {
+    if (!editTarget(name, kind)) return false;
+    if (parseFloats(text_, values, count)) return true;
+    result_ = EditResult::BadValue;
+    return false;
+}
+
 void InspectorFields::visit(const char* name, bool& value) {
+    if (editing_) {
+        if (!editTarget(name, "true or false")) return;
+        if (text_ == "true" || text_ == "false") {
+            value = text_ == "true";
+        } else {
+            result_ = EditResult::BadValue;
+        }
+        return;
+    }
     const FieldId id(next_);
     ImGui::Checkbox(name, &value);
 }
 
 void InspectorFields::visit(const char* name, int& value) {
+    if (editing_) {
+        float shown = 0.0f;
+        if (!editNumbers(name, "a whole number", &shown, 1)) return;
+        double number = 0.0;
+        CommandText::parseNumber(text_, number);
+        if (number != std::floor(number) || number < INT32_MIN || number > INT32_MAX) {
+            result_ = EditResult::BadValue;
+            return;
+        }
+        value = static_cast<int>(number);
+        return;
+    }
     const FieldId id(next_);
     ImGui::DragInt(name, &value);
 }
 
 void InspectorFields::visit(const char* name, float& value) {
-    const FieldId id(next_);
-    ImGui::DragFloat(name, &value, 0.01f);
+    float shown = value;
+    if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
+        value = shown;
+    }
 }
 
 void InspectorFields::visit(const char* name, double& value) {
-    const FieldId id(next_);
     float shown = static_cast<float>(value);
-    if (ImGui::DragFloat(name, &shown, 0.01f)) value = shown;
+    if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
+        value = shown;
+    }
 }
 
 void InspectorFields::visit(const char* name, std::string& value) {
+    if (editing_) {
+        if (!editTarget(name, "a text of at most 255 bytes")) return;
+        if (text_.size() <= kTextBytes) {
+            value = text_;
+        } else {
+            result_ = EditResult::BadValue;
+        }
+        return;
+    }
     const FieldId id(next_);
-    char buffer[256];
+    char buffer[kTextBytes + 1];
     std::strncpy(buffer, value.c_str(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
     if (ImGui::InputText(name, buffer, sizeof buffer)) value = buffer;
 }
 
 void InspectorFields::visit(const char* name, Vector2& value) {
-    const FieldId id(next_);
     float v[2] = {value.x, value.y};
-    if (ImGui::DragFloat2(name, v, 0.01f)) value = {v[0], v[1]};
+    if (editing_ ? editNumbers(name, "two numbers X,Y", v, 2) : (FieldId(next_), ImGui::DragFloat2(name, v, 0.01f))) {
+        value = {v[0], v[1]};
+    }
 }
 
 void InspectorFields::visit(const char* name, Vector3& value) {
-    const FieldId id(next_);
     float v[3] = {value.x, value.y, value.z};
-    if (ImGui::DragFloat3(name, v, 0.01f)) value = {v[0], v[1], v[2]};
+    if (editing_ ? editNumbers(name, "three numbers X,Y,Z", v, 3)
+                 : (FieldId(next_), ImGui::DragFloat3(name, v, 0.01f))) {
+        value = {v[0], v[1], v[2]};
+    }
 }
 
 void InspectorFields::visit(const char* name, Quaternion& value) {
-    const FieldId id(next_);
     const Vector3 euler = value.eulerAngles();
     float v[3] = {euler.x, euler.y, euler.z};
-    if (ImGui::DragFloat3(name, v, 0.5f)) value = Quaternion::euler(v[0], v[1], v[2]);
+    if (editing_ ? editNumbers(name, "Euler angles X,Y,Z in degrees", v, 3)
+                 : (FieldId(next_), ImGui::DragFloat3(name, v, 0.5f))) {
+        value = Quaternion::euler(v[0], v[1], v[2]);
+    }
 }
 
 void InspectorFields::visit(const char* name, Color& value) {
-    const FieldId id(next_);
     float v[4] = {value.r, value.g, value.b, value.a};
-    if (ImGui::ColorEdit4(name, v)) value = {v[0], v[1], v[2], v[3]};
+    if (editing_ ? editNumbers(name, "four numbers R,G,B,A", v, 4) : (FieldId(next_), ImGui::ColorEdit4(name, v))) {
+        value = {v[0], v[1], v[2], v[3]};
+    }
 }
 
 void InspectorFields::visit(const char* name, AnimationCurve& value) {
+    if (editing_) {
+        if (editTarget(name, "")) shownOnly("a curve");
+        return;
+    }
     const FieldId id(next_);
     ImGui::Text("%s: curve of %d keys", name, value.length());
 }
 
 void InspectorFields::visit(const char* name, RefBase& value) {
+    if (editing_) {
+        if (editTarget(name, "")) shownOnly("a reference");
+        return;
+    }
     const FieldId id(next_);
     const Object* target = value.object();
     std::string shown = "none";
@@ -94,6 +205,11 @@ void InspectorFields::visit(const char* name, RefBase& value) {
 }
 
 std::size_t InspectorFields::beginList(const char* name, std::size_t count) {
+    if (editing_) {
+        scopes_.push_back(path(name));
+        listIndex_.push_back(0);
+        return count;
+    }
     ImGui::Text("%s: %zu", name, count);
     ImGui::Indent();
     ImGui::PushID(depth_++);
@@ -101,20 +217,102 @@ std::size_t InspectorFields::beginList(const char* name, std::size_t count) {
 }
 
 void InspectorFields::endList() {
+    if (editing_) {
+        scopes_.pop_back();
+        listIndex_.pop_back();
+        return;
+    }
     ImGui::PopID();
     --depth_;
     ImGui::Unindent();
 }
 
 void InspectorFields::beginGroup(const char* name) {
+    if (editing_) {
+        scopes_.push_back(path(name));
+        return;
+    }
     ImGui::Text("%s", name);
     ImGui::Indent();
     ImGui::PushID(name);
 }
 
 void InspectorFields::endGroup() {
+    if (editing_) {
+        scopes_.pop_back();
+        return;
+    }
     ImGui::PopID();
     ImGui::Unindent();
+}
+
+bool InspectorFields::set(Scene& scene, std::string_view target, std::string_view text, std::string& error) {
+    const std::size_t slash = target.rfind('/');
+    const std::size_t dot = slash == std::string_view::npos ? slash : target.find('.', slash);
+    if (slash == std::string_view::npos || slash == 0 || dot == std::string_view::npos || dot == slash + 1 ||
+        dot + 1 == target.size()) {
+        error = "wants OBJECT/Component.field, got " + CommandText::quoted(target);
+        return false;
+    }
+    // The object: its first holder of the name, then children down the rest of the path.
+    std::string_view names = target.substr(0, slash);
+    const std::size_t first = names.find('/');
+    const std::string_view rootName = names.substr(0, first);
+    GameObject* object = nullptr;
+    for (const auto& candidate : scene.objects()) {
+        if (candidate->name() == rootName) {
+            object = candidate.get();
+            break;
+        }
+    }
+    if (!object) {
+        error = "no object " + CommandText::quoted(rootName) + " in the scene";
+        return false;
+    }
+    names.remove_prefix(first == std::string_view::npos ? names.size() : first + 1);
+    while (!names.empty()) {
+        const std::size_t next = names.find('/');
+        const std::string_view childName = names.substr(0, next);
+        Transform* child = object->transform().find(childName);
+        if (!child) {
+            error = "object " + CommandText::quoted(object->name()) + " has no child " + CommandText::quoted(childName);
+            return false;
+        }
+        object = &child->gameObject();
+        names.remove_prefix(next == std::string_view::npos ? names.size() : next + 1);
+    }
+    const std::string_view typeName = target.substr(slash + 1, dot - slash - 1);
+    Component* component = nullptr;
+    std::string types;
+    for (const auto& candidate : object->components()) {
+        const std::string type = candidate->typeName();
+        if (!component && type == typeName) component = candidate.get();
+        types += (types.empty() ? "" : ", ") + type;
+    }
+    if (!component) {
+        error = "object " + CommandText::quoted(object->name()) + " has no component " + CommandText::quoted(typeName) +
+                " (it has " + types + ")";
+        return false;
+    }
+    const std::string field(target.substr(dot + 1));
+    InspectorFields edit(field, std::string(text));
+    edit.show(*component);
+    const std::string owner = std::string(typeName) + ".";
+    switch (edit.result()) {
+        case EditResult::Done:
+            return true;
+        case EditResult::NoField: {
+            std::string known;
+            for (const std::string& path : edit.paths()) known += (known.empty() ? "" : ", ") + path;
+            error = std::string(typeName) + " has no field " + CommandText::quoted(field) + " (it has " + known + ")";
+            return false;
+        }
+        case EditResult::BadValue:
+        case EditResult::ShownOnly:
+            error = owner + edit.problem();
+            return false;
+    }
+    return false;
 }
 
 }  // namespace lanesplit

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "app/CommandText.h"
 #include "app/InspectorFields.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/GuiItem.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/PngFile.h"
@@ -47,8 +51,38 @@ struct PlayOptions {
     long long frames = 0;  // 0: until the window closes
     std::string screenshot;
     bool inspector = false;
+    bool mute = false;
     bool help = false;
+    struct Edit {
+        std::string target;  // OBJECT/Component.field
+        std::string value;
+        std::uint32_t frame = 0;  // applied before this frame runs, counted from 0
+    };
+    std::vector<Edit> edits;  // in the order given
 };
+
+// "OBJECT/Component.field=VALUE[@FRAME]"; false with the reason.
+bool parseEdit(const std::string& text, PlayOptions::Edit& edit, std::string& error) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        error = "--set wants OBJECT/Component.field=VALUE[@FRAME], got " + CommandText::quoted(text);
+        return false;
+    }
+    edit.target = text.substr(0, equals);
+    edit.value = text.substr(equals + 1);
+    edit.frame = 0;
+    // A last '@' followed by digits alone names the frame.
+    const std::size_t at = edit.value.rfind('@');
+    if (at != std::string::npos && at + 1 < edit.value.size() &&
+        edit.value.find_first_not_of("0123456789", at + 1) == std::string::npos) {
+        if (!CommandText::parseUnsigned32(edit.value.substr(at + 1), edit.frame)) {
+            error = "--set wants a frame from 0 to 4294967295 after '@', got " + CommandText::quoted(text);
+            return false;
+        }
+        edit.value.resize(at);
+    }
+    return true;
+}
 
 std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::string& error) {
     PlayOptions o;
@@ -59,17 +93,17 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        if (name == "--help" || name == "-h" || name == "--inspector") {
+        if (name == "--help" || name == "-h" || name == "--inspector" || name == "--mute") {
             if (value) {
                 error = "option " + name + " takes no value";
                 return std::nullopt;
             }
-            (name == "--inspector" ? o.inspector : o.help) = true;
+            (name == "--inspector" ? o.inspector : name == "--mute" ? o.mute : o.help) = true;
             continue;
         }
         if (name != "--scene" && name != "--seed" && name != "--width" && name != "--height" && name != "--frames" &&
-            name != "--screenshot") {
-            error = (name.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
+            name != "--screenshot" && name != "--set") {
+            error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
             return std::nullopt;
         }
         if (!value) {
@@ -80,7 +114,11 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             value = args[++i];
         }
         double number = 0.0;
-        if (name == "--scene") {
+        if (name == "--set") {
+            PlayOptions::Edit edit;
+            if (!parseEdit(*value, edit, error)) return std::nullopt;
+            o.edits.push_back(std::move(edit));
+        } else if (name == "--scene") {
             o.scene = *value;
         } else if (name == "--screenshot") {
             o.screenshot = *value;
@@ -106,6 +144,13 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
     if (!o.screenshot.empty() && o.frames == 0) {
         error = "--screenshot needs --frames N (the picture after the last frame)";
         return std::nullopt;
+    }
+    for (const PlayOptions::Edit& edit : o.edits) {
+        if (o.frames > 0 && edit.frame >= o.frames) {
+            error = "--set: frame " + std::to_string(edit.frame) + " lies beyond --frames " + std::to_string(o.frames) +
+                    " (frames count from 0)";
+            return std::nullopt;
+        }
     }
     return o;
 }
@@ -213,10 +258,8 @@ void inspector(Engine& engine, Ref<GameObject>& selected, const std::array<float
         for (const auto& component : object->components()) {
             ImGui::PushID(component->instanceId());
             if (ImGui::CollapsingHeader(component->typeName().c_str())) {
-                bool enabled = component->enabled();
-                if (ImGui::Checkbox("enabled", &enabled)) component->setEnabled(enabled);
                 InspectorFields fields;
-                component->visitFields(fields);
+                fields.show(*component);
             }
             ImGui::PopID();
         }
@@ -241,10 +284,35 @@ std::string PlayCommand::help() {
            "  --inspector        start with the inspector open\n"
            "  --frames N         run N frames of 1/60 s each, then quit\n"
            "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
+           "  --mute             no sound (otherwise the scene is heard on the default sound device)\n"
+           "  --set OBJECT/Component.field=VALUE[@FRAME]\n"
+           "                     edit a field as the inspector does, before frame FRAME runs (counted\n"
+           "                     from 0; default 0); repeatable, applied in the order given\n"
            "  --help, -h         show this help\n"
+           "A value may also follow '=' (--frames=90).\n"
            "\n"
            "Window keys: F1 inspector (scene objects, their components' fields, a frame-time graph),\n"
-           "F2 next camera, F3 pause, F4 slow motion, F5 restart the scene; closing the window quits.\n"
+           "F2 next camera, F3 pause, F4 slow motion, F5 restart the scene (as built, without the\n"
+           "--set edits); closing the window quits.\n"
+           "\n"
+           "--set: OBJECT is an object's name (its first holder), or a path of names down from it\n"
+           "(bike/rider figure); Component a component's type as the inspector lists it (its first\n"
+           "of that type); field the field's name as listed, a group's field as group.name, a list's\n"
+           "element as name[i], and 'enabled' the component's own flag. VALUE: true or false for a\n"
+           "flag, a number (a whole one for a whole-number field), X,Y or X,Y,Z for a vector, Euler\n"
+           "angles X,Y,Z in degrees for a rotation, R,G,B,A for a colour, any text of at most 255\n"
+           "bytes for a text; references and curves are shown only. An edit naming no object,\n"
+           "component or field there, or with a value its field does not take, stops the program\n"
+           "with exit code 2. Example, the proving ground's bike ridden at half throttle with a third\n"
+           "of its engine torque:\n"
+           "  lanesplit play --set gameScenario/KeyboardRiderInput.enabled=false \\\n"
+           "                 --set gameScenario/controlHub.Vertical=0.5 --set bike/BikeController.EngineTorque=10\n"
+           "\n"
+           "Sound: the scene as heard from its camera, on the system's default sound device (a\n"
+           "twentieth of a second or so behind the picture); with no device it plays silent and says\n"
+           "so once on stderr.\n"
+           "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
+           "gui_text (the last frame's on-screen texts, ' | ' between them).\n"
            "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
 }
 
@@ -258,12 +326,41 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         out.flush();
         return out ? kDone : kFailed;
     }
+    // Declared before the engine: the audio service writes into it until the engine is gone.
+    SpeakerOutput speaker;
     Engine engine;
     registerBuiltInScenes(engine.scenes());
     engine.random().setSeed(o.seed);
     engine.service<Gui>().setScreenSize(o.width, o.height);
     if (!engine.loadSceneNow(o.scene)) {
         return badUsage(err, "unknown scene " + CommandText::quoted(o.scene) + " ('lanesplit scenes' lists them)");
+    }
+    // Edits due before a frame, in the order given; false (with the message) for a bad one.
+    std::size_t nextEdit = 0;
+    std::vector<const PlayOptions::Edit*> edits;
+    for (const PlayOptions::Edit& edit : o.edits) edits.push_back(&edit);
+    std::stable_sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return a->frame < b->frame; });
+    auto applyEdits = [&](long long frame) {
+        for (; nextEdit < edits.size() && edits[nextEdit]->frame <= frame; ++nextEdit) {
+            const PlayOptions::Edit& edit = *edits[nextEdit];
+            std::string problem;
+            if (!InspectorFields::set(engine.scene(), edit.target, edit.value, problem)) {
+                badUsage(err, "--set: " + problem + " (scene " + o.scene + ")");
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!applyEdits(0)) return kBadUsage;
+
+    if (!o.mute) {
+        std::string reason;
+        if (speaker.open(reason) && engine.service<AudioSystem>().setSink(&speaker, reason)) {
+            err << kName << ": sound on " << speaker.deviceName() << "\n";
+        } else {
+            speaker.close();
+            err << kName << ": silent: " << reason << "\n";
+        }
     }
 
     Window window;
@@ -304,7 +401,9 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
-    for (long long frame = 0; running && (o.frames == 0 || frame < o.frames); ++frame) {
+    long long frame = 0;
+    for (; running && (o.frames == 0 || frame < o.frames); ++frame) {
+        if (!applyEdits(frame)) return kBadUsage;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
@@ -393,7 +492,18 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         nextTime = (nextTime + 1) % kGraphFrames;
     }
     if (!renderer.problem().empty()) err << kName << ": warning: " << renderer.problem() << "\n";
-    return kDone;
+    std::string texts;
+    for (const GuiItem& item : engine.service<Gui>().items()) {
+        if (item.text.empty()) continue;
+        if (!texts.empty()) texts += " | ";
+        texts += item.text;
+    }
+    char gameSeconds[32];
+    std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
+    out << "scene: " << o.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
+        << "\n";
+    out.flush();
+    return out ? kDone : kFailed;
 }
 
 }  // namespace lanesplit

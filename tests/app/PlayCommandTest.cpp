@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,52 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+
+// The window system's libraries keep memory to the end (D-Bus, the X server's GL driver that SDL
+// unloads), which a sanitizer build's leak check would count against the program: the leak check
+// is off for the child alone; the renderer it shares is checked in the render tests.
+constexpr const char* kInWindow = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' ";
+
+fs::path temporary(const std::string& name) {
+    return fs::temp_directory_path() / ("lanesplit-play-test-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `lanesplit play ARGS` (after `prefix`: environment settings, the virtual display) and
+// keeps what it printed.
+struct Play {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Play play(const std::string& prefix, const std::string& args) {
+    const fs::path out = temporary("out.txt");
+    const fs::path err = temporary("err.txt");
+    const std::string command =
+        prefix + "'" LANESPLIT_CLI "' play " + args + " > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    Play result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out);
+    result.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
+// The bike's speed, the first of the on-screen texts in the summary's gui_text line.
+int hudSpeed(const Play& run) {
+    const std::size_t at = run.out.find("gui_text: ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(run.out.c_str() + at + std::strlen("gui_text: "));
+}
 
 // `lanesplit play` in a virtual X display for a second and a half of game time, nobody at the
 // keys: the bike stands at the start behind the chase camera, the HUD reads 0 km/h in black.
@@ -42,14 +94,9 @@ protected:
 };
 
 TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
-    // The window system's libraries keep memory to the end (D-Bus, the X server's GL driver that SDL
-    // unloads), which a sanitizer build's leak check would count against the program: the leak
-    // check is off for this child alone; the renderer it shares is checked in the render tests.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" LANESPLIT_CLI
-                                "' play --frames 90 --width " +
-                                std::to_string(kWidth) + " --height " + std::to_string(kHeight) + " --screenshot '" +
-                                shot.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Play run = play(kInWindow, "--mute --frames 90 --width " + std::to_string(kWidth) + " --height " +
+                                         std::to_string(kHeight) + " --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     int width = 0;
     int height = 0;
     std::string error;
@@ -71,6 +118,107 @@ TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
     // The speed, drawn at seven eighths across and nine tenths down: black text on the grey road.
     EXPECT_GT(count(0.875f, 0.9f, 0.95f, 1.0f, black), 20);
     EXPECT_EQ(count(0.3f, 0.9f, 0.4f, 1.0f, black), 0);
+}
+
+// Two seconds of the proving ground with the keyboard's input switched off and the throttle set
+// through the inspector's edits; the bike's engine torque cut to a third (at the start, or after
+// the first second) shows in the speed the HUD reads at the end.
+TEST(PlayEdits, TheRideReactsToAFieldChangedInTheInspector) {
+    const std::string riding =
+        "--mute --frames 120 --width 160 --height 90 --set gameScenario/KeyboardRiderInput.enabled=false "
+        "--set gameScenario/controlHub.Vertical=0.9 ";
+    const Play standing = play(kInWindow, "--mute --frames 120 --width 160 --height 90");
+    const Play full = play(kInWindow, riding);
+    const Play weak = play(kInWindow, riding + "--set bike/BikeController.EngineTorque=10");
+    const Play weakLater = play(kInWindow, riding + "--set bike/BikeController.EngineTorque=10@60");
+    for (const Play* run : {&standing, &full, &weak, &weakLater}) {
+        ASSERT_EQ(run->exitCode, 0) << run->err;
+        EXPECT_NE(run->out.find("frames: 120\ngame_s: 2.000\n"), std::string::npos) << run->out;
+    }
+    EXPECT_EQ(hudSpeed(standing), 0) << standing.out;
+    // Full torque: about 54 km/h after two seconds at 0.9 throttle; a third of it about 18, and
+    // the cut after a second lands between the two.
+    EXPECT_GT(hudSpeed(full), 40) << full.out;
+    EXPECT_LT(hudSpeed(weak), hudSpeed(full) / 2) << weak.out;
+    EXPECT_GT(hudSpeed(weak), 5) << weak.out;
+    EXPECT_GT(hudSpeed(weakLater), hudSpeed(weak) + 4) << weakLater.out;
+    EXPECT_LT(hudSpeed(weakLater), hudSpeed(full) - 10) << weakLater.out;
+}
+
+// An edit that names nothing there, or gives a field what it does not take, stops the program
+// with exit code 2 and says what is wrong; one due at a later frame does so once it is due.
+TEST(PlayEdits, AnInvalidEditExitsTwoSayingWhatIsWrong) {
+    struct Case {
+        std::string edit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"nobody/BikeController.EngineTorque=1", "no object 'nobody' in the scene"},
+        {"bike/Wheel.radius=1", "object 'bike' has no component 'Wheel' (it has Transform,"},
+        {"bike/BikeController.torque=1", "BikeController has no field 'torque' (it has enabled,"},
+        {"bike/BikeController.EngineTorque=fast", "BikeController.EngineTorque takes a number, got 'fast'"},
+        {"bike/BikeController.CurrentGear=1.5", "BikeController.CurrentGear takes a whole number, got '1.5'"},
+        {"gameScenario/controlHub.ESPMode=yes", "controlHub.ESPMode takes true or false, got 'yes'"},
+        {"bike/BikeController.wheelbarRestrictCurve=1", "is a curve, which the inspector shows but does not edit"},
+        {"bike.EngineTorque=1", "--set: wants OBJECT/Component.field, got 'bike.EngineTorque'"},
+        {"bike/BikeController.EngineTorque", "--set wants OBJECT/Component.field=VALUE[@FRAME]"},
+        {"bike/BikeController.EngineTorque=1@200", "frame 200 lies beyond --frames 100"},
+    };
+    for (const Case& c : cases) {
+        // Frame 0's edits are applied before the window opens: no display needed.
+        const Play run = play("ASAN_OPTIONS=detect_leaks=0 ", "--mute --frames 100 --set '" + c.edit + "'");
+        EXPECT_EQ(run.exitCode, 2) << c.edit;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.edit << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.edit;
+    }
+    const Play later = play(kInWindow, "--mute --frames 20 --width 160 --height 90 --set nobody/X.y=1@10");
+    EXPECT_EQ(later.exitCode, 2);
+    EXPECT_NE(later.err.find("no object 'nobody' in the scene"), std::string::npos) << later.err;
+}
+
+// The sound goes to OpenAL's default device: here OpenAL Soft's file writer, set up by a
+// configuration file of the test's own (float samples), so what reached the device can be read.
+// Without any device the play runs silent and says so; with --mute no device is opened at all.
+TEST(PlaySound, IsHeardOnTheDefaultDeviceAndSilentWithoutOne) {
+    const fs::path config = temporary("alsoft.conf");
+    const fs::path heard = temporary("heard.wav");
+    {
+        std::ofstream conf(config);
+        conf << "[general]\ndrivers = wave\nsample-type = float32\nchannels = stereo\n[wave]\nfile = " << heard.string()
+             << "\n";
+    }
+    const std::string device = "ALSOFT_CONF='" + config.string() + "' ";
+    const std::string args = "--frames 60 --width 160 --height 90";
+
+    const Play muted = play(device + kInWindow, args + " --mute");
+    EXPECT_EQ(muted.exitCode, 0) << muted.err;
+    EXPECT_FALSE(fs::exists(heard));
+    EXPECT_EQ(muted.err.find("silent"), std::string::npos) << muted.err;
+
+    const Play sounding = play(device + kInWindow, args);
+    EXPECT_EQ(sounding.exitCode, 0) << sounding.err;
+    EXPECT_NE(sounding.err.find("lanesplit play: sound on "), std::string::npos) << sounding.err;
+    // The proving ground's bike starts its engine: the file holds that sound, not just silence.
+    const std::string wav = slurp(heard);
+    const std::size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    float peak = 0.0f;
+    for (std::size_t at = data + 8; at + 4 <= wav.size(); at += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, wav.data() + at, 4);
+        if (std::isfinite(sample)) peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LE(peak, 1.0f);
+
+    const Play silent = play(device + "ALSOFT_DRIVERS=none " + kInWindow, args);
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    EXPECT_NE(silent.err.find("lanesplit play: silent: no sound device"), std::string::npos) << silent.err;
+    // One line says so: the sound libraries' own complaints do not reach stderr.
+    EXPECT_EQ(silent.err.find("ALSA"), std::string::npos) << silent.err;
+    EXPECT_EQ(silent.err.find("AL lib"), std::string::npos) << silent.err;
+    fs::remove(config);
+    fs::remove(heard);
 }
 
 }  // namespace

@@ -2,12 +2,45 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 
 #include "platform/audio/AudioMixer.h"
 
 namespace lanesplit {
+
+namespace {
+
+// Looking for a device, the sound libraries print their own complaints on stderr (ALSA about a
+// missing card, OpenAL about each backend it tried); the caller gets the reason instead, so they
+// go to /dev/null for that while.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 // The OpenAL side: a device, its context, one source and the buffers it cycles through.
 class SpeakerOutput::Device : public SpeakerQueue::Output {
@@ -84,12 +117,15 @@ SpeakerOutput::~SpeakerOutput() { close(); }
 bool SpeakerOutput::open(std::string& reason) {
     close();
     auto device = std::make_unique<Device>();
-    device->device = alcOpenDevice(nullptr);
+    {
+        const QuietStderr quiet;
+        device->device = alcOpenDevice(nullptr);
+        if (device->device) device->context = alcCreateContext(device->device, nullptr);
+    }
     if (!device->device) {
         reason = "no sound device (OpenAL could not open the default one)";
         return false;
     }
-    device->context = alcCreateContext(device->device, nullptr);
     if (!device->context) {
         reason = "the sound device gave no OpenAL context";
         return false;

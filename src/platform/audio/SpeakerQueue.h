@@ -36,7 +36,7 @@ public:
     // Takes interleaved stereo float samples (-1..1, clamped beyond) at the mixer's rate.
     void write(Output& output, const float* interleaved, int frames);
 
-    int queued() const { return queued_; }                  // buffers waiting to play
+    int queued() const { return queued_; }                    // buffers waiting to play
     long long queuedFrames() const { return queuedFrames_; }  // frames handed to the output
     long long droppedFrames() const { return dropped_; }      // frames dropped for being ahead
     int starts() const { return starts_; }                    // times playback was started

@@ -1,10 +1,10 @@
-#include "platform/audio/SpeakerQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "platform/audio/SpeakerQueue.h"
 
 namespace lanesplit {
 namespace {
@@ -76,8 +76,8 @@ TEST(SpeakerQueue, ConvertsToSixteenBitsClampingAndSilencingWhatIsNoSample) {
     SpeakerQueue queue;
     FakeOutput output;
     std::vector<float> block(std::size_t(kBlock) * 2, 0.0f);
-    const std::vector<std::pair<float, int>> cases = {
-        {1.0f, 32767}, {-1.0f, -32767}, {2.5f, 32767}, {-7.0f, -32767}, {0.5f, 16384}, {std::nanf(""), 0}};
+    const std::vector<std::pair<float, int>> cases = {{1.0f, 32767},   {-1.0f, -32767}, {2.5f, 32767},
+                                                      {-7.0f, -32767}, {0.5f, 16384},   {std::nanf(""), 0}};
     for (std::size_t i = 0; i < cases.size(); ++i) block[i] = cases[i].first;
     queue.write(output, block.data(), kBlock);
     ASSERT_EQ(output.waiting.size(), 1u);
