@@ -193,6 +193,28 @@ TEST_F(AudioMix, DestroyedSourcesAndClipsFallSilentAndLeaveNothingBehind) {
     EXPECT_FALSE(a.isPlaying());
 }
 
+TEST_F(AudioMix, TheMixIsHeardFromTheDeepestEnabledCamera) {
+    // A chase camera of higher depth faces back along -z: the source on the right of the main
+    // camera is on its left. Switched off, the main camera is heard again within ten frames.
+    GameObject& chase = engine.scene().createObject("chase");
+    chase.transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    Camera& chaseCamera = chase.addComponent<Camera>([](Camera& c) { c.depth = 1.0f; });
+    addSource(tone, {6.0f, 0.0f, 0.0f}, 1.0f);
+    struct Row {
+        bool chaseOn;
+        int louder;  // 0 left, 1 right
+    };
+    for (const Row& row : {Row{true, 0}, Row{false, 1}, Row{true, 0}}) {
+        chaseCamera.setEnabled(row.chaseOn);
+        frames(10);
+        capture.samples.clear();
+        frames(10);
+        const double left = rms(window(0, 0.0, 0.15)), right = rms(window(1, 0.0, 0.15));
+        const double near = row.louder == 1 ? right : left, far = row.louder == 1 ? left : right;
+        EXPECT_GT(near, 4.0 * far) << "chase camera " << (row.chaseOn ? "on" : "off");
+    }
+}
+
 TEST_F(AudioMix, TheSameSceneMixesTheSameBits) {
     auto render = [](std::vector<float>& out) {
         Engine run;
