@@ -48,7 +48,7 @@ std::string RenderOutput::findFfmpeg() {
         const std::size_t end = std::min(list.find(':', start), list.size());
         std::string directory = list.substr(start, end - start);
         if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/ffmpeg";
+        std::string candidate = directory + "/ffmpeg";
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
@@ -105,6 +105,7 @@ bool RenderOutput::openVideo(const std::string& file, const std::string& ffmpeg,
         "-c:v",  "libx264",      "-preset",      "veryfast",   "-crf", "20", "-pix_fmt", "yuv420p",
         "-f",    "mp4",          videoTemporary_};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t child = ::fork();
@@ -177,6 +178,7 @@ bool RenderOutput::muxAudio(const std::string& audio, std::string& error) {
                                   "1:a",           "-c:v",         "copy",      "-c:a",  "aac", "-b:a",
                                   "192k",          "-f",           "mp4",       muxed};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t child = ::fork();

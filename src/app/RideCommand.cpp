@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/BuiltInRides.h"
 #include "app/CarRecorder.h"
 #include "app/CommandText.h"
-#include "app/DemoRide.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
-#include "app/PedalParkRide.h"
 #include "app/PedalRideTally.h"
 #include "app/ReplacingFile.h"
 #include "app/RideAds.h"
@@ -25,7 +24,6 @@
 #include "app/ScriptedRiderInput.h"
 #include "app/ScriptedTouchInput.h"
 #include "app/TelemetryColumns.h"
-#include "app/TestTrackRide.h"
 #include "app/TouchScript.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
@@ -40,9 +38,6 @@
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/scene/MissingReference.h"
 #include "scenes/BuiltInScenes.h"
-#include "scenes/PedalPark.h"
-#include "scenes/Street.h"
-#include "scenes/TestTrack.h"
 #include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
@@ -97,14 +92,6 @@ bool writeChecked(std::ostream& out, std::ostream& err, const std::string& text,
     if (out) return true;
     err << kName << ": cannot write " << what << ": " << FdOutput::reason(out) << "\n";
     return false;
-}
-
-// The built-in ride of a scene: the street's and the pedal park's own, else the proving ground's
-// demonstration.
-const char* demonstrationFor(const std::string& scene) {
-    if (scene == PedalPark::kName) return pedalParkRideScript();
-    if (scene == TestTrack::kName) return testTrackRideScript();
-    return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
 }
 
 // The player's bike on the outside motorbike drive: the race director's player's, else the
@@ -263,7 +250,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
 
     std::optional<RiderInputScript> script =
         options.inputPath.empty()
-            ? RiderInputScript::parse(demonstrationFor(options.scene), "built-in demonstration", error)
+            ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
             : RiderInputScript::load(options.inputPath, error);
     if (!script) {
         err << kName << ": " << error << "\n";

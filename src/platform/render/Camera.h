@@ -5,7 +5,9 @@
 namespace lanesplit {
 
 // A view into the scene from its object's pose, looking along the object's forward axis. A
-// renderer draws what the enabled camera with the highest depth sees.
+// renderer draws by default what the enabled camera tagged "MainCamera" with the highest depth
+// sees, else the enabled camera with the highest depth (a minimap camera of higher depth does not
+// replace the tagged main view).
 class Camera : public ComponentOf<Camera> {
 public:
     float fieldOfView = 60.0f;      // vertical field of view, degrees

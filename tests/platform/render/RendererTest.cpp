@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -47,8 +48,7 @@ protected:
         engine.service<RenderSettings>().setShadowDistance(0.0f);
     }
 
-    void draw(Color sky, bool dark = false) {
-        RendererSettings settings;
+    void draw(Color sky, bool dark = false, RendererSettings settings = {}) {
         settings.sky = sky;
         if (dark) {
             settings.ambient = Color::black();
@@ -138,6 +138,50 @@ TEST_F(Drawing, TheGuiPassIsDrawnOnTop) {
         for (int x = 90; x < 150; ++x) white += at(x, y).r > 200 && at(x, y).g > 200 ? 1 : 0;
     EXPECT_GT(white, 10);
     EXPECT_LT(open.r, 120);  // no text outside the label
+}
+
+TEST_F(Drawing, GuiTextStaysInsideThePictureOutlinedAndShrinksOnASmallScreen) {
+    // Black text over a black scene shows by its light outline only. Its rectangle reaches past the
+    // picture's bottom right corner: the text is moved back inside, whole.
+    struct Case {
+        int referenceHeight;  // pixels the GUI's sizes are meant for
+        int minWidth, maxWidth;  // pixels across the lit text
+        int minHeight;           // pixels down the lit text: the digits whole
+    } cases[] = {
+        {kHeight, 30, 60, 20},  // meant for this screen: the full 30 px
+        {720, 12, 29, 9},       // a screen an eighth of that: down to the default 14 px
+    };
+    Gui& gui = engine.service<Gui>();
+    gui.setScreenSize(kWidth, kHeight);
+    box({0.0f, 0.0f, 5.0f}, Color::black(), {20.0f, 20.0f, 1.0f});
+    GuiStyle big = gui.skin().label();
+    big.fontSize = 30;
+    for (const Case& c : cases) {
+        gui.beforeGui();
+        gui.color = Color::black();
+        gui.label({130.0f, 75.0f, 80.0f, 40.0f}, "88", big);
+        RendererSettings settings;
+        settings.guiReferenceHeight = c.referenceHeight;
+        draw(Color::black(), true, settings);
+        int lit = 0;
+        int left = kWidth;
+        int right = -1;
+        int top = kHeight;
+        int bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (at(x, y).r < 100) continue;
+                ++lit;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(lit, 20) << c.referenceHeight;
+        EXPECT_GE(bottom - top, c.minHeight) << c.referenceHeight;
+        EXPECT_GE(right - left, c.minWidth) << c.referenceHeight;
+        EXPECT_LE(right - left, c.maxWidth) << c.referenceHeight;
+    }
 }
 
 TEST_F(Drawing, LampsGlowAndPointLightsLightWhatIsNear) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/effects/Light.h"
 #include "platform/effects/ParticleSystem.h"
@@ -205,6 +207,11 @@ GLuint program(const char* vertex, const char* fragment, std::string& problem) {
     return p;
 }
 
+// A vertex attribute's byte offset into the bound buffer, in the pointer OpenGL takes it as.
+const void* bufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): OpenGL's offset-as-pointer
+}
+
 struct Geometry {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -223,7 +230,7 @@ std::array<float, 9> normalMatrix(Quaternion q, Vector3 s) {
     const Matrix4 m = Matrix4::rotation(q) * Matrix4::scaling({inverse(s.x), inverse(s.y), inverse(s.z)});
     std::array<float, 9> r{};
     for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row) r[static_cast<std::size_t>(c * 3 + row)] = m.at(row, c);
+        for (int row = 0; row < 3; ++row) r[static_cast<std::size_t>(c) * 3 + static_cast<std::size_t>(row)] = m.at(row, c);
     return r;
 }
 
@@ -314,10 +321,10 @@ struct Renderer::Impl {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                              reinterpret_cast<void*>(offsetof(FlatVertex, r)));
+                              bufferOffset(offsetof(FlatVertex, r)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                              reinterpret_cast<void*>(offsetof(FlatVertex, u)));
+                              bufferOffset(offsetof(FlatVertex, u)));
         glGenVertexArrays(1, &emptyVao);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
@@ -362,11 +369,11 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, bufferOffset(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, bufferOffset(10 * sizeof(float)));
         glBindVertexArray(0);
         return g;
     }
@@ -623,30 +630,51 @@ struct Renderer::Impl {
             }
             if (item.text.empty()) continue;
             const int points = item.fontSize > 0 ? item.fontSize : settings.defaultFontSize;
-            GlyphAtlas* font = atlas(static_cast<int>(std::lround(static_cast<float>(points) * sy)));
+            // Large text shrinks with a screen smaller than the one the GUI's sizes are meant for,
+            // never below the default size, so a small picture keeps its labels apart and legible.
+            const float small = std::min(1.0f, static_cast<float>(std::max(1, pass.screenHeight())) /
+                                                   static_cast<float>(std::max(1, settings.guiReferenceHeight)));
+            const float pixels = std::max(static_cast<float>(std::min(points, settings.defaultFontSize)),
+                                          static_cast<float>(points) * small) *
+                                 sy;
+            GlyphAtlas* font = atlas(static_cast<int>(std::lround(pixels)));
             if (!font) continue;
             const Color c{style.textColor.r * item.color.r, style.textColor.g * item.color.g,
                           style.textColor.b * item.color.b, style.textColor.a * item.color.a};
-            textBlock(*font, item.text, style.alignment, x0, y0, x1, y1, c);
+            // An outline of the opposite lightness keeps the text legible over any scene, its
+            // width growing with the text's size on the screen.
+            const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+            const float shade = luma > 0.5f ? 0.0f : 1.0f;
+            const Color outline{shade, shade, shade, c.a * settings.textOutlineOpacity};
+            const float o = std::max(1.0f, std::round(static_cast<float>(font->lineHeight()) / 18.0f));
+            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{0.0f, -o}, std::pair{o, -o}, std::pair{-o, 0.0f},
+                                         std::pair{o, 0.0f}, std::pair{-o, o}, std::pair{0.0f, o}, std::pair{o, o}}) {
+                textBlock(*font, item.text, style.alignment, x0 + dx, y0 + dy, x1 + dx, y1 + dy, outline, width,
+                          height);
+            }
+            textBlock(*font, item.text, style.alignment, x0, y0, x1, y1, c, width, height);
             drawFlat(screen, 1, font->texture());
         }
     }
 
+    // Lays the text out in the rectangle by its anchor, moved back inside the picture where the
+    // rectangle reaches past an edge (a label at the screen's foot stays whole in a small picture).
     void textBlock(const GlyphAtlas& font, const std::string& text, TextAnchor anchor, float x0, float y0, float x1,
-                   float y1, Color c) {
+                   float y1, Color c, int width, int height) {
         int lines = 1;
         for (char ch : text) lines += ch == '\n' ? 1 : 0;
         const float blockHeight = static_cast<float>(lines * font.lineHeight());
         const int column = static_cast<int>(anchor) % 3;  // left, centre, right
         const int row = static_cast<int>(anchor) / 3;     // upper, middle, lower
         float y = row == 0 ? y0 : row == 1 ? (y0 + y1 - blockHeight) / 2.0f : y1 - blockHeight;
+        y = std::max(0.0f, std::min(y, static_cast<float>(height) - blockHeight));
         const char* begin = text.data();
         const char* end = begin + text.size();
         while (begin <= end) {
             const char* lineEnd = std::find(begin, end, '\n');
             const float w = static_cast<float>(font.width(begin, lineEnd));
             float x = column == 0 ? x0 : column == 1 ? (x0 + x1 - w) / 2.0f : x1 - w;
-            x = std::round(x);
+            x = std::round(std::max(0.0f, std::min(x, static_cast<float>(width) - w)));
             const float top = std::round(y);
             for (const char* ch = begin; ch != lineEnd; ++ch) {
                 const GlyphAtlas::Glyph& g = font.glyph(*ch);

@@ -22,7 +22,12 @@ struct RendererSettings {
     int shadowMapSize = 2048;  // texels along each side of the shadow map
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     int defaultFontSize = 14;     // GUI pixels for a style without a font size
+    // GUI screen height (pixels) the GUI's font sizes are meant for: on a lower screen, text above
+    // the default size shrinks in proportion, down to the default size.
+    int guiReferenceHeight = 720;
     float guiBoxOpacity = 0.55f;  // a GUI box's dark background, 0 clear .. 1 opaque
+    // GUI text's outline, of the opposite lightness to the text: 0 none .. 1 as opaque as the text.
+    float textOutlineOpacity = 0.8f;
 };
 
 }  // namespace lanesplit
