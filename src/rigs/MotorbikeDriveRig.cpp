@@ -1,5 +1,6 @@
 #include "rigs/MotorbikeDriveRig.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/outside/MotorbikeDrive.h"
@@ -20,7 +21,10 @@ WheelCollider& wheel(Scene& scene, Transform& root, const std::string& name, Vec
     GameObject& object = scene.createObject(name, &root);
     object.transform().setLocalPosition(position);
     WheelCollider& collider = object.addComponent<WheelCollider>([&](WheelCollider& w) { tuning.applyTo(w); });
-    RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre);
+    // Drawn as a tyre 0.5 of its radius wide.
+    const float diameter = 2.0f * tuning.radius;
+    RigParts::visible(scene, name + " mesh", &object.transform(), Vector3::zero(), "wheel", name + " tyre", tyre,
+                      {tuning.radius * 0.5f, diameter, diameter});
     return collider;
 }
 
@@ -35,8 +39,22 @@ MotorbikeDriveRig MotorbikeDriveRig::build(Scene& scene, const MotorbikeDriveTun
     Transform& frame = root.transform();
 
     for (const RigBox& box : tuning.colliders) RigParts::box(scene, root, box);
+    // The bodywork is drawn filling the solid boxes, wherever they sit in the root frame.
+    Vector3 lo = Vector3::zero();
+    Vector3 hi = Vector3::zero();
+    bool any = false;
+    for (const RigBox& box : tuning.colliders) {
+        if (box.isTrigger) continue;
+        const Vector3 at = box.object.empty() ? box.center : box.position + box.center;
+        const Vector3 a = at - box.size * 0.5f;
+        const Vector3 b = at + box.size * 0.5f;
+        lo = any ? Vector3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
+        hi = any ? Vector3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)} : b;
+        any = true;
+    }
     rig.mainBody = &RigParts::visible(scene, "MainBody", &frame, tuning.mainBodyPosition, "bike_body", "bodywork",
-                                      tuning.bodyworkColor)
+                                      tuning.bodyworkColor, any ? hi - lo : Vector3::one(),
+                                      any ? (lo + hi) * 0.5f - tuning.mainBodyPosition : Vector3::zero())
                         .transform();
     rig.eventPoint = &scene.createObject("eventPoint", &frame).transform();
     rig.eventPoint->setLocalPosition(tuning.eventPoint);

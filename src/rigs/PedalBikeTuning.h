@@ -47,6 +47,7 @@ struct PedalBikeTuning {
     float crankLength = 0.0f;  // m from the crank axle to a pedal
     Color frameColor;          // 0..1 per channel
     Color tyreColor;           // 0..1 per channel
+    Color riderColor;          // 0..1 per channel, the rider drawn in the named collider boxes
 };
 
 }  // namespace lanesplit

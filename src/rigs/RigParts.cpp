@@ -1,7 +1,11 @@
 #include "rigs/RigParts.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -49,6 +53,34 @@ GameObject& RigParts::visible(Scene& scene, const std::string& name, Transform* 
     part.transform().setLocalPosition(localPosition);
     model(scene, part, meshName, materialName, color, meshSize, meshCenter);
     return part;
+}
+
+void RigParts::drawColliders(Scene& scene, GameObject& root, const std::string& materialName, Color color,
+                             Color roundColor) {
+    for (Collider* collider : root.getComponentsInChildren<Collider>(true)) {
+        GameObject& object = collider->gameObject();
+        if (collider->isTrigger() || object.getComponent<MeshRenderer>()) continue;
+        if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
+            model(scene, object, "box", materialName, color, box->size(), box->center());
+        } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
+            const float d = 2.0f * sphere->radius();
+            model(scene, object, "sphere", materialName + " round", roundColor, {d, d, d}, sphere->center());
+        } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
+            const float d = 2.0f * capsule->radius();
+            const float length = std::max(capsule->height(), d);
+            switch (capsule->direction()) {
+                case 0:
+                    model(scene, object, "box", materialName, color, {length, d, d}, capsule->center());
+                    break;
+                case 2:
+                    model(scene, object, "box", materialName, color, {d, d, length}, capsule->center());
+                    break;
+                default:
+                    model(scene, object, "capsule", materialName, color, {d, length, d}, capsule->center());
+                    break;
+            }
+        }
+    }
 }
 
 }  // namespace lanesplit

@@ -28,6 +28,11 @@ public:
     static GameObject& visible(Scene& scene, const std::string& name, Transform* parent, Vector3 localPosition,
                                const std::string& meshName, const std::string& materialName, Color color,
                                Vector3 meshSize = Vector3::one(), Vector3 meshCenter = Vector3::zero());
+    // Draws every solid collider in the object's hierarchy that has no model yet as a model filling
+    // it, so the parts follow their objects (a ragdoll's bones, say): boxes as boxes, spheres in
+    // `roundColor`, capsules along y as capsules and along x or z as boxes of their length.
+    static void drawColliders(Scene& scene, GameObject& root, const std::string& materialName, Color color,
+                              Color roundColor);
 };
 
 }  // namespace lanesplit

@@ -50,6 +50,9 @@ constexpr float kIdleClipLength = 2.0f;
 // Drawn sizes of the show bike's parts, metres.
 constexpr Vector3 kBodySize{0.4f, 0.5f, 1.3f};
 constexpr Vector3 kWheelSize{0.16f, 2.0f * kWheelRadius, 2.0f * kWheelRadius};
+// Drawn colours, 0..1 per channel: a concrete floor and a dark steel stand.
+constexpr Color kFloorColor{0.45f, 0.45f, 0.47f, 1.0f};
+constexpr Color kStandColor{0.15f, 0.15f, 0.17f, 1.0f};
 
 // A part drawn as a shape filling `size` (metres) around it.
 MeshRenderer& addPart(Engine& engine, GameObject& parent, const std::string& name, Vector3 localPosition, Color color,
@@ -66,10 +69,17 @@ MeshRenderer& addPart(Engine& engine, GameObject& parent, const std::string& nam
     return renderer;
 }
 
-GameObject& addBox(Engine& engine, const std::string& name, Vector3 position, Vector3 size) {
+// A solid box, drawn filling its collider in the colour.
+GameObject& addBox(Engine& engine, const std::string& name, Vector3 position, Vector3 size, Color color) {
     GameObject& box = engine.scene().createObject(name);
     box.transform().setPosition(position);
     box.addComponent<BoxCollider>([&](BoxCollider& collider) { collider.setSize(size); });
+    AssetStore& assets = engine.service<AssetStore>();
+    Mesh& mesh = assets.create<Mesh>("box", 1);
+    mesh.size = size;
+    Material& material = assets.create<Material>(name, color);
+    box.addComponent<MeshFilter>([&](MeshFilter& f) { f.sharedMesh = &mesh; });
+    box.addComponent<MeshRenderer>().setSharedMaterial(&material);
     return box;
 }
 
@@ -93,8 +103,9 @@ void Garage::build(Engine& engine) {
     lamp.transform().setPosition({0.0f, 3.5f, 0.0f});
     lamp.addComponent<Light>([](Light& light) { light.range = 12.0f; });
 
-    addBox(engine, "Floor", {0.0f, -0.05f, 0.0f}, {12.0f, 0.1f, 12.0f});
-    addBox(engine, "Bike Stand", {0.0f, kStandHeight / 2.0f, 0.0f}, {0.6f, kStandHeight, kWheelbase + 0.9f});
+    addBox(engine, "Floor", {0.0f, -0.05f, 0.0f}, {12.0f, 0.1f, 12.0f}, kFloorColor);
+    addBox(engine, "Bike Stand", {0.0f, kStandHeight / 2.0f, 0.0f}, {0.6f, kStandHeight, kWheelbase + 0.9f},
+           kStandColor);
 
     // The show bike stands on the stand, its wheels resting on its top.
     GameObject& bike = scene.createObject("Bike");

@@ -780,6 +780,8 @@ void Highway::build(Engine& engine) {
         chase.Target = &bike;
         chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;
     });
+    // Drawn last: the figure's objects change no other object's place in the scene.
+    ProvingGround::buildRiderFigure(engine, bike.transform());
 }
 
 }  // namespace lanesplit

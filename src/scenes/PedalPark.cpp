@@ -79,21 +79,36 @@ PedalBikeTuning commonBike() {
     bike.crashSpeed = 6.0f;                // m/s of closing speed
     bike.crankLength = 0.17f;              // m
     bike.tyreColor = Color::black();
+    bike.riderColor = {0.2f, 0.2f, 0.25f, 1.0f};
     return bike;
 }
 
-GameObject& visible(Engine& engine, const std::string& name, Vector3 position, const char* mesh, Color color) {
-    return RigParts::visible(engine.scene(), name, nullptr, position, mesh, name, color);
+GameObject& visible(Engine& engine, const std::string& name, Vector3 position, const char* mesh, Color color,
+                    Vector3 size = Vector3::one(), Vector3 center = Vector3::zero()) {
+    return RigParts::visible(engine.scene(), name, nullptr, position, mesh, name, color, size, center);
 }
 
+// Drawn sizes of the flat ground paint, m: the lawn to the horizon, paths a centimetre thin.
+constexpr Vector3 kLawnSize{600.0f, 0.02f, 600.0f};
+constexpr float kPaintThickness = 0.01f;  // m
+constexpr float kLoopRadius = 15.0f;      // m, middle of the loop path
+constexpr float kLoopWidth = 4.0f;        // m
+
 void buildGround(Engine& engine) {
-    GameObject& lawn = visible(engine, "lawn", Vector3::zero(), "lawn", {0.25f, 0.55f, 0.2f, 1.0f});
+    const Color grass{0.25f, 0.55f, 0.2f, 1.0f};
+    GameObject& lawn = visible(engine, "lawn", Vector3::zero(), "lawn", grass, kLawnSize,
+                               {0.0f, -kLawnSize.y / 2.0f, 0.0f});
     lawn.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kGroundFriction); });
     // The paths are paint on the lawn: the main path north past the ramp, a cross path and a loop.
     const Color paving{0.55f, 0.52f, 0.48f, 1.0f};
-    visible(engine, "main path", {0.0f, 0.01f, 40.0f}, "path_strip_4x100", paving);
-    visible(engine, "cross path", {0.0f, 0.01f, 60.0f}, "path_strip_80x4", paving);
-    visible(engine, "loop path", {25.0f, 0.01f, 60.0f}, "path_loop_r15", paving);
+    visible(engine, "main path", {0.0f, 0.0f, 40.0f}, "path_strip_4x100", paving, {4.0f, kPaintThickness, 100.0f});
+    visible(engine, "cross path", {0.0f, 0.0f, 60.0f}, "path_strip_80x4", paving, {80.0f, kPaintThickness, 4.0f});
+    // The loop: a paved disc with the lawn inside it drawn over it.
+    const float outer = 2.0f * kLoopRadius + kLoopWidth;
+    const float inner = 2.0f * kLoopRadius - kLoopWidth;
+    visible(engine, "loop path", {25.0f, 0.0f, 60.0f}, "path_loop_cylinder", paving, {outer, kPaintThickness, outer});
+    visible(engine, "loop lawn", {25.0f, kPaintThickness, 60.0f}, "loop_lawn_cylinder", grass,
+            {inner, kPaintThickness, inner});
 }
 
 void buildRamp(Engine& engine) {

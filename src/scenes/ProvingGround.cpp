@@ -224,7 +224,9 @@ void buildWall(Engine& engine) {
     }
 }
 
-void buildRider(Engine& engine, Transform& bike) {
+}  // namespace
+
+void ProvingGround::buildRiderFigure(Engine& engine, Transform& bike) {
     Material& suit = paint(engine, "rider suit", kRiderSuit);
     GameObject& rider = engine.scene().createObject("rider figure", &bike);
     visible(engine, "rider torso", &rider.transform(), kRiderTorsoAt, "capsule", suit, kRiderTorsoSize);
@@ -232,8 +234,6 @@ void buildRider(Engine& engine, Transform& bike) {
     visible(engine, "rider helmet", &rider.transform(), kRiderHeadAt, "sphere", paint(engine, "helmet", kRiderHelmet),
             kRiderHeadSize);
 }
-
-}  // namespace
 
 BikeTuning ProvingGround::bikeTuning() { return tunedBike(); }
 
@@ -275,7 +275,7 @@ void ProvingGround::build(Engine& engine) {
     scenario.addComponent<KeyboardRiderInput>([&](KeyboardRiderInput& keyboard) { keyboard.record = &record; });
     BikeRig rig = BikeRig::build(scene, bikeTuning(), kStartPosition);
     BikeEffectsRig::add(engine, *rig.root, bikeEffects());
-    buildRider(engine, scene.find("bike")->transform());
+    buildRiderFigure(engine, scene.find("bike")->transform());
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");

@@ -7,6 +7,7 @@
 namespace lanesplit {
 
 class Engine;
+class Transform;
 
 // The proving ground: a large flat asphalt pad with a kicker ramp left of the start line and a
 // long solid wall to its right, the rider input record on "gameScenario", and the player's bike
@@ -27,6 +28,8 @@ public:
     static BikeTuning bikeTuning();
     // The sound and skid marks of that bike.
     static BikeEffectsTuning bikeEffects();
+    // The rider drawn on that bike (meshes only, no physics), as a child of the bike's root.
+    static void buildRiderFigure(Engine& engine, Transform& bike);
 };
 
 }  // namespace lanesplit

@@ -42,6 +42,7 @@
 #include "rigs/ReferenceCar.h"
 #include "rigs/ReferenceRider.h"
 #include "rigs/RiderRig.h"
+#include "rigs/RigParts.h"
 #include "scenes/Garage.h"
 #include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
@@ -98,6 +99,7 @@ GameObject& block(Engine& engine, const std::string& name, Transform* parent, Ve
     GameObject& object = engine.scene().createObject(name, parent);
     object.transform().setPosition(centre);
     Mesh& model = engine.service<AssetStore>().create<Mesh>(mesh, 1);
+    model.size = size;
     object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &model; });
     object.addComponent<MeshRenderer>().setSharedMaterial(&material);
     object.addComponent<BoxCollider>([&](BoxCollider& box) {
@@ -111,6 +113,10 @@ void buildStreet(Engine& engine) {
     Scene& scene = engine.scene();
     GameObject& road = scene.createObject("road");
     Mesh& asphaltMesh = engine.service<AssetStore>().create<Mesh>("street_asphalt", 1);
+    // Drawn as a thin slab under the whole street and a block's depth past its ends.
+    const float drawnWidth = 2.0f * (kRoadHalfWidth + kKerbWidth + kPavementWidth + kBlockDepth);  // m
+    asphaltMesh.size = {drawnWidth, 0.02f, Street::kLength + 2.0f * kBlockDepth};                  // m
+    asphaltMesh.center = {0.0f, -0.01f, Street::kLength / 2.0f};                                  // m
     road.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &asphaltMesh; });
     road.addComponent<MeshRenderer>().setSharedMaterial(&paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f}));
     road.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kAsphaltFriction); });
@@ -235,6 +241,8 @@ void buildRaceBike(Engine& engine) {
     seat.setLocalPosition(kRaceBikeSeat);
     const RiderTuning tuning = referenceRiderTuning();
     const RiderRig rider = RiderRig::build(scene, tuning, seat, bike);
+    // Drawn as its bones' colliders: a red suit, a white helmet (0..1 per channel).
+    RigParts::drawColliders(scene, *rider.root, "race rider", {0.7f, 0.12f, 0.1f, 1.0f}, {0.95f, 0.95f, 0.95f, 1.0f});
     rider.root->addComponent<DollAnim>([&](DollAnim& doll) {
         doll.ikActive = tuning.ikActive;
         doll.IKPoints.rightHand = rider.rightHandTarget;
@@ -526,6 +534,8 @@ void Street::build(Engine& engine) {
     // probe at the bike's nose meets something at speed.
     const RiderTuning riderTuning = referenceRiderTuning();
     const RiderRig rider = RiderRig::build(scene, riderTuning, *bike.mainBody, *bike.root);
+    // Drawn as its bones' colliders: dark leathers over the blue bike, a white helmet (0..1 per channel).
+    RigParts::drawColliders(scene, *rider.root, "rider", {0.15f, 0.15f, 0.17f, 1.0f}, {0.95f, 0.95f, 0.95f, 1.0f});
     AudioClip& crashClip = engine.service<AssetStore>().create<AudioClip>("rider_crash", kCrashSoundLength);
     AudioSource& crashSound =
         scene.createObject("crash sound", &bike.root->transform()).addComponent<AudioSource>([&](AudioSource& s) {

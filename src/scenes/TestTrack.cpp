@@ -22,6 +22,7 @@
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -49,6 +50,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kSampleStep = 1.0f;    // m between centre-line samples
 constexpr float kTileLength = 20.0f;   // m of centre line per track tile (a multiple of the sample step)
 constexpr float kGrassLevel = -0.02f;  // m: the grass lies just below the track surface
+// The grass drawn as a thin slab reaching past the track on every side.
+constexpr Vector3 kGrassDrawnSize{1400.0f, 0.02f, 1400.0f};  // m
 constexpr float kBodyFriction = 0.8f;  // Coulomb friction of bodies sliding on any ground, dimensionless
 constexpr const char* kAsphaltTag = "Asphalt";
 constexpr const char* kGravelTag = "Gravel";
@@ -69,6 +72,7 @@ constexpr float kParticleSlip = 0.25f;  // combined wheel slip above which grave
 constexpr float kNitroValue = 3.0f;              // s of boost each
 constexpr float kNitroSpin = 2.0f;               // degrees per physics step about each own axis
 constexpr Vector3 kNitroSize{4.0f, 1.5f, 2.0f};  // m, trigger box
+constexpr Vector3 kNitroDrawnSize{1.2f, 0.6f, 0.6f};  // m, the canister drawn in its middle
 constexpr float kNitroHeight = 0.75f;            // m, box centre above the track
 
 // ---- The car --------------------------------------------------------------------------------------------
@@ -170,8 +174,11 @@ Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
 }
 
-void addModel(Engine& engine, GameObject& object, const std::string& meshName, Material& material) {
+void addModel(Engine& engine, GameObject& object, const std::string& meshName, Material& material,
+              Vector3 size = Vector3::one(), Vector3 center = Vector3::zero()) {
     Mesh& mesh = engine.service<AssetStore>().create<Mesh>(meshName, 1);
+    mesh.size = size;
+    mesh.center = center;
     object.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &mesh; });
     object.addComponent<MeshRenderer>().setSharedMaterial(&material);
 }
@@ -211,7 +218,8 @@ void buildTrack(Engine& engine) {
     GameObject& grass = scene.createObject(kGrassName);
     grass.transform().setPosition({0.0f, kGrassLevel, 0.0f});
     grass.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kBodyFriction); });
-    addModel(engine, grass, "grass", paint(engine, "grass", {0.2f, 0.45f, 0.15f, 1.0f}));
+    addModel(engine, grass, "grass", paint(engine, "grass", {0.2f, 0.45f, 0.15f, 1.0f}), kGrassDrawnSize,
+             {0.0f, -kGrassDrawnSize.y / 2.0f, 0.0f});
 }
 
 ForwardSlip forwardOf(const WheelFrictionCurve& c) {
@@ -294,7 +302,7 @@ void buildPickups(Engine& engine) {
             nitro.RotationSpeed = kNitroSpin;
             nitro.PickUpSound = &sound;
         });
-        addModel(engine, pickup, "nitro_pickup", glow);
+        addModel(engine, pickup, "nitro_pickup", glow, kNitroDrawnSize);
     }
 }
 
@@ -449,6 +457,7 @@ void TestTrack::build(Engine& engine) {
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");
     camera.transform().setPosition(car.transform().position() + Vector3{0.0f, 2.5f, -7.0f});
+    camera.addComponent<Camera>();
     camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
         chase.Target = &car;
         chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;
