@@ -97,18 +97,48 @@ void Animator::runIkPass() {
     if (isActiveAndEnabled()) solveChains();
 }
 
+namespace {
+
+bool sameVector(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool sameRotation(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool unitScale(Vector3 s) { return sameVector(s, Vector3::one()); }
+
+// The parent of a limb worked out from local poses (see TwoBoneIk::solveFromParent), or none when
+// the bones do not form a plain chain of unit scale.
+const Transform* chainParent(const Transform& upper, const Transform& lower, const Transform& end) {
+    const Transform* parent = upper.parent();
+    if (!parent || lower.parent() != &upper || end.parent() != &lower) return nullptr;
+    if (!unitScale(upper.localScale()) || !unitScale(lower.localScale()) || !unitScale(end.localScale())) {
+        return nullptr;
+    }
+    return unitScale(parent->lossyScale()) ? parent : nullptr;
+}
+
+}  // namespace
+
 void Animator::applyPose() {
     if (pose_.empty()) return;
+    // A bone already in its pose is left as it is: nothing below it is marked for a refresh.
     for (const BonePose& p : pose_) {
         if (Transform* bone = p.bone.get()) {
-            bone->setLocalPosition(p.localPosition);
-            bone->setLocalRotation(p.localRotation);
+            if (!sameVector(bone->localPosition(), p.localPosition)) bone->setLocalPosition(p.localPosition);
+            if (!sameRotation(bone->localRotation(), p.localRotation.normalized())) {
+                bone->setLocalRotation(p.localRotation);
+            }
         }
     }
     // Each frame a limb's goal starts where the pose puts its end, so a goal no handler sets this
     // frame holds the limb in the pose whatever its weight.
     for (std::size_t i = 0; i < chains_.size(); ++i) {
-        if (const Transform* end = chains_[i].end.get()) {
+        const IkChain& c = chains_[i];
+        const Transform* end = c.end.get();
+        if (!end) continue;
+        const Transform* upper = c.upper.get();
+        const Transform* lower = c.lower.get();
+        if (const Transform* parent = upper && lower ? chainParent(*upper, *lower, *end) : nullptr) {
+            TwoBoneIk::endPose(parent->position(), parent->rotation(), *upper, *lower, *end, goals_[i].position,
+                               goals_[i].rotation);
+        } else {
             goals_[i].position = end->position();
             goals_[i].rotation = end->rotation();
         }
@@ -124,8 +154,14 @@ void Animator::solveChains() {
         if (!upper || !lower || !end) continue;
         const IkGoal& goal = goals_[i];
         if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
-        TwoBoneIk::solve(*upper, *lower, *end, goal.position, goal.rotation, goal.positionWeight, goal.rotationWeight,
-                         transform().transformDirection(c.bendHint));
+        const Vector3 hint = transform().transformDirection(c.bendHint);
+        if (const Transform* parent = chainParent(*upper, *lower, *end)) {
+            TwoBoneIk::solveFromParent(parent->position(), parent->rotation(), *upper, *lower, *end, goal.position,
+                                       goal.rotation, goal.positionWeight, goal.rotationWeight, hint);
+        } else {
+            TwoBoneIk::solve(*upper, *lower, *end, goal.position, goal.rotation, goal.positionWeight,
+                             goal.rotationWeight, hint);
+        }
     }
 }
 

@@ -16,6 +16,16 @@ class TwoBoneIk {
 public:
     static void solve(Transform& upper, Transform& lower, Transform& end, Vector3 goalPosition, Quaternion goalRotation,
                       float positionWeight, float rotationWeight, Vector3 bendHint);
+
+    // The same bend worked out from the world pose of the upper bone's parent and the three bones'
+    // local poses, writing each bone's local rotation once: no world pose of the limb is read or
+    // refreshed in between. The limb's bones must have unit scale (parent included).
+    static void solveFromParent(Vector3 parentPosition, Quaternion parentRotation, Transform& upper, Transform& lower,
+                                Transform& end, Vector3 goalPosition, Quaternion goalRotation, float positionWeight,
+                                float rotationWeight, Vector3 bendHint);
+    // Where the end is, in the world, by the same parent pose and local poses.
+    static void endPose(Vector3 parentPosition, Quaternion parentRotation, const Transform& upper,
+                        const Transform& lower, const Transform& end, Vector3& position, Quaternion& rotation);
 };
 
 }  // namespace lanesplit

@@ -40,6 +40,38 @@ TEST(TwoBoneIk, ReachesAGoalInReachWithTheMiddleJointOnTheHintsSideAndTheBonesKe
     }
 }
 
+// Worked out from the parent's world pose and the local poses, the bend is the one the transforms
+// give, for goals in and out of reach and partial weights, with the root moved and turned.
+TEST(TwoBoneIk, TheBendFromTheParentsPoseMatchesTheBendOnTheTransforms) {
+    const struct {
+        Vector3 goal;
+        float positionWeight, rotationWeight;
+    } cases[] = {{{0.0f, 1.2f, 0.4f}, 1.0f, 1.0f}, {{0.0f, 1.5f, 2.0f}, 1.0f, 0.0f}, {{0.3f, 1.6f, 0.2f}, 0.5f, 0.3f}};
+    for (const auto& c : cases) {
+        Arm byTransforms, byPoses;
+        for (Arm* arm : {&byTransforms, &byPoses}) {
+            arm->root.setPosition({1.0f, 0.2f, -3.0f});
+            arm->root.setRotation(Quaternion::euler(0.0f, 30.0f, 10.0f));
+            arm->upper.setLocalRotation(Quaternion::euler(10.0f, 0.0f, 20.0f));
+        }
+        const Vector3 hint(0.0f, -1.0f, -1.0f);
+        const Quaternion turn = Quaternion::euler(20.0f, 40.0f, 0.0f);
+        TwoBoneIk::solve(byTransforms.upper, byTransforms.lower, byTransforms.end, c.goal, turn, c.positionWeight,
+                         c.rotationWeight, hint);
+        Vector3 endAt;
+        Quaternion endTurn;
+        TwoBoneIk::endPose(byPoses.root.position(), byPoses.root.rotation(), byPoses.upper, byPoses.lower, byPoses.end,
+                           endAt, endTurn);
+        EXPECT_LT((endAt - byPoses.end.position()).magnitude(), 1e-5f);
+        EXPECT_EQ(endTurn, byPoses.end.rotation());
+        TwoBoneIk::solveFromParent(byPoses.root.position(), byPoses.root.rotation(), byPoses.upper, byPoses.lower,
+                                   byPoses.end, c.goal, turn, c.positionWeight, c.rotationWeight, hint);
+        EXPECT_LT((byPoses.lower.position() - byTransforms.lower.position()).magnitude(), 1e-5f);
+        EXPECT_LT((byPoses.end.position() - byTransforms.end.position()).magnitude(), 1e-5f);
+        EXPECT_EQ(byPoses.end.rotation(), byTransforms.end.rotation());
+    }
+}
+
 TEST(TwoBoneIk, AGoalOutOfReachStretchesTheLimbTowardsItAndWeightsBlend) {
     Arm arm;
     TwoBoneIk::solve(arm.upper, arm.lower, arm.end, {0.0f, 1.5f, 2.0f}, Quaternion::identity(), 1.0f, 0.0f,
