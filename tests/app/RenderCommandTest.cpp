@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/DemoRide.h"
@@ -18,6 +20,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/CameraView.h"
+#include "platform/render/gl/HeadlessContext.h"
 #include "platform/render/gl/PngFile.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/GameObject.h"
@@ -144,6 +147,60 @@ TEST_F(Render, TheBikeShowsWhereItsPositionProjects) {
         const auto road = at(cx + dx, cy);
         EXPECT_LT(std::abs(road[0] - road[1]), 20) << dx;
         EXPECT_LT(std::abs(road[1] - road[2]), 20) << dx;
+    }
+}
+
+// Each built-in scene, a second in and drawn small through its default camera: a picture of more
+// than sky, with the scene's vehicle in view and drawn where it projects.
+TEST(ScenePictures, EveryBuiltInSceneShowsMoreThanSkyAndItsVehicleInView) {
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 90;
+    struct Case {
+        const char* scene;
+        const char* vehicle;  // object whose position must show something other than sky; empty: none
+    } cases[] = {
+        {"garage", "Bike"},      {"menu", ""},           {"proving-ground", "bike"}, {"highway", "bike"},
+        {"test-track", "test car"}, {"street", "bike"}, {"pedal-park", "road bike"},
+    };
+    std::string error;
+    std::unique_ptr<HeadlessContext> context = HeadlessContext::create(kWidth, kHeight, error);
+    ASSERT_TRUE(context) << error;
+    const RendererSettings settings;
+    for (const Case& c : cases) {
+        Engine engine;
+        registerBuiltInScenes(engine.scenes());
+        engine.random().setSeed(1);
+        engine.service<Gui>().setScreenSize(kWidth, kHeight);
+        ASSERT_TRUE(engine.loadSceneNow(c.scene)) << c.scene;
+        for (int frame = 0; frame < 30; ++frame) engine.runFrame(1.0f / 30.0f);
+        const Camera* camera = Renderer::mainCamera(engine.scene());
+        ASSERT_NE(camera, nullptr) << c.scene;
+        Renderer renderer(settings);
+        context->bind();
+        renderer.draw(engine, camera, kWidth, kHeight);
+        std::vector<std::uint8_t> rgb;
+        context->readPixels(rgb);
+        auto isSky = [&](std::size_t pixel) {
+            const int sky[3] = {static_cast<int>(std::lround(settings.sky.r * 255.0f)),
+                                static_cast<int>(std::lround(settings.sky.g * 255.0f)),
+                                static_cast<int>(std::lround(settings.sky.b * 255.0f))};
+            for (int k = 0; k < 3; ++k) {
+                if (std::abs(rgb[pixel * 3 + static_cast<std::size_t>(k)] - sky[k]) > 3) return false;
+            }
+            return true;
+        };
+        std::size_t sky = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth * kHeight); ++i) sky += isSky(i) ? 1 : 0;
+        EXPECT_LT(sky, static_cast<std::size_t>(kWidth * kHeight * 3 / 4)) << c.scene;
+        if (std::string(c.vehicle).empty()) continue;
+        const GameObject* vehicle = engine.scene().find(c.vehicle);
+        ASSERT_NE(vehicle, nullptr) << c.scene;
+        const auto pixel = CameraView(*camera, kWidth, kHeight).project(vehicle->transform().position());
+        ASSERT_TRUE(pixel.has_value()) << c.scene;
+        const int x = static_cast<int>(pixel->x);
+        const int y = static_cast<int>(pixel->y);
+        ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << c.scene << " at " << x << "," << y;
+        EXPECT_FALSE(isSky(static_cast<std::size_t>(y * kWidth + x))) << c.scene << " at " << x << "," << y;
     }
 }
 
