@@ -19,6 +19,8 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/math/Color.h"
@@ -114,6 +116,22 @@ TEST(RideAllocation, SettledDemonstrationRideStepsAllocateNothing) {
                                    << window.steps << " steps";
     }
     EXPECT_GT(ride.recorder->distance(), 100.0);  // the bike did ride
+}
+
+TEST(RideAllocation, SettledDemonstrationRideWithItsSoundMixedAllocatesNothing) {
+    // As `lanesplit ride --audio` mixes it: every frame's sound into a WAV (here thrown away).
+    DemonstrationRide ride;
+    ASSERT_NE(ride.recorder, nullptr);
+    WavWriter wav;
+    std::string reason;
+    ASSERT_TRUE(wav.open("/dev/null", reason)) << reason;
+    ASSERT_TRUE(ride.engine.service<AudioSystem>().setSink(&wav, reason)) << reason;
+    runUntil(ride.engine, 4.0);
+    const Window window = watch(ride.engine, 10.0);
+    EXPECT_GT(window.steps, 0);
+    EXPECT_EQ(window.calls, 0) << window.perStep() << " heap calls per physics step over " << window.steps << " steps";
+    EXPECT_GT(wav.seconds(), 13.9);
+    EXPECT_GT(wav.peak(), 0.01f);  // the bike was heard
 }
 
 TEST(RideAllocation, MenuFlyoverAllocatesNothingOnceTheRoadIsLaid) {

@@ -6,9 +6,9 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <deque>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,7 +90,10 @@ struct Voice {
     // A stream voice's buffers: free ones, and the frame counts of the queued ones in queue order.
     std::vector<ALuint> streamBuffers;  // all of them
     std::vector<ALuint> freeBuffers;
-    std::deque<int> queuedFrames;
+    // A ring, not a deque: a deque allocates even when made empty, and clip voices come and go.
+    std::array<int, kStreamBuffers> queuedFrames{};
+    int queuedFirst = 0;
+    int queuedCount = 0;
     int pendingFrames = 0;  // queued and not yet played
 };
 
@@ -197,7 +200,7 @@ struct AudioMixer::Impl {
         }
         voice.streamBuffers.clear();
         voice.freeBuffers.clear();
-        voice.queuedFrames.clear();
+        voice.queuedFirst = voice.queuedCount = 0;
         voice.pendingFrames = 0;
     }
 
@@ -238,16 +241,19 @@ struct AudioMixer::Impl {
     void feedStream(Voice& voice, int frames, float rate) {
         ALint processed = 0;
         alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
-        for (ALint i = 0; i < processed && !voice.queuedFrames.empty(); ++i) {
+        for (ALint i = 0; i < processed && voice.queuedCount > 0; ++i) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(voice.source, 1, &buffer);
             voice.freeBuffers.push_back(buffer);
-            voice.queuedFrames.pop_front();
+            voice.queuedFirst = (voice.queuedFirst + 1) % kStreamBuffers;
+            --voice.queuedCount;
         }
         ALint offset = 0;
         alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &offset);
         int queued = 0;
-        for (int count : voice.queuedFrames) queued += count;
+        for (int i = 0; i < voice.queuedCount; ++i) {
+            queued += voice.queuedFrames[std::size_t((voice.queuedFirst + i) % kStreamBuffers)];
+        }
         voice.pendingFrames = std::max(0, queued - offset);
         const int wanted = int(std::ceil(double(frames) * double(rate))) + kStreamLead;
         while (voice.pendingFrames < wanted && !voice.freeBuffers.empty()) {
@@ -260,7 +266,8 @@ struct AudioMixer::Impl {
             alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, scratch.data(), ALsizei(chunk * int(sizeof(float))),
                          voice.stream->streamFrequency());
             alSourceQueueBuffers(voice.source, 1, &buffer);
-            voice.queuedFrames.push_back(chunk);
+            voice.queuedFrames[std::size_t((voice.queuedFirst + voice.queuedCount) % kStreamBuffers)] = chunk;
+            ++voice.queuedCount;
             voice.pendingFrames += chunk;
         }
         ALint state = 0;
