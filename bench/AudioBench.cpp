@@ -1,13 +1,16 @@
 // Cost of the sound: a proving-ground frame (the demonstration ride) with the mix written to a WAV
-// and without, and mixing a minute of a busy scene (spatial loops, one-shots and a streamed
-// engine synthesizer) into a WAV.
+// and without (with the heap calls per frame), mixing a minute of a busy scene (spatial loops,
+// one-shots and a streamed engine synthesizer) into a WAV, and the mixer alone by voices and
+// block size.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "HeapCounter.h"
 #include "app/DemoRide.h"
@@ -119,6 +122,51 @@ void MixAMinute(benchmark::State& state) {
     }
 }
 BENCHMARK(MixAMinute)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The mixer alone (OpenAL Soft's share of a frame's sound): `voices` looping clips whose gain,
+// pitch (never 1, so every voice is resampled) and direction change at every render, rendered in
+// blocks of `block` frames; reported per 800 frames, a 60 Hz frame's sound. The block size shows
+// what OpenAL costs per render call against what it costs per sample.
+void MixerBlock(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    ClipSynth clips(1);
+    AudioClip loop("loop", clips.engineLoop(FiringPulseEngine::carFour(), 2500.0f, 0.5f, 1.0f), 1,
+                   ClipSynth::kFrequency);
+    std::string error;
+    std::unique_ptr<AudioMixer> mixer = AudioMixer::open({}, error);
+    if (!mixer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<AudioMixer::Play> plays(static_cast<std::size_t>(voices));
+    std::vector<float> out(static_cast<std::size_t>(block) * 2);
+    std::vector<float> positions(plays.size(), 0.0f);
+    long long frames = 0;
+    int render = 0;
+    for (auto _ : state) {
+        for (std::size_t v = 0; v < plays.size(); ++v) {
+            AudioMixer::Play& play = plays[v];
+            play.key = v + 1;
+            play.clip = &loop;
+            play.loop = true;
+            play.position = positions[v];
+            play.gain = 0.3f + 0.001f * float((render + int(v)) % 100);
+            play.rate = 0.9f + 0.001f * float((render + int(v)) % 50);
+            const float a = 0.01f * float(render) + float(v);
+            play.direction = {std::sin(a), 0.0f, std::cos(a)};
+            positions[v] = std::fmod(positions[v] + float(block) / AudioMixer::kFrequency * play.rate, loop.length());
+        }
+        mixer->render(plays, block, out.data());
+        benchmark::DoNotOptimize(out.data());
+        frames += block;
+        ++render;
+    }
+    // Seconds per 800 frames (shown with an SI prefix: 5.3u is 5.3 us).
+    state.counters["per_800_frames"] =
+        benchmark::Counter(double(frames) / 800.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(MixerBlock)->ArgsProduct({{0, 1, 2, 8}, {800, 2048}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lanesplit
