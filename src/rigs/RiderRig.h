@@ -25,7 +25,9 @@ class Transform;
 // count from the riding pose, where the bones are left at build time (the joints are made from the
 // bodies' poses at the first physics step). Every bone collider ignores every collider of the bike
 // (`bike` and its hierarchy), so the ragdoll never fights the bike it sat on; a CollisionIgnoreList
-// on the root keeps those pairs set.
+// on the root keeps those pairs set. The joints take back the tuning's share of their drift each
+// step, elbows, knees, wrists and ankles are put back within the tuning's projection distance, and
+// a RagdollRest on the root lets the fallen ragdoll settle.
 //
 // To animate and crash the rider, put BikeAnimation on the root with addBikeAnimation: it reads the
 // MotorbikeDrive on `bike`, casts the crash probe from `eventPoint`, plays `crashSound`, and needs
