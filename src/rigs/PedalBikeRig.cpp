@@ -19,10 +19,10 @@ namespace lanesplit {
 namespace {
 
 // Drawn sizes of the thin parts (the rest follow the tuning's wheels, crank and boxes).
-constexpr float kTyreWidth = 0.04f;              // m
-constexpr float kTubeWidth = 0.05f;              // m, frame tubes seen from behind
+constexpr float kTyreWidth = 0.04f;                // m
+constexpr float kTubeWidth = 0.05f;                // m, frame tubes seen from behind
 constexpr Vector3 kPedalSize{0.1f, 0.03f, 0.08f};  // m
-constexpr float kCrankWidth = 0.03f;             // m
+constexpr float kCrankWidth = 0.03f;               // m
 
 WheelCollider& wheel(Scene& scene, GameObject& root, const std::string& name, Vector3 position,
                      const WheelTuning& tuning, const PedalBikeTuning& bike) {
@@ -64,10 +64,10 @@ PedalBikeRig PedalBikeRig::build(Scene& scene, const PedalBikeTuning& tuning, Ve
     rig.crank = &RigParts::visible(scene, "crank", &root.transform(), Vector3::zero(), "crank", tuning.name + " crank",
                                    tuning.frameColor, {kCrankWidth, 2.0f * tuning.crankLength, kCrankWidth});
     for (const float side : {-1.0f, 1.0f}) {
-        rig.pedalObjects.push_back(&RigParts::visible(
-            scene, side < 0.0f ? "pedal left" : "pedal right", &rig.crank->transform(),
-            {side * 0.1f, -side * tuning.crankLength, 0.0f}, "pedal", tuning.name + " pedal", tuning.tyreColor,
-            kPedalSize));
+        rig.pedalObjects.push_back(&RigParts::visible(scene, side < 0.0f ? "pedal left" : "pedal right",
+                                                      &rig.crank->transform(),
+                                                      {side * 0.1f, -side * tuning.crankLength, 0.0f}, "pedal",
+                                                      tuning.name + " pedal", tuning.tyreColor, kPedalSize));
     }
 
     rig.body = &root.addComponent<Rigidbody>([&](Rigidbody& body) {

@@ -96,8 +96,8 @@ constexpr float kLoopWidth = 4.0f;        // m
 
 void buildGround(Engine& engine) {
     const Color grass{0.25f, 0.55f, 0.2f, 1.0f};
-    GameObject& lawn = visible(engine, "lawn", Vector3::zero(), "lawn", grass, kLawnSize,
-                               {0.0f, -kLawnSize.y / 2.0f, 0.0f});
+    GameObject& lawn =
+        visible(engine, "lawn", Vector3::zero(), "lawn", grass, kLawnSize, {0.0f, -kLawnSize.y / 2.0f, 0.0f});
     lawn.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kGroundFriction); });
     // The paths are paint on the lawn: the main path north past the ramp, a cross path and a loop.
     const Color paving{0.55f, 0.52f, 0.48f, 1.0f};

@@ -113,10 +113,10 @@ void buildStreet(Engine& engine) {
     Scene& scene = engine.scene();
     GameObject& road = scene.createObject("road");
     Mesh& asphaltMesh = engine.service<AssetStore>().create<Mesh>("street_asphalt", 1);
-    // Drawn as a thin slab under the whole street and a block's depth past its ends.
-    const float drawnWidth = 2.0f * (kRoadHalfWidth + kKerbWidth + kPavementWidth + kBlockDepth);  // m
-    asphaltMesh.size = {drawnWidth, 0.02f, Street::kLength + 2.0f * kBlockDepth};                  // m
-    asphaltMesh.center = {0.0f, -0.01f, Street::kLength / 2.0f};                                  // m
+    // Drawn as a thin slab (sizes in m) under the whole street and a block's depth past its ends.
+    const float drawnWidth = 2.0f * (kRoadHalfWidth + kKerbWidth + kPavementWidth + kBlockDepth);
+    asphaltMesh.size = {drawnWidth, 0.02f, Street::kLength + 2.0f * kBlockDepth};
+    asphaltMesh.center = {0.0f, -0.01f, Street::kLength / 2.0f};
     road.addComponent<MeshFilter>([&](MeshFilter& filter) { filter.sharedMesh = &asphaltMesh; });
     road.addComponent<MeshRenderer>().setSharedMaterial(&paint(engine, "asphalt", {0.2f, 0.2f, 0.22f, 1.0f}));
     road.addComponent<PlaneCollider>([](PlaneCollider& plane) { plane.setFriction(kAsphaltFriction); });

@@ -69,11 +69,11 @@ constexpr WheelFrictionCurve kGrassSideways{0.3f, 0.65f, 0.9f, 0.5f, 1.0f};
 constexpr float kParticleSlip = 0.25f;  // combined wheel slip above which gravel and grass throw dust
 
 // ---- Nitro pickups ------------------------------------------------------------------------------------
-constexpr float kNitroValue = 3.0f;              // s of boost each
-constexpr float kNitroSpin = 2.0f;               // degrees per physics step about each own axis
-constexpr Vector3 kNitroSize{4.0f, 1.5f, 2.0f};  // m, trigger box
+constexpr float kNitroValue = 3.0f;                   // s of boost each
+constexpr float kNitroSpin = 2.0f;                    // degrees per physics step about each own axis
+constexpr Vector3 kNitroSize{4.0f, 1.5f, 2.0f};       // m, trigger box
 constexpr Vector3 kNitroDrawnSize{1.2f, 0.6f, 0.6f};  // m, the canister drawn in its middle
-constexpr float kNitroHeight = 0.75f;            // m, box centre above the track
+constexpr float kNitroHeight = 0.75f;                 // m, box centre above the track
 
 // ---- The car --------------------------------------------------------------------------------------------
 constexpr float kCarMass = 1200.0f;             // kg

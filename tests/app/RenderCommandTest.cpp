@@ -159,7 +159,7 @@ TEST(ScenePictures, EveryBuiltInSceneShowsMoreThanSkyAndItsVehicleInView) {
         const char* scene;
         const char* vehicle;  // object whose position must show something other than sky; empty: none
     } cases[] = {
-        {"garage", "Bike"},      {"menu", ""},           {"proving-ground", "bike"}, {"highway", "bike"},
+        {"garage", "Bike"},         {"menu", ""},       {"proving-ground", "bike"},  {"highway", "bike"},
         {"test-track", "test car"}, {"street", "bike"}, {"pedal-park", "road bike"},
     };
     std::string error;
@@ -190,8 +190,8 @@ TEST(ScenePictures, EveryBuiltInSceneShowsMoreThanSkyAndItsVehicleInView) {
             return true;
         };
         std::size_t sky = 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth * kHeight); ++i) sky += isSky(i) ? 1 : 0;
-        EXPECT_LT(sky, static_cast<std::size_t>(kWidth * kHeight * 3 / 4)) << c.scene;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) sky += isSky(i) ? 1 : 0;
+        EXPECT_LT(sky, static_cast<std::size_t>(kWidth) * kHeight * 3 / 4) << c.scene;
         if (std::string(c.vehicle).empty()) continue;
         const GameObject* vehicle = engine.scene().find(c.vehicle);
         ASSERT_NE(vehicle, nullptr) << c.scene;

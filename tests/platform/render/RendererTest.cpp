@@ -144,7 +144,7 @@ TEST_F(Drawing, GuiTextStaysInsideThePictureOutlinedAndShrinksOnASmallScreen) {
     // Black text over a black scene shows by its light outline only. Its rectangle reaches past the
     // picture's bottom right corner: the text is moved back inside, whole.
     struct Case {
-        int referenceHeight;  // pixels the GUI's sizes are meant for
+        int referenceHeight;     // pixels the GUI's sizes are meant for
         int minWidth, maxWidth;  // pixels across the lit text
         int minHeight;           // pixels down the lit text: the digits whole
     } cases[] = {

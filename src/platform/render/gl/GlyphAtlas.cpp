@@ -72,7 +72,8 @@ bool GlyphAtlas::load(const std::string& fontPath, int pixelSize, std::string& e
         g.v1 = static_cast<float>(places[i].y + picture->h) / static_cast<float>(atlasHeight);
         SDL_LockSurface(picture);
         for (int row = 0; row < picture->h; ++row) {
-            const auto* source = static_cast<const unsigned char*>(picture->pixels) + static_cast<std::ptrdiff_t>(row) * picture->pitch;
+            const auto* source =
+                static_cast<const unsigned char*>(picture->pixels) + static_cast<std::ptrdiff_t>(row) * picture->pitch;
             for (int column = 0; column < picture->w; ++column) {
                 coverage[static_cast<std::size_t>(places[i].y + row) * kAtlasWidth +
                          static_cast<std::size_t>(places[i].x + column)] = source[column * 4 + 3];

@@ -14,7 +14,9 @@ struct Matrix4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     float& at(int row, int column) { return m[static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row)]; }
-    float at(int row, int column) const { return m[static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row)]; }
+    float at(int row, int column) const {
+        return m[static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row)];
+    }
 
     Matrix4 operator*(const Matrix4& o) const;
     // The point with w = 1; the w it ends with goes to `w`.

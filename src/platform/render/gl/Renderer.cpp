@@ -230,7 +230,8 @@ std::array<float, 9> normalMatrix(Quaternion q, Vector3 s) {
     const Matrix4 m = Matrix4::rotation(q) * Matrix4::scaling({inverse(s.x), inverse(s.y), inverse(s.z)});
     std::array<float, 9> r{};
     for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row) r[static_cast<std::size_t>(c) * 3 + static_cast<std::size_t>(row)] = m.at(row, c);
+        for (int row = 0; row < 3; ++row)
+            r[static_cast<std::size_t>(c) * 3 + static_cast<std::size_t>(row)] = m.at(row, c);
     return r;
 }
 
@@ -320,11 +321,9 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                              bufferOffset(offsetof(FlatVertex, r)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, r)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                              bufferOffset(offsetof(FlatVertex, u)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, u)));
         glGenVertexArrays(1, &emptyVao);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));

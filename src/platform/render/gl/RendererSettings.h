@@ -21,7 +21,7 @@ struct RendererSettings {
     Color particleColor{0.82f, 0.82f, 0.8f, 0.6f};
     int shadowMapSize = 2048;  // texels along each side of the shadow map
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    int defaultFontSize = 14;     // GUI pixels for a style without a font size
+    int defaultFontSize = 14;  // GUI pixels for a style without a font size
     // GUI screen height (pixels) the GUI's font sizes are meant for: on a lower screen, text above
     // the default size shrinks in proportion, down to the default size.
     int guiReferenceHeight = 720;
