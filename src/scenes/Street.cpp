@@ -386,13 +386,13 @@ MotorbikeDriveTuning Street::bikeTuning() {
     MotorbikeDriveTuning bike;
     bike.name = kBikeName;
     bike.tag = "Player";
-    bike.mass = 200.0f;        // kg, bike and rider
+    bike.mass = 230.0f;        // kg, bike and rider
     bike.drag = 0.0f;          // 1/s: the drive's air drag does the work
     bike.angularDrag = 0.05f;  // 1/s
     // Centre of mass 0.55 m above the road (the root rides 0.7 m up) and a little behind the
     // middle, where bike and crouched rider have it.
     bike.centerOfMass = {0.0f, -0.15f, -0.05f};  // m
-    bike.inertiaTensor = {35.0f, 30.0f, 12.0f};  // kg m^2: pitch, yaw, roll of bike and rider
+    bike.inertiaTensor = {40.0f, 35.0f, 14.0f};  // kg m^2: pitch, yaw, roll of bike and rider
     // Frame and tank between the wheels, and the fairing up over the front wheel; none reaches
     // down to a wheel's ground ray.
     bike.colliders = {
@@ -435,23 +435,26 @@ MotorbikeDriveTuning Street::bikeTuning() {
     bike.tyreColor = Color::black();
 
     MotorbikeDrive::BikeSetting& drive = bike.drive;
-    drive.LimitForwardSpeed = 220.0f;  // km/h, electronically limited
+    // A 1200 cc parallel twin: long-stroke, revving to 5400 rpm, 105 N m at the crank.
+    drive.LimitForwardSpeed = 200.0f;  // km/h, electronically limited
     drive.LimitBackwardSpeed = 6.0f;   // km/h, walking the bike back
-    drive.idleRPM = 1300.0f;           // rpm
-    drive.maxRPM = 14000.0f;           // rpm, the limiter
-    drive.shiftUpRPM = 11500.0f;       // rpm above idle: shifts up at 12800
-    drive.shiftDownRPM = 4500.0f;      // rpm above idle: shifts down below 5800
-    drive.shiftTime = 0.12f;           // s per gear change
-    // 570 N m at the rear wheel in first: about 0.9 g, 0-100 km/h in about 3.7 s.
-    drive.maxEngineTorque = 570.0f;    // N m
+    drive.idleRPM = 1000.0f;           // rpm
+    drive.maxRPM = 5400.0f;            // rpm, the limiter
+    drive.shiftUpRPM = 4000.0f;        // rpm above idle: shifts up at 5000
+    drive.shiftDownRPM = 1800.0f;      // rpm above idle: shifts down below 2800
+    drive.shiftTime = 0.15f;           // s per gear change
+    // 105 N m x 6.0 in first x 0.95 through chain and box: 600 N m at the rear wheel, about
+    // 0.8 g, 0-100 km/h in about 4 s.
+    drive.maxEngineTorque = 600.0f;    // N m
     drive.brakeTorque = 450.0f;        // N m per wheel at full brake
     drive.maxSteerAngle = 30.0f;       // degrees at a standstill
     drive.highSpeedSteerAngle = 1.5f;  // degrees at the top speed
     drive.maxLeanAngle = 20.0f;        // degrees of a steady kinematic turn: the lean the balance
                                        // then measures peaks near twice that
-    // Ratios to first: first to about 110 km/h, second 145, third 175, fourth 200, fifth to the limiter.
-    drive.gears = {1.0f, 0.76f, 0.63f, 0.55f, 0.49f, 0.45f};
-    drive.firstGearRatio = 14.0f;  // engine revolutions per rear-wheel revolution in first
+    // Ratios to first: the shifts at 5000 rpm come at about 100, 129, 152, 170 and 183 km/h, and
+    // sixth turns about 5100 rpm at the 200 km/h limit, under the limiter.
+    drive.gears = {1.0f, 0.78f, 0.66f, 0.59f, 0.55f, 0.51f};
+    drive.firstGearRatio = 6.0f;   // engine revolutions per rear-wheel revolution in first
     drive.reverseTorque = 120.0f;  // N m
     drive.airDrag = 0.13f;         // kg/m: half the air density x Cd x frontal area, rider tucked in
     drive.steerSpeed = 120.0f;     // degrees per second
@@ -461,15 +464,16 @@ MotorbikeDriveTuning Street::bikeTuning() {
 
 DriveEffectsTuning Street::bikeEffects() {
     DriveEffectsTuning e;
-    // A 600 cc inline four; a shift cuts most of its firing, the limiter cuts in a quick rhythm.
-    e.engineVoice = FiringPulseEngine::inlineFour();
+    // The 1200 cc parallel twin with its 270-degree crank; a shift cuts most of its firing, the
+    // limiter cuts in a slow rhythm.
+    e.engineVoice = FiringPulseEngine::parallelTwin270();
     e.shiftCut = 0.7f;      // 0..1
-    e.limiterRate = 15.0f;  // Hz
+    e.limiterRate = 10.0f;  // Hz
     e.soundSeed = 5;
     e.ownLoopSeconds = 0.5f;  // s: the drive's own loops are switched off before they sound
-    e.ownIdleRPM = 1200.0f;   // rpm
-    e.ownLowRPM = 4000.0f;    // rpm
-    e.ownHighRPM = 9000.0f;   // rpm
+    e.ownIdleRPM = 1000.0f;   // rpm
+    e.ownLowRPM = 2500.0f;    // rpm
+    e.ownHighRPM = 4500.0f;   // rpm
     // The silencer's end behind the right footpeg, pointing back and a little up.
     e.exhaustPosition = {0.15f, -0.3f, -0.85f};  // m
     e.exhaustRotation = {-10.0f, 180.0f, 0.0f};  // degrees
@@ -501,7 +505,7 @@ const char* Street::defaultRideScript() {
            "# it, into the road-works wall; after the first crash, full throttle from each reset into\n"
            "# the wall again; after the third reset (32 s of game time) the rider brakes and stays.\n"
            "0    Vertical=1 Horizontal=0\n"
-           "2.8  Vertical=0.1\n"
+           "3.1  Vertical=0.1\n"
            "12   Vertical=1\n"
            "33   Vertical=-1\n"
            "34   Vertical=0\n";

@@ -13,7 +13,8 @@ class Engine;
 // 10, parked cars, a path-node chain along the riding lane with trigger volumes, and the player's
 // motorbike on the outside drive (tag "Player") with its camera rig (chase and helmet views, each
 // a camera with post effects), the race director, the race HUD and the ads manager. The rider
-// input record on "gameScenario" rides the bike through the rig's commands.
+// input record on "gameScenario" rides the bike through the rig's commands while none of the
+// on-screen buttons is in use.
 class Street {
 public:
     static constexpr const char* kName = "street";
@@ -28,7 +29,8 @@ public:
     static constexpr const char* kNodesName = "street nodes";
 
     static void build(Engine& engine);
-    // The street's motorbike: a 600 cc sport bike with its rider, 200 kg on a 1.4 m wheelbase.
+    // The street's motorbike: a 1200 cc parallel-twin roadster with its rider, 230 kg on a 1.4 m
+    // wheelbase, revving to 5400 rpm.
     static MotorbikeDriveTuning bikeTuning();
     // The bike's engine sound, exhaust smoke and contact sparks.
     static DriveEffectsTuning bikeEffects();

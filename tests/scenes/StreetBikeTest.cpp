@@ -242,7 +242,7 @@ TEST_F(StreetBike, TheResetPutsTheBikeAtTheLastPassedNodeOrItsStartAndAlwaysGive
         Transform& node = world->scene().createObject("Node").transform();
         node.setPosition(nodeAt);
         node.setRotation(nodeTurn);
-        const Quaternion startTurn = bike.root->transform().rotation();
+        const Quaternion startTurn = Quaternion::identity();  // as built, when the rig started
         if (c.node) rig->lastPassedNode = &node;
         rig->BikeAccelForward(1.0f);
         rig->BikeSteer(0.3f);
