@@ -17,10 +17,10 @@
 namespace lanesplit::test {
 namespace {
 
-constexpr float kRunnerSpeed = 10.0f;  // m/s along +x
-constexpr float kLoopStart = -10.0f;   // m: a runner past the loop's end goes back here
-constexpr float kLoopEnd = 20.0f;      // m
-constexpr float kRunnerHeight = 3.0f;  // m, clear of the bodies resting on the ground
+constexpr float kRunnerSpeed = 10.0f;               // m/s along +x
+constexpr float kLoopStart = -10.0f;                // m: a runner past the loop's end goes back here
+constexpr float kLoopEnd = 20.0f;                   // m
+constexpr float kRunnerHeight = 3.0f;               // m, clear of the bodies resting on the ground
 const float kLanes[] = {-4.5f, -1.5f, 1.5f, 4.5f};  // m, z of each lane
 
 // Fast bodies (swept each step) flying at a steady speed through two trigger zones, one over

@@ -251,9 +251,9 @@ void PhysicsWorld::deliverEvents() {
         const Collider* b = pair.second.get();
         if (!a || !b) continue;
         if (event.kind != EventKind::Exit && (!a->record_ || !b->record_)) continue;
-        deliver(event.kind, pair,
-                std::span<const ContactPoint>(contactBuffers_[event.buffer]).subspan(pair.contactBegin,
-                                                                                    pair.contactCount));
+        deliver(
+            event.kind, pair,
+            std::span<const ContactPoint>(contactBuffers_[event.buffer]).subspan(pair.contactBegin, pair.contactCount));
     }
 }
 
