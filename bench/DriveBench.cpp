@@ -53,7 +53,7 @@ void MotorbikeDriveStep(benchmark::State& state) {
     MotorbikeDriveRig bike = MotorbikeDriveRig::build(engine.scene(), Street::bikeTuning(), {0.0f, 0.7f, 0.0f});
     bike.drive->accelFwd = 1.0f;
     while (bike.drive->speed < 100.0f) engine.runFrame(kStep);
-    bike.drive->accelFwd = 0.25f;  // settles near 120 km/h against the air
+    bike.drive->accelFwd = 0.25f;  // settles near 126 km/h against the air
     measure(state, engine, bike.root->transform());
     state.counters["speed_kmh"] = bike.drive->speed;
 }

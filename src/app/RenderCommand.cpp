@@ -214,7 +214,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (touches) {
         ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
         presses.setScript(std::move(*touches));
-        // The touches ride: the record's adapter would overwrite the buttons' commands every step.
+        // The touch file alone rides: the record's adapter, fed the built-in ride, is off.
         for (RiderHubDriveInput* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) {
             adapter->setEnabled(false);
         }
