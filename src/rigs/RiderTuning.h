@@ -58,12 +58,12 @@ struct RiderBoneTuning {
 
 // Everything a rider rig is built from: scene data, every value written by the scene.
 struct RiderTuning {
-    std::string name;          // the rider root's name
-    int layer = 0;             // layer of every bone object (the bike's crash probe passes layer 9)
-    float drag = 0.0f;         // 1/s, linear damping of each bone's body
-    float angularDrag = 0.0f;  // 1/s, angular damping of each bone's body
-    float friction = 0.0f;     // Coulomb friction of the bone colliders, dimensionless
-    int jointIterations = 0;   // solver passes over each joint per step; 0: the world's
+    std::string name;                  // the rider root's name
+    int layer = 0;                     // layer of every bone object (the bike's crash probe passes layer 9)
+    float drag = 0.0f;                 // 1/s, linear damping of each bone's body
+    float angularDrag = 0.0f;          // 1/s, angular damping of each bone's body
+    float friction = 0.0f;             // Coulomb friction of the bone colliders, dimensionless
+    int jointIterations = 0;           // solver passes over each joint per step; 0: the world's
     float jointErrorReduction = 0.0f;  // share of a joint's drift taken back per step, 0..1; 0: the world's
     // m an elbow, knee, wrist or ankle may part from its pivot on the parent bone before the bone
     // is put back after a step; 0: never put back. The ball joints (hips, spine, neck, shoulders)
@@ -71,9 +71,9 @@ struct RiderTuning {
     float projectionDistance = 0.0f;
     // Settling of the fallen ragdoll (RagdollRest): once every bone moves slower than restSpeed
     // and turns slower than restSpin, each step takes restDamping of their velocities away.
-    float restSpeed = 0.0f;    // m/s
-    float restSpin = 0.0f;     // rad/s
-    float restDamping = 0.0f;  // share per physics step, 0..1
+    float restSpeed = 0.0f;                              // m/s
+    float restSpin = 0.0f;                               // rad/s
+    float restDamping = 0.0f;                            // share per physics step, 0..1
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

@@ -87,8 +87,8 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
         // Bullet's first span turns about the frame's z, its second about y (the swing axis).
         // Its limits take back the joint's error reduction share of their overshoot each step.
         const float bias = joint.errorReduction > 0.0f ? std::min(joint.errorReduction, 1.0f) : kLimitBias;
-        constraint->setLimit(cone->swingLimit2 * kDegToRad, cone->swingLimit1 * kDegToRad,
-                             cone->twistLimit * kDegToRad, kConeSoftness, bias);
+        constraint->setLimit(cone->swingLimit2 * kDegToRad, cone->swingLimit1 * kDegToRad, cone->twistLimit * kDegToRad,
+                             kConeSoftness, bias);
         record.constraint = std::move(constraint);
     } else {
         const btTransform frame(btMatrix3x3::getIdentity(), pivot);
