@@ -83,4 +83,12 @@ std::string CommandText::shown(std::string_view text) {
 
 std::string CommandText::quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
+std::optional<std::string> CommandText::splitInlineValue(std::string& name) {
+    const std::size_t equals = name.find('=');
+    if (name.rfind("--", 0) != 0 || equals == std::string::npos) return std::nullopt;
+    std::string value = name.substr(equals + 1);
+    name.resize(equals);
+    return value;
+}
+
 }  // namespace lanesplit

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ public:
     static std::string shown(std::string_view text);
     // shown() in single quotes.
     static std::string quoted(std::string_view text);
+
+    // Splits a long option written "--name=value": name keeps "--name", the value after the first
+    // '=' is returned. Nothing for any other argument, which stays as it is.
+    static std::optional<std::string> splitInlineValue(std::string& name);
 };
 
 }  // namespace lanesplit

@@ -88,11 +88,7 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
     PlayOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
+        std::optional<std::string> value = CommandText::splitInlineValue(name);
         if (name == "--help" || name == "-h" || name == "--inspector" || name == "--mute") {
             if (value) {
                 error = "option " + name + " takes no value";

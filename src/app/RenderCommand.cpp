@@ -6,21 +6,16 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/BuiltInRides.h"
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
 #include "app/RenderOutput.h"
-#include "app/RideAds.h"
 #include "app/RideCommand.h"
 #include "app/RideOptions.h"
+#include "app/RidePreparation.h"
 #include "app/RideSummary.h"
-#include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
-#include "app/ScriptedTouchInput.h"
-#include "app/TouchScript.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
-#include "outside/RiderHubDriveInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -30,7 +25,6 @@
 #include "platform/render/gl/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
@@ -49,6 +43,12 @@ int badUsage(std::ostream& err, const std::string& message) {
     return RenderCommand::kBadUsage;
 }
 
+int failed(std::ostream& err, const RidePreparation::Failure& failure) {
+    if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
+    err << kName << ": " << failure.message << "\n";
+    return failure.kind == RidePreparation::Failure::Kind::failed ? RenderCommand::kFailed : RenderCommand::kBadUsage;
+}
+
 struct RenderOptions {
     int width = 1280;
     int height = 720;
@@ -64,11 +64,7 @@ std::optional<RenderOptions> parse(const std::vector<std::string>& args, std::st
     RenderOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
+        std::optional<std::string> value = CommandText::splitInlineValue(name);
         const bool ours =
             name == "--width" || name == "--height" || name == "--camera" || name == "--frames" || name == "--video";
         if (!ours) {
@@ -181,53 +177,15 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
 
-    std::optional<RiderInputScript> script =
-        options.inputPath.empty()
-            ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
-            : RiderInputScript::load(options.inputPath, error);
-    if (!script) {
-        err << kName << ": " << error << "\n";
-        return kBadUsage;
-    }
-    std::optional<TouchScript> touches;
-    if (!options.touchPath.empty()) {
-        touches = TouchScript::load(options.touchPath, error);
-        if (!touches) {
-            err << kName << ": " << error << "\n";
-            return kBadUsage;
-        }
-    }
-    Engine engine;
-    registerBuiltInScenes(engine.scenes());
-    RideAds ads;
-    if (const auto failure = ads.prepare(engine, options)) {
-        err << kName << ": " << failure->message << "\n";
-        return failure->badInput ? kBadUsage : kFailed;
-    }
-    engine.random().setSeed(options.seed);
+    RidePreparation ride;
+    if (const auto failure = ride.readInputs(options)) return failed(err, *failure);
+    if (const auto failure = ride.startEngine(options)) return failed(err, *failure);
+    Engine& engine = ride.engine();
     // The GUI lays itself out for the picture.
     engine.service<Gui>().setScreenSize(render.width, render.height);
-    if (!engine.loadSceneNow(options.scene)) {
-        return badUsage(err,
-                        "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
-    }
-    if (touches) {
-        ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
-        presses.setScript(std::move(*touches));
-        // The touch file alone rides: the record's adapter, fed the built-in ride, is off.
-        for (RiderHubDriveInput* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) {
-            adapter->setEnabled(false);
-        }
-        if (const std::string missing = presses.missingButton(); !missing.empty()) {
-            return badUsage(
-                err, options.touchPath + ":" + missing + " is no on-screen button of scene '" + options.scene + "'");
-        }
-    }
-    controlHub* record = findRiderInputRecord(engine.scene());
-    if (!options.inputPath.empty() && !record) {
-        return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
-                                 options.inputPath);
-    }
+    if (const auto failure = ride.loadScene(options)) return failed(err, *failure);
+    if (const auto failure = ride.placeInputs(options)) return failed(err, *failure);
+    controlHub* record = ride.record();
 
     Ref<Camera> chosen;
     if (!render.camera.empty()) {
@@ -276,7 +234,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (record) {
         engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
             input.record = record;
-            input.setScript(std::move(*script));
+            input.setScript(ride.takeScript());
         });
     }
 

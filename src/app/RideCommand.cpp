@@ -8,28 +8,24 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/BuiltInRides.h"
 #include "app/CarRecorder.h"
 #include "app/CommandText.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
 #include "app/PedalRideTally.h"
 #include "app/ReplacingFile.h"
-#include "app/RideAds.h"
 #include "app/RideOptions.h"
+#include "app/RidePreparation.h"
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
-#include "app/ScriptedTouchInput.h"
 #include "app/TelemetryColumns.h"
-#include "app/TouchScript.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
-#include "outside/RiderHubDriveInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -37,7 +33,6 @@
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/scene/MissingReference.h"
-#include "scenes/BuiltInScenes.h"
 #include "traffic/ESSpawnManager.h"
 
 namespace lanesplit {
@@ -61,6 +56,12 @@ std::string format(const char* pattern, double value) {
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit ride --help')\n";
     return RideCommand::kBadUsage;
+}
+
+int failed(std::ostream& err, const RidePreparation::Failure& failure) {
+    if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
+    err << kName << ": " << failure.message << "\n";
+    return failure.kind == RidePreparation::Failure::Kind::failed ? RideCommand::kFailed : RideCommand::kBadUsage;
 }
 
 // True when both paths name one existing file (the same device and inode), whatever the
@@ -248,62 +249,23 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    std::optional<RiderInputScript> script =
-        options.inputPath.empty()
-            ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
-            : RiderInputScript::load(options.inputPath, error);
-    if (!script) {
-        err << kName << ": " << error << "\n";
-        return kBadUsage;
-    }
-    std::optional<TouchScript> touches;
-    if (!options.touchPath.empty()) {
-        touches = TouchScript::load(options.touchPath, error);
-        if (!touches) {
-            err << kName << ": " << error << "\n";
-            return kBadUsage;
-        }
-    }
-
-    Engine engine;
-    registerBuiltInScenes(engine.scenes());
-    RideAds ads;
-    if (const auto failure = ads.prepare(engine, options)) {
-        err << kName << ": " << failure->message << "\n";
-        return failure->badInput ? kBadUsage : kFailed;
-    }
-    engine.random().setSeed(options.seed);
-    if (!engine.loadSceneNow(options.scene)) {
-        return badUsage(err,
-                        "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)");
-    }
+    RidePreparation ride;
+    if (const auto failure = ride.readInputs(options)) return failed(err, *failure);
+    if (const auto failure = ride.startEngine(options)) return failed(err, *failure);
+    Engine& engine = ride.engine();
+    if (const auto failure = ride.loadScene(options)) return failed(err, *failure);
     // Before the first frame, so the warning comes out even where a missing reference stops the ride.
     for (const std::string& warning : missingReferenceWarnings(engine.scene())) {
         err << kName << ": warning: " << warning << "\n";
     }
     // Pedal crashes are counted across the reloads of the R key.
     engine.service<PedalRideTally>();
-    if (touches) {
-        ScriptedTouchInput& presses = engine.service<ScriptedTouchInput>();
-        presses.setScript(std::move(*touches));
-        // The touch file alone rides: the record's adapter, fed the built-in ride, is off.
-        for (RiderHubDriveInput* adapter : engine.scene().findObjectsOfType<RiderHubDriveInput>()) {
-            adapter->setEnabled(false);
-        }
-        if (const std::string missing = presses.missingButton(); !missing.empty()) {
-            return badUsage(
-                err, options.touchPath + ":" + missing + " is no on-screen button of scene '" + options.scene + "'");
-        }
-    }
+    if (const auto failure = ride.placeInputs(options)) return failed(err, *failure);
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
     MotorbikeDrive* drive = bike ? nullptr : playerDrive(engine);
     // A scene driven by a car on the outside car drive (the test track's).
     TrafficCarDrive* car = bike || drive ? nullptr : engine.scene().findObjectOfType<TrafficCarDrive>();
-    controlHub* record = findRiderInputRecord(engine.scene());
-    if (!options.inputPath.empty() && !record) {
-        return badUsage(err, "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " +
-                                 options.inputPath);
-    }
+    controlHub* record = ride.record();
     if (!options.telemetryPath.empty() && !bike && !drive && !car) {
         return badUsage(err, "scene '" + options.scene +
                                  "' has no BikeController, MotorbikeDrive or TrafficCarDrive to write telemetry for");
@@ -373,7 +335,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         engine.scene().dontDestroyOnLoad(riderInput);
         riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
             input.record = record;
-            input.setScript(std::move(*script));
+            input.setScript(ride.takeScript());
         });
     }
     RideRecorder* recorder = nullptr;

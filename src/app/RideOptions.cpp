@@ -20,11 +20,7 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
     RideOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
+        std::optional<std::string> inlineValue = CommandText::splitInlineValue(name);
         auto flag = [&](bool& target) {
             if (inlineValue) {
                 error = "option " + CommandText::shown(name) + " takes no value";
