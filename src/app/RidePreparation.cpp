@@ -53,9 +53,9 @@ std::optional<RidePreparation::Failure> RidePreparation::placeInputs(const RideO
     }
     record_ = findRiderInputRecord(engine_.scene());
     if (!options.inputPath.empty() && !record_) {
-        return Failure{Failure::Kind::badUsage, "scene '" + options.scene +
-                                                    "' has no object \"gameScenario\" with a controlHub for " +
-                                                    options.inputPath};
+        return Failure{
+            Failure::Kind::badUsage,
+            "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " + options.inputPath};
     }
     return std::nullopt;
 }
