@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/CommandText.h"
+#include "platform/scene/PartialFieldVisitor.h"
 
 namespace lanesplit {
 
@@ -15,22 +16,13 @@ namespace {
 
 // Walks the record's bool and float fields in their described order, numbering them from 0; the
 // record has fields of no other type, and a field of another type could not be set from the file.
-class ScriptableFields : public FieldVisitor {
+class ScriptableFields : public PartialFieldVisitor {
 public:
     virtual void onAxis(std::size_t index, const char* name, float& value) = 0;
     virtual void onFlag(std::size_t index, const char* name, bool& value) = 0;
 
     void visit(const char* name, bool& value) override { onFlag(next_++, name, value); }
     void visit(const char* name, float& value) override { onAxis(next_++, name, value); }
-    void visit(const char*, int&) override {}
-    void visit(const char*, double&) override {}
-    void visit(const char*, std::string&) override {}
-    void visit(const char*, Vector2&) override {}
-    void visit(const char*, Vector3&) override {}
-    void visit(const char*, Quaternion&) override {}
-    void visit(const char*, Color&) override {}
-    void visit(const char*, AnimationCurve&) override {}
-    void visit(const char*, RefBase&) override {}
 
 private:
     std::size_t next_ = 0;

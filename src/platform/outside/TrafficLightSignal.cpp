@@ -8,6 +8,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/PartialFieldVisitor.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kZoneRoom = 16;
 
 // Finds a traffic driver's hold fields by name: the light knows the driver only by them.
-class DriverFields final : public FieldVisitor {
+class DriverFields final : public PartialFieldVisitor {
 public:
     bool* stop = nullptr;
     RefBase* control = nullptr;
@@ -30,15 +31,6 @@ public:
     void visit(const char* name, RefBase& value) override {
         if (std::strcmp(name, "trafficlightctrl") == 0) control = &value;
     }
-    void visit(const char*, int&) override {}
-    void visit(const char*, float&) override {}
-    void visit(const char*, double&) override {}
-    void visit(const char*, std::string&) override {}
-    void visit(const char*, Vector2&) override {}
-    void visit(const char*, Vector3&) override {}
-    void visit(const char*, Quaternion&) override {}
-    void visit(const char*, Color&) override {}
-    void visit(const char*, AnimationCurve&) override {}
 };
 
 void light(const Ref<MeshRenderer>& lamp, bool lit, Color on, Color off) {

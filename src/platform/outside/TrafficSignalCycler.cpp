@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/scene/PartialFieldVisitor.h"
 #include "platform/time/Time.h"
 
 namespace lanesplit {
@@ -10,7 +11,7 @@ namespace {
 
 // A junction controller's fields, found by name: the flag that runs its lights, the phase length
 // it hands them, and the length of its list of lights with a departing car.
-class JunctionFields final : public FieldVisitor {
+class JunctionFields final : public PartialFieldVisitor {
 public:
     bool* play = nullptr;
     float* phase = nullptr;
@@ -26,15 +27,6 @@ public:
         if (std::strcmp(name, "Lastveh") == 0) departing = count;
         return count;
     }
-    void visit(const char*, int&) override {}
-    void visit(const char*, double&) override {}
-    void visit(const char*, std::string&) override {}
-    void visit(const char*, Vector2&) override {}
-    void visit(const char*, Vector3&) override {}
-    void visit(const char*, Quaternion&) override {}
-    void visit(const char*, Color&) override {}
-    void visit(const char*, AnimationCurve&) override {}
-    void visit(const char*, RefBase&) override {}
 };
 
 JunctionFields fieldsOf(const Ref<Component>& junction) {
