@@ -83,6 +83,19 @@ std::string CommandText::shown(std::string_view text) {
 
 std::string CommandText::quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
+std::vector<std::string_view> CommandText::splitWords(std::string_view line) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && isSpace(line[at])) ++at;
+        const std::size_t begin = at;
+        while (at < line.size() && !isSpace(line[at])) ++at;
+        if (at > begin) words.push_back(line.substr(begin, at - begin));
+    }
+    return words;
+}
+
 std::optional<std::string> CommandText::splitInlineValue(std::string& name) {
     const std::size_t equals = name.find('=');
     if (name.rfind("--", 0) != 0 || equals == std::string::npos) return std::nullopt;

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lanesplit {
 
-// How the command line and the rider input file read numbers and show back what the user wrote.
+// How the command line and the input files read words and numbers and show back what the user wrote.
 // Both read numbers the same strict way, independent of the locale.
 class CommandText {
 public:
@@ -28,6 +29,9 @@ public:
     static std::string shown(std::string_view text);
     // shown() in single quotes.
     static std::string quoted(std::string_view text);
+
+    // The words of a line of an input file, separated by spaces and tabs.
+    static std::vector<std::string_view> splitWords(std::string_view line);
 
     // Splits a long option written "--name=value": name keeps "--name", the value after the first
     // '=' is returned. Nothing for any other argument, which stays as it is.

@@ -1,13 +1,9 @@
 #include "app/RiderInputScript.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "app/CommandText.h"
+#include "app/InputFile.h"
 #include "platform/scene/PartialFieldVisitor.h"
 
 namespace lanesplit {
@@ -76,20 +72,6 @@ std::string fieldList() {
         names += field.name;
     }
     return names;
-}
-
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && isSpace(line[at])) ++at;
-        const std::size_t begin = at;
-        while (at < line.size() && !isSpace(line[at])) ++at;
-        if (at > begin) words.push_back(line.substr(begin, at - begin));
-    }
-    return words;
 }
 
 // Parses one FIELD=VALUE word; returns an empty string or what is wrong.
@@ -180,7 +162,7 @@ private:
     }
 
     bool parseLine(std::string_view text) {
-        const std::vector<std::string_view> words = splitWords(text);
+        const std::vector<std::string_view> words = CommandText::splitWords(text);
         if (words.empty()) return true;
         Instruction instruction;
         instruction.line = lineNumber_;
@@ -242,29 +224,16 @@ std::optional<RiderInputScript> RiderInputScript::parse(std::string_view text, c
 }
 
 std::optional<RiderInputScript> RiderInputScript::load(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = path + ": cannot read the file (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
     Reader reader(path);
-    char buffer[16384];
     bool ok = true;
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            error = path + ": cannot read the file (" + std::strerror(errno) + ")";
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (count == 0) break;
-        if (!reader.feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
+    const bool read = InputFile::read(
+        path,
+        [&](std::string_view chunk) {
+            ok = reader.feed(chunk);
+            return ok;
+        },
+        error);
+    if (!read) return std::nullopt;
     if (!ok || !reader.finish()) {
         error = reader.error();
         return std::nullopt;

@@ -1,30 +1,11 @@
 #include "app/TouchScript.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "app/CommandText.h"
+#include "app/InputFile.h"
 
 namespace lanesplit {
 
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && isSpace(line[at])) ++at;
-        const std::size_t begin = at;
-        while (at < line.size() && !isSpace(line[at])) ++at;
-        if (at > begin) words.push_back(line.substr(begin, at - begin));
-    }
-    return words;
-}
 
 bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -92,7 +73,7 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, const std::
         ++lineNumber;
         if (line.size() > kMaxLineBytes) return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        const std::vector<std::string_view> words = splitWords(line);
+        const std::vector<std::string_view> words = CommandText::splitWords(line);
         if (words.empty()) continue;
         Instruction instruction;
         instruction.line = lineNumber;
@@ -133,27 +114,16 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, const std::
 }
 
 std::optional<TouchScript> TouchScript::load(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = path + ": cannot read the file (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
     std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            error = path + ": cannot read the file (" + std::strerror(errno) + ")";
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (count == 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-        // An endless device is not read past what any touch file may hold.
-        if (text.size() > kMaxScriptBytes) break;
-    }
-    ::close(fd);
+    const bool read = InputFile::read(
+        path,
+        [&](std::string_view chunk) {
+            text.append(chunk);
+            // An endless device is not read past what any touch file may hold.
+            return text.size() <= kMaxScriptBytes;
+        },
+        error);
+    if (!read) return std::nullopt;
     return parse(text, path, error);
 }
 
