@@ -4,14 +4,12 @@ namespace lanesplit {
 
 RiderBone riderBoneParent(RiderBone bone) {
     switch (bone) {
-        case RiderBone::Hips:
-            return RiderBone::Hips;
+        case RiderBone::Hips:  // the root is its own parent
         case RiderBone::Spine:
             return RiderBone::Hips;
         case RiderBone::Chest:
             return RiderBone::Spine;
         case RiderBone::Head:
-            return RiderBone::Chest;
         case RiderBone::LeftUpperArm:
             return RiderBone::Chest;
         case RiderBone::LeftLowerArm:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PlaneCollider.h"
@@ -39,7 +41,7 @@ struct RestStage {
         return body;
     }
     void seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / kStep + 0.5f); ++i) engine.runFrame(kStep);
+        for (int i = 0; i < static_cast<int>(std::lround(s / kStep)); ++i) engine.runFrame(kStep);
     }
 };
 

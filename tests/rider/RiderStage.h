@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "platform/animation/Animator.h"
@@ -92,7 +93,7 @@ struct RiderStage {
         for (int i = 0; i < count; ++i) engine.runFrame(kStep);
     }
     // Runs frames until `seconds` of real time have passed.
-    void realSeconds(float seconds) { frames(static_cast<int>(seconds / kStep + 0.5f)); }
+    void realSeconds(float seconds) { frames(static_cast<int>(std::lround(seconds / kStep))); }
     // A crash into the wall (on layer 0) at 60 km/h, then the drive slows down to 20 km/h.
     void crash() {
         wall.setLayer(0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
 #include "platform/engine/Engine.h"
@@ -42,7 +44,7 @@ protected:
     }
     void release(const char* name) { screen().touchUp(finger(name)); }
     void ride(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 50.0 + 0.5); ++i) engine.runFrame(0.02f);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 50.0)); ++i) engine.runFrame(0.02f);
     }
     Transform& bike() { return drive->transform(); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace lanesplit::audioprobe {
 struct Capture : AudioSink {
     std::vector<float> samples;
     void write(const float* interleaved, int frames) override {
-        samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
+        samples.insert(samples.end(), interleaved, interleaved + 2 * static_cast<std::ptrdiff_t>(frames));
     }
     std::size_t frames() const { return samples.size() / 2; }
 };

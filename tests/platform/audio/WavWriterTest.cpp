@@ -44,8 +44,8 @@ TEST_F(Wav, HeaderLengthSamplesAndPeak) {
     std::vector<float> block(1600);
     for (int b = 0; b < 30; ++b) {
         for (int i = 0; i < 800; ++i) {
-            block[std::size_t(2 * i)] = float(i) / 1600.0f;  // 0 .. 0.5
-            block[std::size_t(2 * i + 1)] = -0.25f;
+            block[2 * std::size_t(i)] = float(i) / 1600.0f;  // 0 .. 0.5
+            block[2 * std::size_t(i) + 1] = -0.25f;
         }
         if (b == 7) block[1] = 1.5f;
         wav.write(block.data(), 800);
@@ -75,8 +75,9 @@ TEST_F(Wav, HeaderLengthSamplesAndPeak) {
     };
     EXPECT_EQ(sample(400, 0), std::int16_t(std::lround(0.25 * 32767)));
     EXPECT_EQ(sample(400, 1), std::int16_t(std::lround(-0.25 * 32767)));
-    EXPECT_EQ(sample(7 * 800, 0 + 0), 0);
-    EXPECT_EQ(sample(7 * 800, 1), 32767);  // clamped to full scale
+    const std::size_t clampedBlock = std::size_t{7} * 800;  // the first frame of block 7
+    EXPECT_EQ(sample(clampedBlock, 0), 0);
+    EXPECT_EQ(sample(clampedBlock, 1), 32767);  // clamped to full scale
 }
 
 TEST_F(Wav, EveryLaneConvertsAlike) {

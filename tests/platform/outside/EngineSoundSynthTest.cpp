@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/audio/AudioProbe.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -31,7 +33,7 @@ protected:
         ASSERT_TRUE(engine.service<AudioSystem>().setSink(&capture, reason)) << reason;
     }
     void run(double seconds) {
-        for (int i = 0; i < int(seconds * 60.0 + 0.5); ++i) engine.runFrame(1.0f / 60.0f);
+        for (int i = 0; i < int(std::lround(seconds * 60.0)); ++i) engine.runFrame(1.0f / 60.0f);
     }
     std::vector<float> window(double from, double to) const {
         return channel(capture.samples, 0, std::size_t(from * kRate), std::size_t(to * kRate));
