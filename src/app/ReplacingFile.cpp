@@ -1,37 +1,8 @@
 #include "app/ReplacingFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
 #include "app/FdOutput.h"
 
 namespace lanesplit {
-
-namespace {
-
-std::atomic<unsigned> temporaryCount{0};
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
 
 ReplacingFile::ReplacingFile() = default;
 
@@ -39,47 +10,8 @@ ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::open(const std::string& path, std::string& reason) {
     abandon();
-    target_ = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code ignored;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
-        if (!resolved.empty()) target_ = resolved.string();
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    if (exists && !S_ISREG(existing.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        output_ = std::make_unique<FdOutput>(fd_);
-        return true;
-    }
-    const std::string directory = directoryOf(target_);
-    const std::string base = baseNameOf(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
-                                      std::to_string(temporaryCount.fetch_add(1)) + ".tmp";
-        // 0666 less the umask, as for a file the program creates directly.
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temporary_ = candidate;
-            break;
-        }
-        if (errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (exists) (void)::fchmod(fd_, existing.st_mode & 07777);
-    output_ = std::make_unique<FdOutput>(fd_);
+    if (!file_.open(path, reason)) return false;
+    output_ = std::make_unique<FdOutput>(file_.fd());
     return true;
 }
 
@@ -90,7 +22,7 @@ bool ReplacingFile::failed() const { return output_ && !*output_; }
 std::string ReplacingFile::reason() const { return output_ ? FdOutput::reason(*output_) : "not open"; }
 
 bool ReplacingFile::commit(std::string& reason) {
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         reason = "not open";
         return false;
     }
@@ -100,25 +32,8 @@ bool ReplacingFile::commit(std::string& reason) {
         abandon();
         return false;
     }
-    if (temporary_.empty()) {  // written in place
-        output_.reset();
-        ::close(fd_);
-        fd_ = -1;
-        return true;
-    }
-    auto failWith = [&](int number) {
-        reason = std::strerror(number);
-        abandon();
-        return false;
-    };
-    if (::fsync(fd_) != 0) return failWith(errno);
     output_.reset();
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) return failWith(errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failWith(errno);
-    temporary_.clear();
-    return true;
+    return file_.commit(reason);
 }
 
 void ReplacingFile::abandon() {
@@ -126,14 +41,7 @@ void ReplacingFile::abandon() {
         output_->discard();  // nothing more reaches the file
         output_.reset();
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    file_.abandon();
 }
 
 }  // namespace lanesplit

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/resources/FileReplacement.h"
+
 namespace lanesplit {
 
 class FdOutput;
@@ -24,7 +26,7 @@ public:
     // Starts writing `path`; false with the system's reason when the temporary (or the device)
     // cannot be opened.
     bool open(const std::string& path, std::string& reason);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     std::ostream& stream();
     // True once a write has failed; reason() says why.
     bool failed() const;
@@ -37,9 +39,7 @@ public:
     void abandon();
 
 private:
-    std::string target_;     // the file to replace (a link already followed)
-    std::string temporary_;  // empty when writing in place
-    int fd_ = -1;
+    FileReplacement file_;
     std::unique_ptr<FdOutput> output_;
 };
 

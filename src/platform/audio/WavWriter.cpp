@@ -1,7 +1,5 @@
 #include "platform/audio/WavWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -9,19 +7,14 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace lanesplit {
 
 namespace {
-
-std::atomic<unsigned> temporaryCount{0};
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(std::uint8_t(value & 0xFF));
@@ -66,38 +59,7 @@ bool WavWriter::open(const std::string& path, std::string& reason) {
     frames_ = 0;
     peak_ = 0.0f;
     clipped_ = 0;
-    target_ = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code ignored;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
-        if (!resolved.empty()) target_ = resolved.string();
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    if (exists && !S_ISREG(existing.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    } else {
-        const std::size_t slash = target_.rfind('/');
-        const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
-        const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            const std::string candidate = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
-                                          std::to_string(temporaryCount.fetch_add(1)) + ".tmp";
-            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) temporary_ = candidate;
-            else if (errno != EEXIST) break;
-        }
-        if (fd_ >= 0 && exists) (void)::fchmod(fd_, existing.st_mode & 07777);
-    }
-    if (fd_ < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
+    if (!file_.open(path, reason)) return false;
     // The lengths are filled in at the end; until then they read as the largest.
     const std::vector<std::uint8_t> placeholder = header(std::numeric_limits<std::uint32_t>::max());
     if (!writeAll(placeholder.data(), placeholder.size())) {
@@ -111,7 +73,7 @@ bool WavWriter::open(const std::string& path, std::string& reason) {
 bool WavWriter::writeAll(const void* data, std::size_t bytes) {
     const auto* from = static_cast<const std::uint8_t*>(data);
     while (bytes > 0) {
-        const ssize_t wrote = ::write(fd_, from, bytes);
+        const ssize_t wrote = ::write(file_.fd(), from, bytes);
         if (wrote < 0) {
             if (errno == EINTR) continue;
             error_ = std::strerror(errno);
@@ -124,7 +86,7 @@ bool WavWriter::writeAll(const void* data, std::size_t bytes) {
 }
 
 void WavWriter::write(const float* interleaved, int frames) {
-    if (fd_ < 0 || failed() || frames <= 0) return;
+    if (!file_.isOpen() || failed() || frames <= 0) return;
     const std::size_t count = std::size_t(frames) * kChannels;
     const std::size_t start = pcm_.size();
     pcm_.resize(start + count);
@@ -212,7 +174,7 @@ double WavWriter::peakDbfs() const {
 }
 
 bool WavWriter::commit(std::string& reason) {
-    if (fd_ < 0) {
+    if (!file_.isOpen()) {
         reason = "not open";
         return false;
     }
@@ -223,34 +185,16 @@ bool WavWriter::commit(std::string& reason) {
     };
     if (!flush() || failed()) return failWith(error_);
     const std::vector<std::uint8_t> complete = header(std::uint64_t(frames_));
-    if (::lseek(fd_, 0, SEEK_SET) == 0) {
+    if (::lseek(file_.fd(), 0, SEEK_SET) == 0) {
         if (!writeAll(complete.data(), complete.size())) return failWith(error_);
-    } else if (!temporary_.empty()) {
+    } else if (!file_.inPlace()) {
         return failWith(std::strerror(errno));
     }
-    if (temporary_.empty()) {  // written in place
-        ::close(fd_);
-        fd_ = -1;
-        return true;
-    }
-    if (::fsync(fd_) != 0) return failWith(std::strerror(errno));
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) return failWith(std::strerror(errno));
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failWith(std::strerror(errno));
-    temporary_.clear();
+    std::string why;
+    if (!file_.commit(why)) return failWith(why);
     return true;
 }
 
-void WavWriter::abandon() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
-}
+void WavWriter::abandon() { file_.abandon(); }
 
 }  // namespace lanesplit

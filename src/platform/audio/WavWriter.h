@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSink.h"
+#include "platform/resources/FileReplacement.h"
 
 namespace lanesplit {
 
@@ -30,7 +31,7 @@ public:
 
     // Starts writing `path`; false with the system's reason when it cannot be opened.
     bool open(const std::string& path, std::string& reason);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     // Samples in -1..1 become 16-bit with rounding; beyond full scale they are clamped (and counted).
     // They reach the file in blocks; a failed write shows in failed() from then on.
     void write(const float* interleaved, int frames) override;
@@ -60,9 +61,7 @@ private:
     bool writeAll(const void* data, std::size_t bytes);
     bool flush();  // writes the gathered samples; false once a write failed
 
-    std::string target_;
-    std::string temporary_;  // empty when writing in place
-    int fd_ = -1;
+    FileReplacement file_;
     std::string error_;
     std::vector<std::int16_t> pcm_;
     long long frames_ = 0;
