@@ -148,29 +148,9 @@ void BikeAnimation::onAnimatorIk(int layerIndex) {
     Animator* onPlayer = animatorOn(player);
     Animator* a = animator.get();
     if (!onPlayer || !onPlayer->enabled() || !a) return;
-    if (!ikActive) {
-        a->setIKPositionWeight(AvatarIKGoal::RightHand, 0.0f);
-        a->setIKRotationWeight(AvatarIKGoal::RightHand, 0.0f);
-        return;
-    }
-    for (AvatarIKGoal goal :
-         {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
-        a->setIKPositionWeight(goal, 1.0f);
-        a->setIKRotationWeight(goal, 1.0f);
-    }
-    place(AvatarIKGoal::LeftHand, IKPoints.leftHand);
-    if (speed <= -1.0f) return;
-    place(AvatarIKGoal::RightHand, IKPoints.rightHand);
-    place(AvatarIKGoal::RightFoot, IKPoints.rightFoot);
     const MotorbikeDrive* drive = BikeScript.get();
-    if (IKPoints.leftFoot && drive && drive->speed > kLeftFootSpeed) place(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
-}
-
-void BikeAnimation::place(AvatarIKGoal goal, const Ref<Transform>& target) {
-    const Transform* at = target.get();
-    if (!at) return;
-    animator->setIKPosition(goal, at->position());
-    animator->setIKRotation(goal, at->rotation());
+    // Backing up (below -1 km/h) only the left hand holds on; the left foot comes down above kLeftFootSpeed.
+    IKPoints.pin(*a, ikActive, speed <= -1.0f, drive && drive->speed > kLeftFootSpeed);
 }
 
 void BikeAnimation::onCollisionEnter(const Collision& collision) {

@@ -75,7 +75,6 @@ private:
     void ridingHold(MotorbikeDrive& drive);
     void crashEnd(MotorbikeDrive& drive);
     void feedAnimator(MotorbikeDrive& drive, float dt);
-    void place(AvatarIKGoal goal, const Ref<Transform>& target);
     // Puts the time scale back when the slow motion can no longer do it itself.
     void abandonSlowMotion();
     CameraPostEffects* cameraEffects() const;

@@ -67,31 +67,10 @@ void DollAnim::onAnimatorIk(int layerIndex) {
     Animator* onPlayer = animatorOn(player);
     Animator* a = animator.get();
     if (!onPlayer || !onPlayer->enabled() || !a) return;
-    if (!ikActive) {
-        a->setIKPositionWeight(AvatarIKGoal::RightHand, 0.0f);
-        a->setIKRotationWeight(AvatarIKGoal::RightHand, 0.0f);
-        return;
-    }
-    for (AvatarIKGoal goal :
-         {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
-        a->setIKPositionWeight(goal, 1.0f);
-        a->setIKRotationWeight(goal, 1.0f);
-    }
-    place(AvatarIKGoal::LeftHand, IKPoints.leftHand);
-    // `speed` is never written, so this never stops the pass; kept as the shared scheme has it.
-    if (speed <= -1.0f) return;
-    place(AvatarIKGoal::RightHand, IKPoints.rightHand);
-    place(AvatarIKGoal::RightFoot, IKPoints.rightFoot);
     const RaceMotorbike* bike = BikeScript.get();
-    if (IKPoints.leftFoot && bike && bike->currentSpeed > kLeftFootSpeed)
-        place(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
-}
-
-void DollAnim::place(AvatarIKGoal goal, const Ref<Transform>& target) {
-    const Transform* at = target.get();
-    if (!at) return;
-    animator->setIKPosition(goal, at->position());
-    animator->setIKRotation(goal, at->rotation());
+    // `speed` is never written, so `reversing` never stops the pass; kept as the shared scheme has it.
+    // The left foot goes by the controller's own speed.
+    IKPoints.pin(*a, ikActive, speed <= -1.0f, bike && bike->currentSpeed > kLeftFootSpeed);
 }
 
 Routine DollAnim::CrashPlayer() {

@@ -54,8 +54,6 @@ public:
     void visitFields(FieldVisitor& v) override;
 
 private:
-    void place(AvatarIKGoal goal, const Ref<Transform>& target);
-
     RagdollSwitch ragdoll_;
 };
 
