@@ -49,17 +49,22 @@ std::unique_ptr<Engine> demoRide() {
     return engine;
 }
 
+// Runs the ride's next frame; past its last frame a fresh ride starts, outside the timing.
+void nextFrame(benchmark::State& state, std::unique_ptr<Engine>& engine, int& frame) {
+    if (++frame > kRideFrames) {
+        state.PauseTiming();
+        engine = demoRide();
+        frame = 1;
+        state.ResumeTiming();
+    }
+    engine->runFrame(kFrame);
+}
+
 void SimulationOnly(benchmark::State& state) {
     std::unique_ptr<Engine> engine = demoRide();
     int frame = 0;
     for (auto _ : state) {
-        if (++frame > kRideFrames) {
-            state.PauseTiming();
-            engine = demoRide();
-            frame = 1;
-            state.ResumeTiming();
-        }
-        engine->runFrame(kFrame);
+        nextFrame(state, engine, frame);
     }
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -79,13 +84,7 @@ void Rendered(benchmark::State& state) {
     const std::string file = "/tmp/lanesplit-render-bench-" + std::to_string(::getpid()) + ".png";
     int frame = 0;
     for (auto _ : state) {
-        if (++frame > kRideFrames) {
-            state.PauseTiming();
-            engine = demoRide();
-            frame = 1;
-            state.ResumeTiming();
-        }
-        engine->runFrame(kFrame);
+        nextFrame(state, engine, frame);
         context->bind();
         renderer.draw(*engine, Renderer::mainCamera(engine->scene()), kWidth, kHeight);
         context->readPixels(pixels);

@@ -19,6 +19,15 @@ namespace {
 
 std::string systemError() { return std::strerror(errno); }
 
+// execv's argument list over the strings, ending in a null; valid while they live unchanged.
+std::vector<char*> argvOf(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -104,10 +113,7 @@ bool RenderOutput::openVideo(const std::string& file, const std::string& ffmpeg,
         "rgb24", "-video_size",  size,           "-framerate", rate,   "-i", "pipe:0",   "-an",
         "-c:v",  "libx264",      "-preset",      "veryfast",   "-crf", "20", "-pix_fmt", "yuv420p",
         "-f",    "mp4",          videoTemporary_};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     const pid_t child = ::fork();
     if (child < 0) {
         error = "cannot start ffmpeg: " + systemError();
@@ -177,10 +183,7 @@ bool RenderOutput::muxAudio(const std::string& audio, std::string& error) {
                                   videoTemporary_, "-i",           audio,       "-map",  "0:v", "-map",
                                   "1:a",           "-c:v",         "copy",      "-c:a",  "aac", "-b:a",
                                   "192k",          "-f",           "mp4",       muxed};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     const pid_t child = ::fork();
     if (child < 0) {
         error = "cannot start ffmpeg: " + systemError();
