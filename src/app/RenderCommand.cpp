@@ -13,9 +13,6 @@
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
 #include "app/RideSummary.h"
-#include "app/ScriptedRiderInput.h"
-#include "bike/controlHub.h"
-#include "outside/KeyboardRiderInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -185,7 +182,6 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     engine.service<Gui>().setScreenSize(render.width, render.height);
     if (const auto failure = ride.loadScene(options)) return failed(err, *failure);
     if (const auto failure = ride.placeInputs(options)) return failed(err, *failure);
-    controlHub* record = ride.record();
 
     Ref<Camera> chosen;
     if (!render.camera.empty()) {
@@ -228,15 +224,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
 
-    for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
-        keyboard->setEnabled(false);
-    }
-    if (record) {
-        engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
-            input.record = record;
-            input.setScript(ride.takeScript());
-        });
-    }
+    ride.startScriptedRider();
 
     const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);

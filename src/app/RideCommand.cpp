@@ -20,12 +20,10 @@
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
 #include "app/RiderInputScript.h"
-#include "app/ScriptedRiderInput.h"
 #include "app/TelemetryColumns.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
-#include "outside/KeyboardRiderInput.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -325,19 +323,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return kFailed;
     };
 
-    // The script is the rider: keyboard inputs in the scene would overwrite its values every frame.
-    for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
-        keyboard->setEnabled(false);
-    }
-    if (record) {
-        GameObject& riderInput = engine.scene().createObject("riderInput");
-        // Kept when the R key reloads a scene: the script rides on in the new one.
-        engine.scene().dontDestroyOnLoad(riderInput);
-        riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
-            input.record = record;
-            input.setScript(ride.takeScript());
-        });
-    }
+    ride.startScriptedRider();
     RideRecorder* recorder = nullptr;
     if (bike) {
         recorder = &engine.service<RideRecorder>();

@@ -3,8 +3,10 @@
 #include "app/BuiltInRides.h"
 #include "app/CommandText.h"
 #include "app/RideOptions.h"
+#include "app/ScriptedRiderInput.h"
 #include "app/ScriptedTouchInput.h"
 #include "bike/controlHub.h"
+#include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -58,6 +60,19 @@ std::optional<RidePreparation::Failure> RidePreparation::placeInputs(const RideO
             "scene '" + options.scene + "' has no object \"gameScenario\" with a controlHub for " + options.inputPath};
     }
     return std::nullopt;
+}
+
+void RidePreparation::startScriptedRider() {
+    for (KeyboardRiderInput* keyboard : engine_.scene().findObjectsOfType<KeyboardRiderInput>()) {
+        keyboard->setEnabled(false);
+    }
+    if (!record_) return;
+    GameObject& riderInput = engine_.scene().createObject("riderInput");
+    engine_.scene().dontDestroyOnLoad(riderInput);
+    riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+        input.record = record_;
+        input.setScript(takeScript());
+    });
 }
 
 }  // namespace lanesplit

@@ -42,6 +42,10 @@ public:
     // Hands the touch file to the scene, switching off the record's adapter so that the touches
     // alone ride, and finds the rider input record an input file needs.
     std::optional<Failure> placeInputs(const RideOptions& options);
+    // The script rides: the scene's keyboard inputs are switched off (they would overwrite the
+    // record every frame), and a scripted rider fills the record, kept when the R key reloads the
+    // scene so that the script rides on in the new one. Nothing without a record.
+    void startScriptedRider();
 
     Engine& engine() { return engine_; }
     // The scene's rider input record; null when it has none.
