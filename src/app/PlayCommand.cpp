@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/CommandText.h"
-#include "app/InspectorFields.h"
+#include "app/FieldEditor.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
@@ -50,7 +50,7 @@ struct PlayOptions {
     int height = 720;
     long long frames = 0;  // 0: until the window closes
     std::string screenshot;
-    bool inspector = false;
+    bool editor = false;
     bool mute = false;
     bool help = false;
     struct Edit {
@@ -89,12 +89,12 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> value = CommandText::splitInlineValue(name);
-        if (name == "--help" || name == "-h" || name == "--inspector" || name == "--mute") {
+        if (name == "--help" || name == "-h" || name == "--editor" || name == "--mute") {
             if (value) {
                 error = "option " + name + " takes no value";
                 return std::nullopt;
             }
-            (name == "--inspector" ? o.inspector : name == "--mute" ? o.mute : o.help) = true;
+            (name == "--editor" ? o.editor : name == "--mute" ? o.mute : o.help) = true;
             continue;
         }
         if (name != "--scene" && name != "--seed" && name != "--width" && name != "--height" && name != "--frames" &&
@@ -229,11 +229,11 @@ void objectTree(Transform& node, Ref<GameObject>& selected) {
     ImGui::PopID();
 }
 
-void inspector(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
-               std::size_t next, bool paused, float timeScale) {
+void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
+                 std::size_t next, bool paused, float timeScale) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 600), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Inspector");
+    ImGui::Begin("Fields");
     float longest = 0.0f;
     for (float t : times) longest = std::max(longest, t);
     ImGui::Text("%s  %s  time x%.2f  frame %.1f ms", engine.activeSceneName().c_str(), paused ? "paused" : "running",
@@ -254,7 +254,7 @@ void inspector(Engine& engine, Ref<GameObject>& selected, const std::array<float
         for (const auto& component : object->components()) {
             ImGui::PushID(component->instanceId());
             if (ImGui::CollapsingHeader(component->typeName().c_str())) {
-                InspectorFields fields;
+                FieldEditor fields;
                 fields.show(*component);
             }
             ImGui::PopID();
@@ -277,22 +277,22 @@ std::string PlayCommand::help() {
            "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
            "  --width W          window width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H         window height in pixels, 16 to 7680 (default 720)\n"
-           "  --inspector        start with the inspector open\n"
+           "  --editor           start with the field editor open\n"
            "  --frames N         run N frames of 1/60 s each, then quit\n"
            "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
            "  --mute             no sound (otherwise the scene is heard on the default sound device)\n"
            "  --set OBJECT/Component.field=VALUE[@FRAME]\n"
-           "                     edit a field as the inspector does, before frame FRAME runs (counted\n"
+           "                     edit a field as the field editor does, before frame FRAME runs (counted\n"
            "                     from 0; default 0); repeatable, applied in the order given\n"
            "  --help, -h         show this help\n"
            "A value may also follow '=' (--frames=90).\n"
            "\n"
-           "Window keys: F1 inspector (scene objects, their components' fields, a frame-time graph),\n"
+           "Window keys: F1 field editor (scene objects, their components' fields, a frame-time graph),\n"
            "F2 next camera, F3 pause, F4 slow motion, F5 restart the scene (as built: --set edits\n"
            "already made are not made again); closing the window quits.\n"
            "\n"
            "--set: OBJECT is an object's name (its first holder), or a path of names down from it\n"
-           "(bike/rider figure); Component a component's type as the inspector lists it (its first\n"
+           "(bike/rider figure); Component a component's type as the field editor lists it (its first\n"
            "of that type); field the field's name as listed, a group's field as group.name, a list's\n"
            "element as name[i], and 'enabled' the component's own flag. VALUE: true or false for a\n"
            "flag, a number (a whole one for a whole-number field), X,Y or X,Y,Z for a vector, Euler\n"
@@ -339,7 +339,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         for (; nextEdit < edits.size() && edits[nextEdit]->frame <= frame; ++nextEdit) {
             const PlayOptions::Edit& edit = *edits[nextEdit];
             std::string problem;
-            if (!InspectorFields::set(engine.scene(), edit.target, edit.value, problem)) {
+            if (!FieldEditor::set(engine.scene(), edit.target, edit.value, problem)) {
                 badUsage(err, "--set: " + problem + " (scene " + o.scene + ")");
                 return false;
             }
@@ -386,7 +386,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
 
     Renderer renderer{RendererSettings{}};
     Input& input = engine.service<Input>();
-    bool showInspector = o.inspector;
+    bool showEditor = o.editor;
     bool paused = false;
     bool slow = false;
     int cameraIndex = -1;  // -1: the scene's main camera
@@ -402,13 +402,13 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
-            const bool guiKeys = showInspector && ImGui::GetIO().WantCaptureKeyboard;
-            const bool guiMouse = showInspector && ImGui::GetIO().WantCaptureMouse;
+            const bool guiKeys = showEditor && ImGui::GetIO().WantCaptureKeyboard;
+            const bool guiMouse = showEditor && ImGui::GetIO().WantCaptureMouse;
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {
                 switch (event.key.keysym.scancode) {
                     case SDL_SCANCODE_F1:
-                        showInspector = !showInspector;
+                        showEditor = !showEditor;
                         break;
                     case SDL_SCANCODE_F2: {
                         const int count = static_cast<int>(Renderer::cameras(engine.scene()).size());
@@ -460,11 +460,11 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                                    ? cameras[static_cast<std::size_t>(cameraIndex)]
                                    : Renderer::mainCamera(engine.scene());
         renderer.draw(engine, camera, o.width, o.height);
-        if (showInspector) {
+        if (showEditor) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
-            inspector(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale());
+            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale());
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         }

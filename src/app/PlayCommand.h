@@ -7,7 +7,7 @@
 namespace lanesplit {
 
 // `lanesplit play`: a scene in an SDL2 window in real time, ridden with the keyboard and mouse,
-// with camera switching, pause, slow motion, restart and a live Dear ImGui inspector.
+// with camera switching, pause, slow motion, restart and a live Dear ImGui field editor.
 class PlayCommand {
 public:
     static constexpr int kDone = 0;

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
-    "  play          play a scene in a window with a live inspector ('lanesplit play --help')\n"
+    "  play          play a scene in a window with a live field editor ('lanesplit play --help')\n"
     "  render        ride a scene and draw its frames to PNG files or an MP4 video\n"
     "                ('lanesplit render --help')\n"
     "  handling      ride the scene's bike through the handling manoeuvres, print a Markdown table\n"

@@ -121,9 +121,9 @@ TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
 }
 
 // Two seconds of the proving ground with the keyboard's input switched off and the throttle set
-// through the inspector's edits; the bike's engine torque cut to a third (at the start, or after
+// through the field editor's edits; the bike's engine torque cut to a third (at the start, or after
 // the first second) shows in the speed the HUD reads at the end.
-TEST(PlayEdits, TheRideReactsToAFieldChangedInTheInspector) {
+TEST(PlayEdits, TheRideReactsToAFieldChangedInTheFieldEditor) {
     const std::string riding =
         "--mute --frames 120 --width 160 --height 90 --set gameScenario/KeyboardRiderInput.enabled=false "
         "--set gameScenario/controlHub.Vertical=0.9 ";
@@ -159,7 +159,7 @@ TEST(PlayEdits, AnInvalidEditExitsTwoSayingWhatIsWrong) {
         {"bike/BikeController.EngineTorque=fast", "BikeController.EngineTorque takes a number, got 'fast'"},
         {"bike/BikeController.CurrentGear=1.5", "BikeController.CurrentGear takes a whole number, got '1.5'"},
         {"gameScenario/controlHub.ESPMode=yes", "controlHub.ESPMode takes true or false, got 'yes'"},
-        {"bike/BikeController.wheelbarRestrictCurve=1", "is a curve, which the inspector shows but does not edit"},
+        {"bike/BikeController.wheelbarRestrictCurve=1", "is a curve, which the field editor shows but does not edit"},
         {"bike.EngineTorque=1", "--set: wants OBJECT/Component.field, got 'bike.EngineTorque'"},
         {"bike/BikeController.EngineTorque", "--set wants OBJECT/Component.field=VALUE[@FRAME]"},
         {"bike/BikeController.EngineTorque=1@200", "frame 200 lies beyond --frames 100"},

@@ -13,7 +13,7 @@ struct LogLine {
     std::string text;
 };
 
-// The engine log: plain text lines. Lines are kept in memory (tests inspect them) and, when echo is
+// The engine log: plain text lines. Lines are kept in memory (tests read them) and, when echo is
 // on, written to stderr as they arrive.
 class Log {
 public:

@@ -7,7 +7,7 @@
 namespace lanesplit {
 namespace {
 
-TEST(Log, KeepsPlainTextLinesByLevelForTestsToInspect) {
+TEST(Log, KeepsPlainTextLinesByLevelForTestsToRead) {
     Log log;
     log.info("BIKE = Bike01");
     log.warning("Preferences file \"x\" is corrupt");

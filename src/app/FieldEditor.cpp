@@ -1,4 +1,4 @@
-#include "app/InspectorFields.h"
+#include "app/FieldEditor.h"
 
 #include <imgui.h>
 
@@ -42,17 +42,17 @@ bool parseFloats(std::string_view text, float* values, int count) {
 
 }  // namespace
 
-InspectorFields::InspectorFields(std::string path, std::string text)
+FieldEditor::FieldEditor(std::string path, std::string text)
     : editing_(true), target_(std::move(path)), text_(std::move(text)) {}
 
-void InspectorFields::show(Component& component) {
+void FieldEditor::show(Component& component) {
     bool enabled = component.enabled();
     visit("enabled", enabled);
     if (enabled != component.enabled()) component.setEnabled(enabled);
     component.visitFields(*this);
 }
 
-std::string InspectorFields::path(const char* name) {
+std::string FieldEditor::path(const char* name) {
     std::string full = scopes_.empty() ? std::string() : scopes_.back();
     if (name && *name) {
         if (!full.empty()) full += '.';
@@ -63,7 +63,7 @@ std::string InspectorFields::path(const char* name) {
     return full;
 }
 
-bool InspectorFields::editTarget(const char* name, const char* kind) {
+bool FieldEditor::editTarget(const char* name, const char* kind) {
     const std::string full = path(name);
     paths_.push_back(full);
     if (result_ != EditResult::NoField || full != target_) return false;
@@ -72,19 +72,19 @@ bool InspectorFields::editTarget(const char* name, const char* kind) {
     return true;
 }
 
-void InspectorFields::shownOnly(const char* kind) {
+void FieldEditor::shownOnly(const char* kind) {
     result_ = EditResult::ShownOnly;
-    problem_ = paths_.back() + " is " + kind + ", which the inspector shows but does not edit";
+    problem_ = paths_.back() + " is " + kind + ", which the field editor shows but does not edit";
 }
 
-bool InspectorFields::editNumbers(const char* name, const char* kind, float* values, int count) {
+bool FieldEditor::editNumbers(const char* name, const char* kind, float* values, int count) {
     if (!editTarget(name, kind)) return false;
     if (parseFloats(text_, values, count)) return true;
     result_ = EditResult::BadValue;
     return false;
 }
 
-void InspectorFields::visit(const char* name, bool& value) {
+void FieldEditor::visit(const char* name, bool& value) {
     if (editing_) {
         if (!editTarget(name, "true or false")) return;
         if (text_ == "true" || text_ == "false") {
@@ -98,7 +98,7 @@ void InspectorFields::visit(const char* name, bool& value) {
     ImGui::Checkbox(name, &value);
 }
 
-void InspectorFields::visit(const char* name, int& value) {
+void FieldEditor::visit(const char* name, int& value) {
     if (editing_) {
         float shown = 0.0f;
         if (!editNumbers(name, "a whole number", &shown, 1)) return;
@@ -115,21 +115,21 @@ void InspectorFields::visit(const char* name, int& value) {
     ImGui::DragInt(name, &value);
 }
 
-void InspectorFields::visit(const char* name, float& value) {
+void FieldEditor::visit(const char* name, float& value) {
     float shown = value;
     if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
         value = shown;
     }
 }
 
-void InspectorFields::visit(const char* name, double& value) {
+void FieldEditor::visit(const char* name, double& value) {
     float shown = static_cast<float>(value);
     if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
         value = shown;
     }
 }
 
-void InspectorFields::visit(const char* name, std::string& value) {
+void FieldEditor::visit(const char* name, std::string& value) {
     if (editing_) {
         if (!editTarget(name, "a text of at most 255 bytes")) return;
         if (text_.size() <= kTextBytes) {
@@ -146,14 +146,14 @@ void InspectorFields::visit(const char* name, std::string& value) {
     if (ImGui::InputText(name, buffer, sizeof buffer)) value = buffer;
 }
 
-void InspectorFields::visit(const char* name, Vector2& value) {
+void FieldEditor::visit(const char* name, Vector2& value) {
     float v[2] = {value.x, value.y};
     if (editing_ ? editNumbers(name, "two numbers X,Y", v, 2) : (FieldId(next_), ImGui::DragFloat2(name, v, 0.01f))) {
         value = {v[0], v[1]};
     }
 }
 
-void InspectorFields::visit(const char* name, Vector3& value) {
+void FieldEditor::visit(const char* name, Vector3& value) {
     float v[3] = {value.x, value.y, value.z};
     if (editing_ ? editNumbers(name, "three numbers X,Y,Z", v, 3)
                  : (FieldId(next_), ImGui::DragFloat3(name, v, 0.01f))) {
@@ -161,7 +161,7 @@ void InspectorFields::visit(const char* name, Vector3& value) {
     }
 }
 
-void InspectorFields::visit(const char* name, Quaternion& value) {
+void FieldEditor::visit(const char* name, Quaternion& value) {
     const Vector3 euler = value.eulerAngles();
     float v[3] = {euler.x, euler.y, euler.z};
     if (editing_ ? editNumbers(name, "Euler angles X,Y,Z in degrees", v, 3)
@@ -170,14 +170,14 @@ void InspectorFields::visit(const char* name, Quaternion& value) {
     }
 }
 
-void InspectorFields::visit(const char* name, Color& value) {
+void FieldEditor::visit(const char* name, Color& value) {
     float v[4] = {value.r, value.g, value.b, value.a};
     if (editing_ ? editNumbers(name, "four numbers R,G,B,A", v, 4) : (FieldId(next_), ImGui::ColorEdit4(name, v))) {
         value = {v[0], v[1], v[2], v[3]};
     }
 }
 
-void InspectorFields::visit(const char* name, AnimationCurve& value) {
+void FieldEditor::visit(const char* name, AnimationCurve& value) {
     if (editing_) {
         if (editTarget(name, "")) shownOnly("a curve");
         return;
@@ -186,7 +186,7 @@ void InspectorFields::visit(const char* name, AnimationCurve& value) {
     ImGui::Text("%s: curve of %d keys", name, value.length());
 }
 
-void InspectorFields::visit(const char* name, RefBase& value) {
+void FieldEditor::visit(const char* name, RefBase& value) {
     if (editing_) {
         if (editTarget(name, "")) shownOnly("a reference");
         return;
@@ -204,7 +204,7 @@ void InspectorFields::visit(const char* name, RefBase& value) {
     ImGui::Text("%s: %s", name, shown.c_str());
 }
 
-std::size_t InspectorFields::beginList(const char* name, std::size_t count) {
+std::size_t FieldEditor::beginList(const char* name, std::size_t count) {
     if (editing_) {
         scopes_.push_back(path(name));
         listIndex_.push_back(0);
@@ -216,7 +216,7 @@ std::size_t InspectorFields::beginList(const char* name, std::size_t count) {
     return count;
 }
 
-void InspectorFields::endList() {
+void FieldEditor::endList() {
     if (editing_) {
         scopes_.pop_back();
         listIndex_.pop_back();
@@ -227,7 +227,7 @@ void InspectorFields::endList() {
     ImGui::Unindent();
 }
 
-void InspectorFields::beginGroup(const char* name) {
+void FieldEditor::beginGroup(const char* name) {
     if (editing_) {
         scopes_.push_back(path(name));
         return;
@@ -237,7 +237,7 @@ void InspectorFields::beginGroup(const char* name) {
     ImGui::PushID(name);
 }
 
-void InspectorFields::endGroup() {
+void FieldEditor::endGroup() {
     if (editing_) {
         scopes_.pop_back();
         return;
@@ -246,7 +246,7 @@ void InspectorFields::endGroup() {
     ImGui::Unindent();
 }
 
-bool InspectorFields::set(Scene& scene, std::string_view target, std::string_view text, std::string& error) {
+bool FieldEditor::set(Scene& scene, std::string_view target, std::string_view text, std::string& error) {
     const std::size_t slash = target.rfind('/');
     const std::size_t dot = slash == std::string_view::npos ? slash : target.find('.', slash);
     if (slash == std::string_view::npos || slash == 0 || dot == std::string_view::npos || dot == slash + 1 ||
@@ -295,7 +295,7 @@ bool InspectorFields::set(Scene& scene, std::string_view target, std::string_vie
         return false;
     }
     const std::string field(target.substr(dot + 1));
-    InspectorFields edit(field, std::string(text));
+    FieldEditor edit(field, std::string(text));
     edit.show(*component);
     const std::string owner = std::string(typeName) + ".";
     switch (edit.result()) {

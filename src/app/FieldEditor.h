@@ -11,22 +11,22 @@ namespace lanesplit {
 class Component;
 class Scene;
 
-// Shows a component's fields in the live inspector (Dear ImGui) as the component describes them,
+// Shows a component's fields in the live field editor (Dear ImGui) as the component describes them,
 // and writes back what is edited: numbers, flags, texts, vectors and colours; references and
 // curves are shown only. The same visitor also makes one edit without drawing (an edit given on
 // the command line): the field's widget values are then read from a text instead of the mouse,
 // and written back by the same code.
-class InspectorFields : public FieldVisitor {
+class FieldEditor : public FieldVisitor {
 public:
     enum class EditResult { NoField, Done, BadValue, ShownOnly };
 
     // Draws the widgets; needs a Dear ImGui frame.
-    InspectorFields() = default;
+    FieldEditor() = default;
     // Draws nothing: writes `text` into the field at `path` ("name", "group.name", "list[2]",
     // or "enabled", the component's own flag) the way its widget would.
-    InspectorFields(std::string path, std::string text);
+    FieldEditor(std::string path, std::string text);
 
-    // The component's part of the inspector: its enabled flag, then its fields.
+    // The component's part of the field editor: its enabled flag, then its fields.
     void show(Component& component);
 
     EditResult result() const { return result_; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InspectorFields.h"
+#include "app/FieldEditor.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -17,7 +17,7 @@ struct Spring {
     void visitFields(FieldVisitor& v) { v.field("stiffness", stiffness); }
 };
 
-// A field of every kind the inspector shows.
+// A field of every kind the field editor shows.
 class Probe : public ComponentOf<Probe> {
 public:
     bool flag = false;
@@ -50,9 +50,9 @@ public:
     }
 };
 
-// Each edit written as the field's widget writes it, found by the path the inspector lists it
+// Each edit written as the field's widget writes it, found by the path the field editor lists it
 // under (groups and list elements included), on an object found by its path of names.
-TEST(InspectorFieldsEdit, WritesEveryKindOfFieldAsItsWidgetDoes) {
+TEST(FieldEditorEdit, WritesEveryKindOfFieldAsItsWidgetDoes) {
     Engine engine;
     GameObject& rig = engine.scene().createObject("rig");
     GameObject& arm = engine.scene().createObject("arm", &rig.transform());
@@ -82,14 +82,14 @@ TEST(InspectorFieldsEdit, WritesEveryKindOfFieldAsItsWidgetDoes) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_TRUE(InspectorFields::set(engine.scene(), "rig/arm/" + type + "." + c.field, c.text, error))
+        EXPECT_TRUE(FieldEditor::set(engine.scene(), "rig/arm/" + type + "." + c.field, c.text, error))
             << c.field << ": " << error;
         EXPECT_TRUE(c.holds()) << c.field;
     }
 }
 
 // What is refused leaves the field as it was and says why.
-TEST(InspectorFieldsEdit, RefusesWhatTheWidgetCouldNotWrite) {
+TEST(FieldEditorEdit, RefusesWhatTheWidgetCouldNotWrite) {
     Engine engine;
     Probe& probe = engine.scene().createObject("rig").addComponent<Probe>();
     const std::string type = probe.typeName();
@@ -106,12 +106,12 @@ TEST(InspectorFieldsEdit, RefusesWhatTheWidgetCouldNotWrite) {
         {"count", "3000000000", "count takes a whole number"},
         {"flag", "1", "flag takes true or false"},
         {"label", std::string(256, 'x'), "label takes a text of at most 255 bytes"},
-        {"other", "rig", "other is a reference, which the inspector shows but does not edit"},
+        {"other", "rig", "other is a reference, which the field editor shows but does not edit"},
         {"ratios[2]", "1", "has no field 'ratios[2]' (it has enabled, flag, count,"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(InspectorFields::set(engine.scene(), "rig/" + type + "." + c.target, c.text, error)) << c.target;
+        EXPECT_FALSE(FieldEditor::set(engine.scene(), "rig/" + type + "." + c.target, c.text, error)) << c.target;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.target << ": " << error;
     }
     EXPECT_EQ(probe.size.x, 0.0f);
