@@ -1,22 +1,8 @@
 #include "outside/RaceMenu.h"
 
-namespace lanesplit {
+#include "platform/scene/Color32Field.h"
 
-namespace {
-// A 32-bit colour as scene data: its four bytes as whole numbers.
-struct Color32Field {
-    Color32& colour;
-    void visitFields(FieldVisitor& v) {
-        int channels[4] = {colour.r, colour.g, colour.b, colour.a};
-        v.field("r", channels[0]);
-        v.field("g", channels[1]);
-        v.field("b", channels[2]);
-        v.field("a", channels[3]);
-        auto byte = [](int value) { return std::uint8_t(value < 0 ? 0 : (value > 255 ? 255 : value)); };
-        colour = {byte(channels[0]), byte(channels[1]), byte(channels[2]), byte(channels[3])};
-    }
-};
-}  // namespace
+namespace lanesplit {
 
 void RaceMenu::SelectColor(int index) {
     if (!vehicle || index < 0 || index >= static_cast<int>(palette.size())) return;
@@ -35,14 +21,10 @@ void RaceMenu::visitFields(FieldVisitor& v) {
     v.field("vehicle", vehicle);
     const std::size_t count = v.beginList("palette", palette.size());
     if (count != palette.size()) palette.resize(count);
-    for (Color32& colour : palette) {
-        Color32Field field{colour};
-        v.field("", field);
-    }
+    for (Color32& colour : palette) visitColor32(v, "", colour);
     v.endList();
     v.field("chosenColor", chosenColor);
-    Color32Field saved{savedColor};
-    v.field("savedColor", saved);
+    visitColor32(v, "savedColor", savedColor);
 }
 
 }  // namespace lanesplit

@@ -2,30 +2,10 @@
 
 #include "platform/log/Precondition.h"
 #include "platform/render/Material.h"
+#include "platform/scene/Color32Field.h"
 #include "platform/time/Random.h"
 
 namespace lanesplit {
-
-namespace {
-// A 32-bit colour as scene data: its four bytes as whole numbers.
-struct Color32Field {
-    Color32& colour;
-    void visitFields(FieldVisitor& v) {
-        int channels[4] = {colour.r, colour.g, colour.b, colour.a};
-        v.field("r", channels[0]);
-        v.field("g", channels[1]);
-        v.field("b", channels[2]);
-        v.field("a", channels[3]);
-        auto byte = [](int value) { return std::uint8_t(value < 0 ? 0 : (value > 255 ? 255 : value)); };
-        colour = {byte(channels[0]), byte(channels[1]), byte(channels[2]), byte(channels[3])};
-    }
-};
-
-void visitColour(FieldVisitor& v, const char* name, Color32& colour) {
-    Color32Field field{colour};
-    v.field(name, field);
-}
-}  // namespace
 
 void ExtraVisualConfig::paint(MeshRenderer& renderer, int slot, Access access, Color color) {
     Material* material = access == Access::OwnCopy ? renderer.material(slot) : renderer.sharedMaterial(slot);
@@ -71,11 +51,11 @@ void ExtraVisualConfig::visitFields(FieldVisitor& v) {
     v.field("wheels1", wheels1);
     v.field("wheels2", wheels2);
     v.field("Interior", Interior);
-    visitColour(v, "CurrentColor", CurrentColor);
-    visitColour(v, "FinalColor", FinalColor);
+    visitColor32(v, "CurrentColor", CurrentColor);
+    visitColor32(v, "FinalColor", FinalColor);
     const std::size_t count = v.beginList("ArrayColor", ArrayColor.size());
     if (count != ArrayColor.size()) ArrayColor.resize(count);
-    for (Color32& colour : ArrayColor) visitColour(v, "", colour);
+    for (Color32& colour : ArrayColor) visitColor32(v, "", colour);
     v.endList();
     v.field("BodyOrder", BodyOrder);
     v.field("BodyOrder2", BodyOrder2);
