@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RaceHudAds.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/RaceDirector.h"
@@ -192,6 +197,22 @@ const CarModel kVan{
 const CarModel kTruck{
     "truck", 5000.0f, {2.4f, 1.5f, 7.0f},      1.3f, 2.0f, 0.45f, 1.9f, 4.2f, 110000.0f, 11000.0f, 50.0f, 850.0f,
     75.0f,   30.0f,   {0.8f, 0.4f, 0.1f, 1.0f}};
+
+// ---- Traffic sound ----------------------------------------------------------------------------------
+// Each car is heard from where it is as its engine at a cruising speed: full volume within
+// kCarSoundNear, then falling as near / distance, so a car passing on the left is heard on the left.
+struct CarSound {
+    const char* name;  // the car model's
+    float rpm;         // engine speed of the loop
+    float load;        // throttle, 0..1
+    float volume;      // 0..1
+};
+constexpr CarSound kCarSounds[] = {
+    {"saloon", 2400.0f, 0.3f, 0.45f}, {"van", 2000.0f, 0.4f, 0.55f}, {"truck", 1500.0f, 0.6f, 0.7f}};
+constexpr float kCarSoundNear = 4.0f;       // m
+constexpr float kCarSoundFar = 150.0f;      // m
+constexpr float kCarSoundSeconds = 1.0f;    // s, loop length
+constexpr std::uint32_t kCarSoundSeed = 7;  // the clip generator's seed for the traffic's clips
 
 // ---- Ads ------------------------------------------------------------------------------------------
 // The ad network's public test units (they never pay), the ads manager's pacing values, and the
@@ -639,6 +660,32 @@ CarTuning carTuning(const CarModel& kind) {
     return car;
 }
 
+// The looping engine sound a car of `kind` is heard by, made once per scene.
+AudioClip& carSoundClip(Engine& engine, const CarModel& kind, const CarSound& sound) {
+    ClipSynth synth(kCarSoundSeed);
+    return ClipSynth::store(engine, std::string(kind.name) + "_engine",
+                            synth.engineLoop(FiringPulseEngine::carFour(), sound.rpm, sound.load, kCarSoundSeconds));
+}
+
+void addCarSound(GameObject& car, AudioClip& clip, const CarSound& sound) {
+    car.addComponent<AudioSource>([&](AudioSource& source) {
+        source.setClip(&clip);
+        source.loop = true;
+        source.playOnAwake = true;
+        source.volume = sound.volume;
+        source.spatialBlend = 1.0f;
+        source.minDistance = kCarSoundNear;
+        source.maxDistance = kCarSoundFar;
+    });
+}
+
+const CarSound& carSound(const CarModel& kind) {
+    for (const CarSound& sound : kCarSounds) {
+        if (std::string_view(sound.name) == kind.name) return sound;
+    }
+    return kCarSounds[0];
+}
+
 Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& holder) {
     const CarRig rig = CarRig::build(engine.scene(), carTuning(kind), Vector3::zero(), Quaternion::identity(), &holder);
     rig.root->addComponent<ESCheckFlip>();  // a car left on its side or roof far from the player goes
@@ -678,7 +725,9 @@ void buildTraffic(Engine& engine, GameObject& bike) {
     GameObject& templates = scene.createObject("car templates");
     std::vector<Ref<Transform>> kinds;
     for (const CarModel* kind : {&kSaloon, &kVan, &kTruck}) {
-        kinds.emplace_back(&buildCarTemplate(engine, *kind, templates.transform()));
+        Transform& car = buildCarTemplate(engine, *kind, templates.transform());
+        addCarSound(car.gameObject(), carSoundClip(engine, *kind, carSound(*kind)), carSound(*kind));
+        kinds.emplace_back(&car);
     }
     templates.setActive(false);
 

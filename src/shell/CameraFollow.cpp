@@ -1,6 +1,7 @@
 #include "shell/CameraFollow.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/physics/CameraClearance.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -12,6 +13,7 @@ void CameraFollow::apply(Transform& camera, Vector3 targetPosition) const {
         targetPosition - (Quaternion::euler(0.0f, heading, 0.0f) * Vector3::forward()) * distance;
     Vector3 position = approach ? approach(camera.position(), wantedPosition, followSpeed * dt) : camera.position();
     position.y = height;
+    if (physics) position = CameraClearance::outOfSolids(*physics, targetPosition, position);
     camera.setPosition(position);
     camera.lookAt(targetPosition);
 }

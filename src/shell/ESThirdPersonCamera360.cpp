@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
 #include "shell/CameraFollow.h"
 
@@ -27,8 +28,10 @@ void ESThirdPersonCamera360::fixedUpdate() {
     HeightFromTarget = -mouseY;
     const float wantedHeight = targetPosition.y + HeightFromTarget;
 
-    CameraFollow{wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt}
-        .apply(transform(), targetPosition);
+    CameraFollow follow{
+        wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt};
+    follow.physics = &engine().service<Physics>();
+    follow.apply(transform(), targetPosition);
 }
 
 void ESThirdPersonCamera360::visitFields(FieldVisitor& v) {

@@ -1,6 +1,7 @@
 #include "shell/ESThirdPersonCarmera.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
 #include "shell/CameraFollow.h"
 
@@ -19,6 +20,7 @@ void ESThirdPersonCarmera::fixedUpdate() {
 
     CameraFollow follow{
         wantedHeading, wantedHeight, RotationDamping, HeightDamping, DistanceFromTarget, FollowSpeed, dt};
+    follow.physics = &engine().service<Physics>();
     if (_lerptype == LerpType::spherical) follow.approach = &Vector3::slerp;
     else if (_lerptype != LerpType::Linear) follow.approach = nullptr;
     follow.apply(transform(), targetPosition);

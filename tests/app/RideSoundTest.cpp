@@ -202,20 +202,31 @@ TEST_F(ProvingGroundSound, OnlyTheStartSoundPlaysBeforeTheEngineRuns) {
 }
 
 // Checks every mixed sample without keeping them.
+// Also counts the seconds in which one channel is louder than the other by more than 1 dB.
 struct LevelCheck : AudioSink {
     long long frames = 0;
     long long notFinite = 0;
     float peak = 0.0f;
+    int leftLouderSeconds = 0, rightLouderSeconds = 0;
+    double leftEnergy = 0.0, rightEnergy = 0.0;  // of the second being summed
     void write(const float* interleaved, int count) override {
         for (int i = 0; i < 2 * count; ++i) {
             if (!std::isfinite(interleaved[i])) ++notFinite;
             else peak = std::max(peak, std::fabs(interleaved[i]));
         }
+        for (int i = 0; i < count; ++i) {
+            leftEnergy += double(interleaved[2 * i]) * interleaved[2 * i];
+            rightEnergy += double(interleaved[2 * i + 1]) * interleaved[2 * i + 1];
+            if ((frames + i + 1) % 48000 != 0) continue;
+            if (leftEnergy > 1.26 * rightEnergy) ++leftLouderSeconds;
+            if (rightEnergy > 1.26 * leftEnergy) ++rightLouderSeconds;
+            leftEnergy = rightEnergy = 0.0;
+        }
         frames += count;
     }
 };
 
-TEST(HighwaySound, TenMinutesStayFiniteWithinFullScaleAndLeakNoSources) {
+TEST(HighwaySound, TenMinutesStayFiniteWithinFullScaleLeakNoSourcesAndPassOnTheLeft) {
     Engine engine;
     registerBuiltInScenes(engine.scenes());
     ASSERT_TRUE(engine.loadSceneNow("highway"));
@@ -240,6 +251,10 @@ TEST(HighwaySound, TenMinutesStayFiniteWithinFullScaleAndLeakNoSources) {
     EXPECT_EQ(audio.peakSourceCount(), peakAfterAMinute);
     EXPECT_LE(audio.mixer()->bufferCount(), buffersAfterAMinute);
     EXPECT_LE(audio.mixer()->peakVoiceCount(), AudioMixer::Settings{}.maxVoices);
+    // The bike stands on the hard shoulder with every lane to its left: passing cars are heard
+    // on the left.
+    EXPECT_GE(check.leftLouderSeconds, 20);
+    EXPECT_LE(check.rightLouderSeconds * 4, check.leftLouderSeconds);
 }
 
 }  // namespace

@@ -15,7 +15,12 @@
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/RaceMotorbike.h"
 #include "platform/outside/RiderCameraRig.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
+#include "rider/BikeAnimation.h"
 #include "rider/DollAnim.h"
 #include "scenes/BuiltInScenes.h"
 #include "scenes/Street.h"
@@ -24,6 +29,33 @@ namespace lanesplit {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;  // s
+
+// Counts, over the frames of a crash, those whose chase camera lies inside a static solid or has
+// one between it and the rider's pelvis.
+struct CrashCameraWatch {
+    CrashCameraWatch(Engine& engine, const MotorbikeDrive& drive)
+        : physics(engine.service<Physics>()), drive(drive), camera(engine.scene().find("Main Camera")->transform()) {
+        const Transform* rider = engine.scene().findObjectOfType<BikeAnimation>()->player.get();
+        pelvis = &rider->gameObject().getComponentInChildren<Rigidbody>()->transform();
+    }
+
+    void frame() {
+        if (!drive.crash) return;
+        ++crashFrames;
+        const Vector3 toRider = pelvis->position() - camera.position();
+        RaycastHit hit;
+        const bool wallBetween =
+            physics.raycast(camera.position(), toRider, hit, toRider.magnitude()) && !hit.rigidbody();
+        if (physics.overlapsStatic(camera.position(), 0.1f)) ++inSolid;
+        else if (wallBetween) ++blind;
+    }
+
+    Physics& physics;
+    const MotorbikeDrive& drive;
+    const Transform& camera;
+    const Transform* pelvis = nullptr;
+    int crashFrames = 0, inSolid = 0, blind = 0;
+};
 
 // The street with its built-in ride, watched frame by frame.
 TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThreeTimes) {
@@ -50,9 +82,11 @@ TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThre
     bool wasCrashed = false;
     int resets = 0;
     float lastSpeed = 0.0f;
+    CrashCameraWatch camera(engine, drive);
     for (int frame = 0; frame < 60 * 60; ++frame) {
         lastSpeed = drive.speed;
         engine.runFrame(kFrame);
+        camera.frame();
         if (drive.crash && !wasCrashed) hitSpeeds.push_back(lastSpeed);
         wasCrashed = drive.crash;
         if (rig.restCount() != resets) {
@@ -61,6 +95,10 @@ TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThre
         }
     }
     ASSERT_EQ(hitSpeeds.size(), 3u);
+    // Through each crash the chase camera stays out of the road-works wall and sees the rider.
+    EXPECT_GT(camera.crashFrames, 100);
+    EXPECT_EQ(camera.inSolid, 0);
+    EXPECT_EQ(camera.blind, 0) << "of " << camera.crashFrames << " crash frames";
     for (float speed : hitSpeeds) {
         EXPECT_GT(speed, 65.0f);
         EXPECT_LT(speed, 100.0f);
@@ -76,6 +114,34 @@ TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThre
     EXPECT_FALSE(drive.crash);
     EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.0f);
     EXPECT_EQ(engine.service<AdsSdk>().stats().interstitialsShown, 1);
+}
+
+// Steered off the lane, the bike glances off the wall and turns about: the chase camera, which
+// swings round behind it, would end in the wall; it stays out of every solid and keeps the rider
+// in view but for moments when the rider lies against a wall's edge.
+TEST(Street, TheChaseCameraStaysOutOfTheWallsWhenTheBikeTurnsAboutInACrash) {
+    Engine engine;
+    registerBuiltInScenes(engine.scenes());
+    ASSERT_TRUE(engine.loadSceneNow(Street::kName));
+    std::string error;
+    std::optional<RiderInputScript> script =
+        RiderInputScript::parse("0 Vertical=1\n3 Horizontal=-0.7\n", "swerve", error);
+    ASSERT_TRUE(script) << error;
+    for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
+        keyboard->setEnabled(false);
+    }
+    engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+        input.setScript(std::move(*script));
+    });
+    MotorbikeDrive& drive = *RaceDirector::instance(engine)->bikeCameraRig->bikeScript.get();
+    CrashCameraWatch camera(engine, drive);
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        engine.runFrame(kFrame);
+        camera.frame();
+    }
+    ASSERT_GT(camera.crashFrames, 300);
+    EXPECT_EQ(camera.inSolid, 0);
+    EXPECT_LT(camera.blind, camera.crashFrames / 20);
 }
 
 TEST(Street, TheRaceBikeCruisesDownTheOtherLaneWithItsRiderFedFromIt) {

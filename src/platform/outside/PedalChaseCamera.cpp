@@ -1,5 +1,8 @@
 #include "platform/outside/PedalChaseCamera.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/physics/CameraClearance.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 
@@ -15,7 +18,8 @@ void PedalChaseCamera::lateUpdate() {
     heading.y = 0.0f;
     heading = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : Vector3::forward();
     const Vector3 wanted = target->position() - heading * distance + Vector3{0.0f, height, 0.0f};
-    transform().setPosition(Vector3::lerp(transform().position(), wanted, followRate * time().deltaTime()));
+    const Vector3 eased = Vector3::lerp(transform().position(), wanted, followRate * time().deltaTime());
+    transform().setPosition(CameraClearance::inFront(engine().service<Physics>(), target->position(), eased));
     transform().lookAt(*target);
 }
 

@@ -27,6 +27,15 @@ bool Physics::raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     return world_->raycast(origin, direction, maxDistance, layerMask, body, &hit);
 }
 
+bool Physics::sphereCastStatic(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                               int layerMask) {
+    return world_->sphereCastStatic(origin, radius, direction, maxDistance, layerMask, &hit);
+}
+
+bool Physics::overlapsStatic(Vector3 center, float radius, int layerMask) {
+    return world_->overlapsStatic(center, radius, layerMask);
+}
+
 bool Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
     return world_->raycast(origin, direction, maxDistance, layerMask, nullptr, nullptr);
 }

@@ -34,6 +34,13 @@ public:
                  int layerMask = kAllLayers, const Rigidbody* excluded = nullptr);
     bool raycast(Vector3 origin, Vector3 direction, float maxDistance = INFINITY, int layerMask = kAllLayers);
 
+    // Static solids only (colliders on no rigid body; triggers skipped): the nearest one a sphere
+    // of `radius` swept from `origin` along `direction` meets (a face it starts on and leaves does
+    // not count), and whether a sphere overlaps one. Cameras keep out of walls with these.
+    bool sphereCastStatic(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                          float maxDistance = INFINITY, int layerMask = kAllLayers);
+    bool overlapsStatic(Vector3 center, float radius, int layerMask = kAllLayers);
+
     // Stops (or restores) contacts between two colliders from the next step on.
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool getIgnoreCollision(const Collider& a, const Collider& b) const;

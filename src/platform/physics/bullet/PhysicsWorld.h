@@ -68,6 +68,11 @@ public:
 
     bool raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, const BodyRecord* excluded,
                  RaycastHit* hit);
+    // Static solids only (colliders on no body, triggers skipped): the nearest one a sphere swept
+    // from `origin` meets, and whether a sphere at `center` overlaps one.
+    bool sphereCastStatic(Vector3 origin, float radius, Vector3 direction, float maxDistance, int layerMask,
+                          RaycastHit* hit);
+    bool overlapsStatic(Vector3 center, float radius, int layerMask);
     void ignoreCollision(const Collider& a, const Collider& b, bool ignore);
     bool ignored(const Collider& a, const Collider& b) const;
 

@@ -61,7 +61,101 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+// The static solid a colliding object stands for: a solid collider on no body, on the mask.
+const ColliderRecord* staticSolid(const btCollisionObject* object, int layerMask) {
+    if (object->getUserIndex() != kTagCollider) return nullptr;
+    const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+    if (record->trigger || record->body) return nullptr;
+    if ((layerMask & (1 << record->collider->gameObject().layer())) == 0) return nullptr;
+    return record;
+}
+
+// Nearest static solid a swept sphere meets. A face the sphere starts on and moves away from
+// does not block it (a sweep that begins touching the ground and rises is free).
+struct NearestStaticSweep : btCollisionWorld::ConvexResultCallback {
+    NearestStaticSweep(int layerMask, const btVector3& motion) : layerMask(layerMask), motion(motion) {
+        m_collisionFilterGroup = kMaskAll;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return staticSolid(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask) &&
+               ConvexResultCallback::needsCollision(proxy);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.dot(motion) >= 0.0f) return m_closestHitFraction;
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        collider = staticSolid(result.m_hitCollisionObject, layerMask);
+        hitNormal = normal;
+        return m_closestHitFraction;
+    }
+
+    int layerMask;
+    btVector3 motion;
+    const ColliderRecord* collider = nullptr;
+    btVector3 hitNormal{0, 0, 0};
+};
+
+// Whether a sphere overlaps any static solid.
+struct StaticOverlap : btCollisionWorld::ContactResultCallback {
+    explicit StaticOverlap(int layerMask) : layerMask(layerMask) { m_collisionFilterGroup = kMaskAll; }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !found && staticSolid(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask) &&
+               ContactResultCallback::needsCollision(proxy);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() < 0.0f) found = true;
+        return 0.0f;
+    }
+
+    int layerMask;
+    bool found = false;
+};
+
 }  // namespace
+
+bool PhysicsWorld::sphereCastStatic(Vector3 origin, float radius, Vector3 direction, float maxDistance, int layerMask,
+                                    RaycastHit* hit) {
+    if (!origin.isFinite() || !direction.isFinite() || !std::isfinite(radius) || std::isnan(maxDistance)) {
+        log_.error("Physics: refused a sphere cast with a value that is not a finite number");
+        return false;
+    }
+    const float length = direction.magnitude();
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    if (length < 1e-12f || reach <= 0.0f || radius <= 0.0f) return false;
+    const Vector3 unit = direction / length;
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + unit * reach));
+    NearestStaticSweep callback(layerMask, toBt(unit));
+    world_->convexSweepTest(&sphere, from, to, callback);
+    if (!callback.collider) return false;
+    if (hit) {
+        hit->distance = callback.m_closestHitFraction * reach;
+        hit->point = origin + unit * hit->distance;
+        hit->normal = fromBt(callback.hitNormal.normalized());
+        hit->collider = callback.collider->collider;
+    }
+    return true;
+}
+
+bool PhysicsWorld::overlapsStatic(Vector3 center, float radius, int layerMask) {
+    if (!center.isFinite() || !std::isfinite(radius) || radius <= 0.0f) return false;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    StaticOverlap callback(layerMask);
+    world_->contactTest(&probe, callback);
+    return callback.found;
+}
 
 bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            const BodyRecord* excluded, RaycastHit* hit) {
