@@ -7,15 +7,32 @@
 
 namespace lanesplit {
 
+namespace {
+
+int idOf(const Ref<Transform>& node) { return node ? node->instanceId() : 0; }
+
+}  // namespace
+
 // Frames run only while the game plays, so every frame hides the markers.
 void ESNodeSystem::update() { hideMarkers(); }
 
 void ESNodeSystem::onDrawGizmos() { renameNodes(); }
 
 void ESNodeSystem::hideMarkers() {
-    for (const Ref<Transform>& node : nodelist) {
-        if (!node) continue;
-        if (MeshRenderer* marker = node->getComponent<MeshRenderer>()) marker->setEnabled(false);
+    bool same = markerNodes_.size() == nodelist.size();
+    for (std::size_t i = 0; same && i < nodelist.size(); ++i) same = markerNodes_[i] == idOf(nodelist[i]);
+    if (!same) {
+        markerNodes_.clear();
+        markers_.clear();
+        for (const Ref<Transform>& node : nodelist) {
+            markerNodes_.push_back(idOf(node));
+            if (node) {
+                if (MeshRenderer* marker = node->getComponent<MeshRenderer>()) markers_.emplace_back(marker);
+            }
+        }
+    }
+    for (const Ref<MeshRenderer>& marker : markers_) {
+        if (MeshRenderer* renderer = marker.get(); renderer && renderer->enabled()) renderer->setEnabled(false);
     }
 }
 

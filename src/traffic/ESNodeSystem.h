@@ -8,6 +8,7 @@
 
 namespace lanesplit {
 
+class MeshRenderer;
 class Transform;
 
 // Axis to which the authoring tool aligns new nodes.
@@ -36,6 +37,12 @@ public:
     void update() override;
     void onDrawGizmos() override;
     void visitFields(FieldVisitor& v) override;
+
+private:
+    // The renderers found on nodelist's nodes, looked up again only when nodelist changes: a
+    // chain's hundreds of nodes are not searched for a component every frame.
+    std::vector<int> markerNodes_;  // instance ids of nodelist's nodes when looked up, 0 for none
+    std::vector<Ref<MeshRenderer>> markers_;
 };
 
 }  // namespace lanesplit

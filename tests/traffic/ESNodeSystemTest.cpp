@@ -62,6 +62,17 @@ TEST_F(NodeChainRoot, HidesTheMarkersOfItsNodesWhileTheGameRuns) {
     root->renameNodes();  // the list as the editor stored it with the scene
     stage.frame();
     for (Transform* child : root->transform().children()) EXPECT_FALSE(child->getComponent<MeshRenderer>()->enabled());
+
+    // Every frame: a marker shown again is hidden by the next frame, and so is a new node's once
+    // the list holds it.
+    root->transform().getChild(1)->getComponent<MeshRenderer>()->setEnabled(true);
+    MeshRenderer& added = *add("n3", {0.0f, 0.0f, 30.0f}).getComponent<MeshRenderer>();
+    stage.frame();
+    EXPECT_FALSE(root->transform().getChild(1)->getComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(added.enabled());
+    root->renameNodes();
+    stage.frame();
+    EXPECT_FALSE(added.enabled());
 }
 
 }  // namespace
