@@ -155,6 +155,8 @@ BENCHMARK(TrafficCars)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

@@ -35,6 +35,11 @@ struct BodyRecord {
     long sweepStep = -1;
     std::size_t touchedBegin = 0;
     std::size_t touchedCount = 0;
+    // Bounds last given to the broadphase: they reach ahead along the body's motion, so the
+    // broadphase is touched only when the body leaves them.
+    btVector3 predictedLow{0, 0, 0};
+    btVector3 predictedHigh{0, 0, 0};
+    bool hasPredictedBounds = false;
     // The wheels' running estimate of the velocities at the end of the step.
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};

@@ -30,6 +30,11 @@ struct ColliderRecord {
     Vector3 pushedPosition;
     Quaternion pushedRotation;
     bool trigger = false;
+    // Bounds last given to the broadphase for a trigger that follows its body: they reach ahead
+    // along its motion, so the broadphase is touched only when the trigger leaves them.
+    btVector3 predictedLow{0, 0, 0};
+    btVector3 predictedHigh{0, 0, 0};
+    bool hasPredictedBounds = false;
     float friction = 0.6f;
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
     Vector3 dimensions;      // scaled: box edges; sphere radius in x; capsule radius, length, axis

@@ -159,6 +159,7 @@ private:
     void applyDrag(float dt);
     void freezeAxes();
     void recordStepVelocities();
+    void predictBodyBounds();
     // Continuous collision: a body that moved far in the step is put back where it first met a
     // static solid.
     void sweepFastBodies();

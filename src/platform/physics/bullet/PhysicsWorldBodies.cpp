@@ -27,6 +27,7 @@ void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quatern
 }
 
 void PhysicsWorld::addBodyToWorld(BodyRecord& body) {
+    body.hasPredictedBounds = false;
     const bool kinematic = body.body->isKinematic_;
     world_->addRigidBody(body.rigid.get(), kinematic ? kGroupKinematic : kGroupDynamic,
                          kinematic ? kMaskKinematic : kMaskAll);

@@ -106,6 +106,7 @@ void PhysicsWorld::step(float dt) {
     wheelStepper_->step(dt);
     freezeAxes();
     recordStepVelocities();
+    predictBodyBounds();
     world_->stepSimulation(dt, 0, dt);
     sweepFastBodies();
     projectJoints();
@@ -182,6 +183,29 @@ void PhysicsWorld::recordStepVelocities() {
         body->stepAngular = body->rigid->getAngularVelocity();
         body->stepCenter = body->rigid->getCenterOfMassPosition();
         body->stepStart = body->rigid->getCenterOfMassTransform();
+    }
+}
+
+// Bullet widens a moving body's broadphase leaf by a few centimetres only, so a car at speed
+// leaves it, and the broadphase moves it and looks for new pairs, every step. Bounds that reach
+// ahead over a few steps of the body's motion are given first; Bullet's own update then finds the
+// body inside them and does nothing until it leaves them.
+void PhysicsWorld::predictBodyBounds() {
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    for (auto& body : bodies_) {
+        btRigidBody& rigid = *body->rigid;
+        btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
+        if (!proxy || body->body->isKinematic_ || !rigid.isActive()) continue;
+        btVector3 low, high;
+        rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), low, high);
+        low -= threshold;
+        high += threshold;
+        if (body->hasPredictedBounds && contains(body->predictedLow, body->predictedHigh, low, high)) continue;
+        predictBounds(low, high, rigid.getLinearVelocity());
+        body->predictedLow = low;
+        body->predictedHigh = high;
+        body->hasPredictedBounds = true;
+        world_->getBroadphase()->setAabb(proxy, low, high, world_->getDispatcher());
     }
 }
 
