@@ -146,6 +146,10 @@ std::string RideCommand::help() {
                "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
                "  --consent 0|1     the stored ad consent the ride starts with (1 asks for non-personalised\n"
                "                    ads); the ride keeps its preferences in a temporary file of its own\n"
+               "  --record FILE     write the ride as a replay file (its scene, seed, rider input and frames;\n"
+               "                    not with --touch, --ads or --consent), replaced like --telemetry\n"
+               "  --replay FILE     run a replay file from 'lanesplit play --record' or 'ride --record'\n"
+               "                    instead: the scene, seed, rider and frames are the file's\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
                "  --help, -h        show this help\n"
                "A value may also follow '=' (--seconds=5). Numbers are plain decimals: 60, 0.5, 1e3.\n"
@@ -226,8 +230,12 @@ std::string RideCommand::help() {
            "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
            "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
            "\n"
-           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
-           "that cannot be written among them).\n";
+           "The summary ends with state_hash: a hash of the world after the last frame (every object's\n"
+           "pose, every body's velocities, every component's fields), which a replay of the ride repeats;\n"
+           "a replay whose hash differs from the one its file ends with exits 1.\n"
+           "\n"
+           "Exit codes: 0 done, 2 bad usage, input or replay file (a file of another program version\n"
+           "among them), 1 anything else (a file or the summary that cannot be written among them).\n";
 }
 
 int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -54,10 +54,10 @@ TEST(DeterminismHash, HighwayRideAndItsReplay) {
     std::ostringstream rode;
     std::ostringstream replayed;
     std::ostringstream err;
-    ASSERT_EQ(RideCommand::run({"--scene", "highway", "--seconds", "6", "--quiet", "--input", input, "--record",
-                                recording},
-                               rode, err),
-              RideCommand::kDone)
+    ASSERT_EQ(
+        RideCommand::run({"--scene", "highway", "--seconds", "6", "--quiet", "--input", input, "--record", recording},
+                         rode, err),
+        RideCommand::kDone)
         << err.str();
     std::remove(input.c_str());
     ASSERT_EQ(RideCommand::run({"--quiet", "--replay", recording}, replayed, err), RideCommand::kDone) << err.str();
