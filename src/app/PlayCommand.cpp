@@ -13,6 +13,12 @@
 
 #include "app/CommandText.h"
 #include "app/FieldEditor.h"
+#include "app/ProgramVersion.h"
+#include "app/ReplacingFile.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayInput.h"
+#include "app/ReplayRecorder.h"
+#include "app/StateHash.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
@@ -53,6 +59,9 @@ struct PlayOptions {
     bool editor = false;
     bool mute = false;
     bool help = false;
+    std::string recordPath;  // replay file to write; empty: none
+    std::string replayPath;  // replay file to show instead of playing; empty: none
+    bool sizeGiven = false;
     struct Edit {
         std::string target;  // OBJECT/Component.field
         std::string value;
@@ -98,7 +107,7 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             continue;
         }
         if (name != "--scene" && name != "--seed" && name != "--width" && name != "--height" && name != "--frames" &&
-            name != "--screenshot" && name != "--set") {
+            name != "--screenshot" && name != "--set" && name != "--record" && name != "--replay") {
             error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
             return std::nullopt;
         }
@@ -114,7 +123,19 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             PlayOptions::Edit edit;
             if (!parseEdit(*value, edit, error)) return std::nullopt;
             o.edits.push_back(std::move(edit));
+        } else if (name == "--record" || name == "--replay") {
+            if (value->empty()) {
+                error = "option " + name + " needs a value";
+                return std::nullopt;
+            }
+            (name == "--record" ? o.recordPath : o.replayPath) = *value;
         } else if (name == "--scene") {
+            if (std::find(args.begin(), args.end(), "--replay") != args.end() ||
+                std::any_of(args.begin(), args.end(),
+                            [](const std::string& a) { return a.starts_with("--replay="); })) {
+                error = "--replay takes the scene, seed and edits from the file; --scene does not go with it";
+                return std::nullopt;
+            }
             o.scene = *value;
         } else if (name == "--screenshot") {
             o.screenshot = *value;
@@ -135,7 +156,12 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             return std::nullopt;
         } else {
             (name == "--width" ? o.width : o.height) = static_cast<int>(number);
+            o.sizeGiven = true;
         }
+    }
+    if (!o.replayPath.empty() && (!o.edits.empty() || !o.recordPath.empty() || o.seed != 1)) {
+        error = "--replay takes the scene, seed and edits from the file; --set, --seed and --record do not go with it";
+        return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames == 0) {
         error = "--screenshot needs --frames N (the picture after the last frame)";
@@ -284,6 +310,11 @@ std::string PlayCommand::help() {
            "  --set OBJECT/Component.field=VALUE[@FRAME]\n"
            "                     edit a field as the field editor does, before frame FRAME runs (counted\n"
            "                     from 0; default 0); repeatable, applied in the order given\n"
+           "  --record FILE      write what feeds the game (keys, pointer, touches, field edits given with\n"
+           "                     --set, scene loads, time scale, each frame's real delta) to FILE, a\n"
+           "                     replay file; FILE is replaced once the window closes\n"
+           "  --replay FILE      show a replay file written by play --record, at its own pace, with its\n"
+           "                     scene, seed and screen; the game's keys do nothing then\n"
            "  --help, -h         show this help\n"
            "A value may also follow '=' (--frames=90).\n"
            "\n"
@@ -307,7 +338,8 @@ std::string PlayCommand::help() {
            "Sound: the scene as heard from its camera, on the system's default sound device, 40 to 80\n"
            "ms behind the picture; with no device it plays silent and says so once on stderr.\n"
            "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
-           "gui_text (the last frame's on-screen texts, ' | ' between them).\n"
+           "gui_text (the last frame's on-screen texts, ' | ' between them), state_hash (a hash of the world\n"
+           "after the last frame; a replay whose hash differs from its recording's exits 1).\n"
            "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
 }
 
@@ -321,14 +353,60 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         out.flush();
         return out ? kDone : kFailed;
     }
+    // A replay shows a played window's session with its scene, seed and screen.
+    std::optional<ReplayFile> replay;
+    PlayOptions replayed;
+    if (!o.replayPath.empty()) {
+        replay = ReplayFile::load(o.replayPath, ProgramVersion::text(), error);
+        if (!replay) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
+        if (replay->source != ReplayFile::Source::play) {
+            err << kName << ": " << o.replayPath
+                << " is a scripted ride's; 'lanesplit ride --replay' and 'lanesplit render --replay' show it\n";
+            return kBadUsage;
+        }
+        replayed = o;
+        replayed.scene = replay->scene;
+        replayed.seed = replay->seed;
+        replayed.frames = static_cast<long long>(replay->frames.size());
+        if (!o.sizeGiven) {
+            replayed.width = replay->screenWidth;
+            replayed.height = replay->screenHeight;
+        }
+    }
+    const PlayOptions& p = replay ? replayed : o;
     // Declared before the engine: the audio service writes into it until the engine is gone.
     SpeakerOutput speaker;
     Engine engine;
     registerBuiltInScenes(engine.scenes());
-    engine.random().setSeed(o.seed);
-    engine.service<Gui>().setScreenSize(o.width, o.height);
-    if (!engine.loadSceneNow(o.scene)) {
-        return badUsage(err, "unknown scene " + CommandText::quoted(o.scene) + " ('lanesplit scenes' lists them)");
+    engine.random().setSeed(p.seed);
+    engine.service<Gui>().setScreenSize(replay ? replay->screenWidth : p.width,
+                                        replay ? replay->screenHeight : p.height);
+    if (!engine.loadSceneNow(p.scene)) {
+        return badUsage(err, "unknown scene " + CommandText::quoted(p.scene) + " ('lanesplit scenes' lists them)");
+    }
+    std::optional<ReplayInput> replayInput;
+    if (replay) {
+        ReplayInput::prepare(engine);
+        replayInput.emplace(*replay);
+    }
+    // Everything that feeds the simulation from here on goes into the recording.
+    ReplacingFile recordFile;
+    ReplayRecorder recorder;
+    if (!o.recordPath.empty()) {
+        std::string reason;
+        if (!recordFile.open(o.recordPath, reason)) {
+            err << kName << ": cannot write " << o.recordPath << ": " << reason << "\n";
+            return kFailed;
+        }
+        ReplayRecorder::Header header;
+        header.scene = o.scene;
+        header.seed = o.seed;
+        header.screenWidth = o.width;
+        header.screenHeight = o.height;
+        recorder.start(engine, recordFile.stream(), header);
     }
     // Edits due before a frame, in the order given; false (with the message) for a bad one.
     std::size_t nextEdit = 0;
@@ -339,6 +417,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         for (; nextEdit < edits.size() && edits[nextEdit]->frame <= frame; ++nextEdit) {
             const PlayOptions::Edit& edit = *edits[nextEdit];
             std::string problem;
+            recorder.edit(edit.target, edit.value);
             if (!FieldEditor::set(engine.scene(), edit.target, edit.value, problem)) {
                 badUsage(err, "--set: " + problem + " (scene " + o.scene + ")");
                 return false;
@@ -368,7 +447,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window.window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    window.window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width, p.height,
                                      SDL_WINDOW_OPENGL);
     if (window.window) window.context = SDL_GL_CreateContext(window.window);
     if (!window.context) {
@@ -376,7 +455,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return kFailed;
     }
     SDL_GL_MakeCurrent(window.window, window.context);
-    SDL_GL_SetSwapInterval(o.frames > 0 ? 0 : 1);
+    SDL_GL_SetSwapInterval(p.frames > 0 ? 0 : 1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
@@ -395,9 +474,11 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     std::size_t nextTime = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 replayStart = last;
+    double replayTime = 0.0;
     bool running = true;
     long long frame = 0;
-    for (; running && (o.frames == 0 || frame < o.frames); ++frame) {
+    for (; running && (p.frames == 0 || frame < p.frames); ++frame) {
         if (!applyEdits(frame)) return kBadUsage;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -416,21 +497,29 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                         break;
                     }
                     case SDL_SCANCODE_F3:
-                        paused = !paused;
+                        if (!replay) paused = !paused;
                         break;
                     case SDL_SCANCODE_F4:
+                        if (replay) break;
                         slow = !slow;
+                        recorder.timeScale(slow ? kSlowMotion : 1.0f);
                         engine.time().setTimeScale(slow ? kSlowMotion : 1.0f);
                         break;
                     case SDL_SCANCODE_F5:
+                        if (replay) break;
                         input.releaseAllKeys();
                         selected = nullptr;
+                        recorder.load(o.scene);
                         engine.loadSceneNow(o.scene);
                         break;
                     default:
-                        if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys) input.pressKey(*key);
+                        if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys && !replay) {
+                            input.pressKey(*key);
+                        }
                 }
             }
+            // A replay is fed from its file alone.
+            if (replay) continue;
             if (event.type == SDL_KEYUP) {
                 if (auto key = keyFor(event.key.keysym.scancode)) input.releaseKey(*key);
             }
@@ -451,15 +540,34 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float real = o.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
+        const float real = p.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
         last = now;
-        if (!paused) engine.runFrame(real);
+        if (replay) {
+            const ReplayFile::Frame& recorded = replay->frames[static_cast<std::size_t>(frame)];
+            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
+                err << kName << ": " << error << "\n";
+                return kBadUsage;
+            }
+            engine.runFrame(recorded.delta);
+            // Shown at the pace it was played.
+            replayTime += recorded.delta;
+            const double ahead = replayTime - static_cast<double>(now - replayStart) / ticks;
+            if (ahead > 0.002) SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
+        } else if (!paused && recordFile.isOpen()) {
+            recorder.runFrame(real);
+            if (recordFile.failed()) {
+                err << kName << ": cannot write " << o.recordPath << ": " << recordFile.reason() << "\n";
+                return kFailed;
+            }
+        } else if (!paused) {
+            engine.runFrame(real);
+        }
 
         const std::vector<Camera*> cameras = Renderer::cameras(engine.scene());
         const Camera* camera = cameraIndex >= 0 && cameraIndex < static_cast<int>(cameras.size())
                                    ? cameras[static_cast<std::size_t>(cameraIndex)]
                                    : Renderer::mainCamera(engine.scene());
-        renderer.draw(engine, camera, o.width, o.height);
+        renderer.draw(engine, camera, p.width, p.height);
         if (showEditor) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
@@ -468,12 +576,12 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         }
-        const bool lastFrame = o.frames > 0 && frame + 1 == o.frames;
+        const bool lastFrame = p.frames > 0 && frame + 1 == p.frames;
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
-            ScreenCapture::read(o.width, o.height, pixels);
+            ScreenCapture::read(p.width, p.height, pixels);
             const std::string temporary = o.screenshot + ".partial.png";
-            if (!PngFile::write(temporary, o.width, o.height, pixels, error) ||
+            if (!PngFile::write(temporary, p.width, p.height, pixels, error) ||
                 std::rename(temporary.c_str(), o.screenshot.c_str()) != 0) {
                 std::remove(temporary.c_str());
                 err << kName << ": cannot write " << o.screenshot << ": " << (error.empty() ? "rename failed" : error)
@@ -487,6 +595,20 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         nextTime = (nextTime + 1) % kGraphFrames;
     }
     if (!renderer.problem().empty()) err << kName << ": warning: " << renderer.problem() << "\n";
+    const bool replayedAll = replay && frame == p.frames;
+    if (replayedAll && !replayInput->feed(engine, replay->frames.size(), error)) {
+        err << kName << ": " << error << "\n";
+        return kBadUsage;
+    }
+    const std::uint64_t stateHash = StateHash::of(engine);
+    if (recordFile.isOpen()) {
+        recorder.finish();
+        std::string reason;
+        if (!recordFile.commit(reason)) {
+            err << kName << ": cannot write " << o.recordPath << ": " << reason << "\n";
+            return kFailed;
+        }
+    }
     std::string texts;
     for (const GuiItem& item : engine.service<Gui>().items()) {
         if (item.text.empty()) continue;
@@ -495,9 +617,14 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     char gameSeconds[32];
     std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
-    out << "scene: " << o.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
-        << "\n";
+    out << "scene: " << p.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
+        << "\nstate_hash: " << StateHash::hex(stateHash) << "\n";
     out.flush();
+    if (replayedAll && stateHash != replay->stateHash) {
+        err << kName << ": the replay ends in state " << StateHash::hex(stateHash) << ", the recording ended in "
+            << StateHash::hex(replay->stateHash) << ": the session took another course\n";
+        return kFailed;
+    }
     return out ? kDone : kFailed;
 }
 

@@ -1,5 +1,6 @@
 #include "app/RenderCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -8,11 +9,15 @@
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
+#include "app/ProgramVersion.h"
 #include "app/RenderOutput.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayInput.h"
 #include "app/RideCommand.h"
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
 #include "app/RideSummary.h"
+#include "app/StateHash.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -53,6 +58,8 @@ struct RenderOptions {
     std::string framesDirectory;
     std::string videoFile;
     bool fpsGiven = false;
+    bool replay = false;
+    bool sizeGiven = false;
     std::vector<std::string> rideArgs;
 };
 
@@ -66,6 +73,11 @@ std::optional<RenderOptions> parse(const std::vector<std::string>& args, std::st
             name == "--width" || name == "--height" || name == "--camera" || name == "--frames" || name == "--video";
         if (!ours) {
             if (name == "--fps") options.fpsGiven = true;
+            if (name == "--replay") options.replay = true;
+            if (name == "--record") {
+                error = "--record belongs to 'lanesplit ride'; record the ride there and render it with --replay";
+                return std::nullopt;
+            }
             if (name == "--telemetry" || name == "--traffic") {
                 error = name + " belongs to 'lanesplit ride'; render the ride and write its CSV there";
                 return std::nullopt;
@@ -89,6 +101,7 @@ std::optional<RenderOptions> parse(const std::vector<std::string>& args, std::st
                 return std::nullopt;
             }
             (name == "--width" ? options.width : options.height) = static_cast<int>(number);
+            options.sizeGiven = true;
         } else if (value->empty()) {
             error = name + " needs a non-empty value";
             return std::nullopt;
@@ -131,12 +144,17 @@ std::string RenderCommand::help() {
            "                    existing frames of those names are replaced once all are drawn)\n"
            "  --video FILE      write an H.264 MP4 through ffmpeg (found on PATH); width and height\n"
            "                    must then be even\n"
+           "  --replay FILE     draw a replay file (from 'lanesplit play --record' or 'lanesplit ride\n"
+           "                    --record') with its scene, seed, rider and frames; the pictures default\n"
+           "                    to its screen's size, the video's rate to its frames over their real time\n"
            "  --help, -h        show this help\n"
            "Outputs are written under temporary names and renamed once every frame is drawn, so a\n"
            "failed or stopped render leaves nothing named as finished. The same ride gives the same\n"
            "pictures, byte for byte.\n"
            "\n"
-           "Summary on stdout: scene, frames, width, height, camera, simulated_s, wall_s, frames_per_s.\n"
+           "Summary on stdout: scene, frames, width, height, camera, simulated_s, wall_s, frames_per_s,\n"
+           "state_hash (a hash of the world after the last frame; a replay whose hash differs from its\n"
+           "recording's exits 1).\n"
            "Exit codes: 0 done, 2 bad usage or input (an unknown camera, an unwritable output, no\n"
            "ffmpeg for --video), 1 anything else.\n";
 }
@@ -146,12 +164,38 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     std::optional<RenderOptions> parsedRender = parse(args, error);
     if (!parsedRender) return badUsage(err, error);
     RenderOptions& render = *parsedRender;
-    if (!render.fpsGiven) {
+    if (!render.fpsGiven && !render.replay) {
         render.rideArgs.push_back("--fps");
         render.rideArgs.push_back(format("%g", kDefaultFps));
     }
-    const std::optional<RideOptions> parsed = RideOptions::parse(render.rideArgs, error);
+    std::optional<RideOptions> parsed = RideOptions::parse(render.rideArgs, error);
     if (!parsed) return badUsage(err, error);
+    // A replay decides the scene, seed, rider, screen and frames.
+    std::optional<ReplayFile> replay;
+    if (!parsed->replayPath.empty()) {
+        replay = ReplayFile::load(parsed->replayPath, ProgramVersion::text(), error);
+        if (!replay) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
+        parsed->scene = replay->scene;
+        parsed->seed = replay->seed;
+        if (replay->source == ReplayFile::Source::ride && !replay->builtInRider) {
+            parsed->inputPath = parsed->replayPath;
+            parsed->inputText = replay->riderScript;
+        }
+        double seconds = 0.0;
+        for (const ReplayFile::Frame& frame : replay->frames) seconds += frame.delta;
+        // The video's rate: the frames over the real time they were played in.
+        if (seconds > 0.0) {
+            parsed->fps = std::clamp(static_cast<double>(replay->frames.size()) / seconds, RideOptions::kMinFps,
+                                     RideOptions::kMaxFps);
+        }
+        if (!render.sizeGiven) {
+            render.width = replay->screenWidth;
+            render.height = replay->screenHeight;
+        }
+    }
     const RideOptions& options = *parsed;
     if (options.help) {
         out << help();
@@ -178,9 +222,11 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (const auto failure = ride.readInputs(options)) return failed(err, *failure);
     if (const auto failure = ride.startEngine(options)) return failed(err, *failure);
     Engine& engine = ride.engine();
-    // The GUI lays itself out for the picture.
-    engine.service<Gui>().setScreenSize(render.width, render.height);
+    // The GUI lays itself out for the picture (for a replay: for the screen it was recorded on).
+    engine.service<Gui>().setScreenSize(replay ? replay->screenWidth : render.width,
+                                        replay ? replay->screenHeight : render.height);
     if (const auto failure = ride.loadScene(options)) return failed(err, *failure);
+    if (replay) ReplayInput::prepare(engine);
     if (const auto failure = ride.placeInputs(options)) return failed(err, *failure);
 
     Ref<Camera> chosen;
@@ -224,16 +270,28 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         }
     }
 
-    ride.startScriptedRider();
+    // A played window's replay rides with the scene's own inputs, fed the recorded keys.
+    if (!replay || replay->source == ReplayFile::Source::ride) ride.startScriptedRider();
+    std::optional<ReplayInput> replayInput;
+    if (replay) replayInput.emplace(*replay);
 
-    const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
+    const long long frames = replay ? static_cast<long long>(replay->frames.size())
+                                    : std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     std::vector<std::uint8_t> pixels;
     const Clock::time_point start = Clock::now();
     double nextProgress = 1.0;
     std::string cameraName;
     for (long long frame = 0; frame < frames; ++frame) {
-        engine.runFrame(frameDelta);
+        if (replay) {
+            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
+                err << kName << ": " << error << "\n";
+                return kBadUsage;
+            }
+            engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
+        } else {
+            engine.runFrame(frameDelta);
+        }
         const Camera* camera = render.camera.empty() ? Renderer::mainCamera(engine.scene()) : chosen.get();
         if (camera && cameraName.empty()) cameraName = camera->gameObject().name();
         context->bind();
@@ -250,8 +308,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         if (stopRequested) {
             stopRequested = 0;
             audioFile.abandon();
-            err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
-                << format("%.1f", options.seconds) << " s; nothing written\n";
+            err << kName << ": stopped after frame " << frame + 1 << " of " << frames << "; nothing written\n";
             return kFailed;
         }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -260,6 +317,11 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": frame " << (frame + 1) << " of " << frames << "\n";
         }
     }
+    if (replay && !replayInput->feed(engine, replay->frames.size(), error)) {
+        err << kName << ": " << error << "\n";
+        return kBadUsage;
+    }
+    const std::uint64_t stateHash = StateHash::of(engine);
     if (audioFile.isOpen()) {
         if (!audioFile.commit(error)) {
             err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
@@ -282,10 +344,16 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     summary.add("simulated_s", engine.time().frameTime(), 3);
     summary.add("wall_s", wall, 3);
     summary.add("frames_per_s", wall > 0.0 ? static_cast<double>(output.framesWritten()) / wall : 0.0, 1);
+    summary.add("state_hash", StateHash::hex(stateHash));
     summary.print(out);
     out.flush();
     if (!out) {
         err << kName << ": cannot write the summary: " << FdOutput::reason(out) << "\n";
+        return kFailed;
+    }
+    if (replay && stateHash != replay->stateHash) {
+        err << kName << ": the replay ends in state " << StateHash::hex(stateHash) << ", the recording ended in "
+            << StateHash::hex(replay->stateHash) << ": the ride took another course\n";
         return kFailed;
     }
     return kDone;

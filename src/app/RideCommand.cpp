@@ -12,14 +12,20 @@
 #include "app/CommandText.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
+#include "app/InputFile.h"
 #include "app/PedalRideTally.h"
+#include "app/ProgramVersion.h"
 #include "app/ReplacingFile.h"
+#include "app/ReplayFile.h"
+#include "app/ReplayInput.h"
+#include "app/ReplayRecorder.h"
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
 #include "app/RiderInputScript.h"
+#include "app/StateHash.h"
 #include "app/TelemetryColumns.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
@@ -27,6 +33,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/Gui.h"
 #include "platform/outside/MotorbikeDrive.h"
 #include "platform/outside/RaceDirector.h"
 #include "platform/outside/TrafficCarDrive.h"
@@ -139,6 +146,10 @@ std::string RideCommand::help() {
                "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
                "  --consent 0|1     the stored ad consent the ride starts with (1 asks for non-personalised\n"
                "                    ads); the ride keeps its preferences in a temporary file of its own\n"
+               "  --record FILE     write the ride as a replay file (its scene, seed, rider input and frames;\n"
+               "                    not with --touch, --ads or --consent), replaced like --telemetry\n"
+               "  --replay FILE     run a replay file from 'lanesplit play --record' or 'ride --record'\n"
+               "                    instead: the scene, seed, rider and frames are the file's\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
                "  --help, -h        show this help\n"
                "A value may also follow '=' (--seconds=5). Numbers are plain decimals: 60, 0.5, 1e3.\n"
@@ -219,17 +230,58 @@ std::string RideCommand::help() {
            "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
            "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
            "\n"
-           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
-           "that cannot be written among them).\n";
+           "The summary ends with state_hash: a hash of the world after the last frame (every object's\n"
+           "pose, every body's velocities, every component's fields), which a replay of the ride repeats;\n"
+           "a replay whose hash differs from the one its file ends with exits 1.\n"
+           "\n"
+           "Exit codes: 0 done, 2 bad usage, input or replay file (a file of another program version\n"
+           "among them), 1 anything else (a file or the summary that cannot be written among them).\n";
 }
 
 int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      double progressInterval) {
     std::string error;
-    const std::optional<RideOptions> parsed = RideOptions::parse(args, error);
+    std::optional<RideOptions> parsed = RideOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
+    if (parsed->help) return writeChecked(out, err, help(), "the help") ? kDone : kFailed;
+    // A replay decides the scene, seed and rider; its frames and events are fed below.
+    std::optional<ReplayFile> replay;
+    if (!parsed->replayPath.empty()) {
+        replay = ReplayFile::load(parsed->replayPath, ProgramVersion::text(), error);
+        if (!replay) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
+        parsed->scene = replay->scene;
+        parsed->seed = replay->seed;
+        if (replay->source == ReplayFile::Source::ride && !replay->builtInRider) {
+            parsed->inputPath = parsed->replayPath;
+            parsed->inputText = replay->riderScript;
+        }
+    }
+    // A recorded ride keeps the rider input's text it was ridden with.
+    if (!parsed->recordPath.empty() && !parsed->inputPath.empty() && !parsed->inputText) {
+        std::string text;
+        bool tooLarge = false;
+        if (!InputFile::read(
+                parsed->inputPath,
+                [&](std::string_view chunk) {
+                    text.append(chunk);
+                    tooLarge = text.size() > RiderInputScript::kMaxScriptBytes;
+                    return !tooLarge;
+                },
+                error)) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
+        if (tooLarge) {
+            err << kName << ": " << parsed->inputPath << ": larger than " << RiderInputScript::kMaxScriptBytes
+                << " bytes\n";
+            return kBadUsage;
+        }
+        parsed->inputText = std::move(text);
+    }
     const RideOptions& options = *parsed;
-    if (options.help) return writeChecked(out, err, help(), "the help") ? kDone : kFailed;
     if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
         sameFile(options.inputPath, options.telemetryPath)) {
         return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +
@@ -246,12 +298,24 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             return badUsage(err, "--audio " + options.audioPath + " is the same file as " + other);
         }
     }
+    for (const std::string& other :
+         {options.inputPath, options.telemetryPath, options.trafficPath, options.audioPath, options.replayPath}) {
+        if (!other.empty() && !options.recordPath.empty() && sameFile(other, options.recordPath)) {
+            return badUsage(err, "--record " + options.recordPath + " is the same file as " + other);
+        }
+    }
 
     RidePreparation ride;
     if (const auto failure = ride.readInputs(options)) return failed(err, *failure);
     if (const auto failure = ride.startEngine(options)) return failed(err, *failure);
     Engine& engine = ride.engine();
+    // A played window's screen, so that on-screen buttons lie where its touches fell.
+    if (replay && replay->source == ReplayFile::Source::play) {
+        engine.service<Gui>().setScreenSize(replay->screenWidth, replay->screenHeight);
+    }
     if (const auto failure = ride.loadScene(options)) return failed(err, *failure);
+    // The input services, asked for where a recording starts listening to them.
+    if (replay || !options.recordPath.empty()) ReplayInput::prepare(engine);
     // Before the first frame, so the warning comes out even where a missing reference stops the ride.
     for (const std::string& warning : missingReferenceWarnings(engine.scene())) {
         err << kName << ": warning: " << warning << "\n";
@@ -323,7 +387,33 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         return kFailed;
     };
 
-    ride.startScriptedRider();
+    // A played window's replay rides with the scene's own inputs, fed the recorded keys.
+    if (!replay || replay->source == ReplayFile::Source::ride) ride.startScriptedRider();
+    ReplacingFile recordFile;
+    ReplayRecorder replayRecorder;
+    if (!options.recordPath.empty()) {
+        std::string reason;
+        if (!recordFile.open(options.recordPath, reason)) {
+            err << kName << ": cannot write " << options.recordPath << ": " << reason << "\n";
+            return kFailed;
+        }
+        ReplayRecorder::Header header;
+        header.source = ReplayFile::Source::ride;
+        header.scene = options.scene;
+        header.seed = options.seed;
+        const Gui* gui = engine.findService<Gui>();
+        header.screenWidth = gui ? gui->screenWidth() : 800;
+        header.screenHeight = gui ? gui->screenHeight() : 600;
+        header.builtInRider = !options.inputText;
+        if (options.inputText) header.riderScript = *options.inputText;
+        replayRecorder.start(engine, recordFile.stream(), header);
+    }
+    auto recordFailed = [&](const std::string& reason) {
+        err << kName << ": cannot write " << options.recordPath << ": " << reason << "\n";
+        return kFailed;
+    };
+    std::optional<ReplayInput> replayInput;
+    if (replay) replayInput.emplace(*replay);
     RideRecorder* recorder = nullptr;
     if (bike) {
         recorder = &engine.service<RideRecorder>();
@@ -336,12 +426,25 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     if (car && telemetryFile.isOpen()) engine.service<CarRecorder>().watch(*car, telemetryFile.stream());
 
-    const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
+    const long long frames = replay ? static_cast<long long>(replay->frames.size())
+                                    : std::max(1LL, std::llround(options.seconds * options.fps));
+    const double plannedSeconds = replay ? 0.0 : options.seconds;
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     const Clock::time_point start = Clock::now();
     double nextProgress = progressInterval;
     for (long long frame = 0; frame < frames; ++frame) {
-        engine.runFrame(frameDelta);
+        if (replay) {
+            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
+                err << kName << ": " << error << "\n";
+                return kBadUsage;
+            }
+            engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
+        } else if (recordFile.isOpen()) {
+            replayRecorder.runFrame(frameDelta);
+            if (recordFile.failed()) return recordFailed(recordFile.reason());
+        } else {
+            engine.runFrame(frameDelta);
+        }
         if (telemetryFile.failed()) return telemetryFailed(telemetryFile.reason());
         if (trafficFile.failed()) return trafficFailed(trafficFile.reason());
         if (audioFile.failed()) return audioFailed(audioFile.reason());
@@ -350,17 +453,23 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             telemetryFile.abandon();
             trafficFile.abandon();
             audioFile.abandon();
+            recordFile.abandon();
             err << kName << ": stopped after " << format("%.1f", engine.time().frameTime()) << " of "
-                << format("%.1f", options.seconds) << " s"
+                << format("%.1f", replay ? static_cast<double>(frame) : plannedSeconds) << (replay ? " frames" : " s")
                 << (options.telemetryPath.empty() ? "" : ", " + options.telemetryPath + " not written")
                 << (options.trafficPath.empty() ? "" : ", " + options.trafficPath + " not written")
-                << (options.audioPath.empty() ? "" : ", " + options.audioPath + " not written") << "\n";
+                << (options.audioPath.empty() ? "" : ", " + options.audioPath + " not written")
+                << (options.recordPath.empty() ? "" : ", " + options.recordPath + " not written") << "\n";
             return kFailed;
         }
         if (!options.quiet && secondsSince(start) >= nextProgress) {
             nextProgress += progressInterval;
-            err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "
-                << format("%.1f", options.seconds) << " s simulated\n";
+            if (replay) {
+                err << kName << ": frame " << frame + 1 << " of " << frames << " replayed\n";
+            } else {
+                err << kName << ": " << format("%.1f", engine.time().frameTime()) << " of "
+                    << format("%.1f", options.seconds) << " s simulated\n";
+            }
         }
     }
     const double wall = secondsSince(start);
@@ -375,6 +484,16 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (audioFile.isOpen()) {
         std::string reason;
         if (!audioFile.commit(reason)) return audioFailed(reason);
+    }
+    if (replay && !replayInput->feed(engine, replay->frames.size(), error)) {
+        err << kName << ": " << error << "\n";
+        return kBadUsage;
+    }
+    const std::uint64_t stateHash = StateHash::of(engine);
+    if (recordFile.isOpen()) {
+        replayRecorder.finish();
+        std::string reason;
+        if (!recordFile.commit(reason)) return recordFailed(reason);
     }
 
     RideSummary summary;
@@ -400,10 +519,16 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
         summary.add("audio_peak_voices", static_cast<long long>(mixer ? mixer->peakVoiceCount() : 0));
     }
+    summary.add("state_hash", StateHash::hex(stateHash));
     summary.print(out);
     out.flush();
     if (!out) {
         err << kName << ": cannot write the summary: " << FdOutput::reason(out) << "\n";
+        return kFailed;
+    }
+    if (replay && stateHash != replay->stateHash) {
+        err << kName << ": the replay ends in state " << StateHash::hex(stateHash) << ", the recording ended in "
+            << StateHash::hex(replay->stateHash) << ": the ride took another course\n";
         return kFailed;
     }
     return kDone;

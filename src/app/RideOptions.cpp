@@ -18,6 +18,9 @@ std::string formatNumber(double value) {
 
 std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& args, std::string& error) {
     RideOptions options;
+    // The first option that a replay file decides, and the first one a recording cannot hold.
+    std::string decidedByReplay;
+    std::string notRecorded;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue = CommandText::splitInlineValue(name);
@@ -45,6 +48,12 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             return true;
         };
         std::string text;
+        if (decidedByReplay.empty() &&
+            (name == "--scene" || name == "--seconds" || name == "--fps" || name == "--seed" || name == "--input" ||
+             name == "--touch" || name == "--ads" || name == "--consent" || name == "--record")) {
+            decidedByReplay = name;
+        }
+        if (notRecorded.empty() && (name == "--touch" || name == "--ads" || name == "--consent")) notRecorded = name;
         if (name == "--help" || name == "-h") {
             if (!flag(options.help)) return std::nullopt;
         } else if (name == "--quiet") {
@@ -63,6 +72,10 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!value(options.adsPath)) return std::nullopt;
         } else if (name == "--touch") {
             if (!value(options.touchPath)) return std::nullopt;
+        } else if (name == "--replay") {
+            if (!value(options.replayPath)) return std::nullopt;
+        } else if (name == "--record") {
+            if (!value(options.recordPath)) return std::nullopt;
         } else if (name == "--consent") {
             if (!value(text)) return std::nullopt;
             if (text != "0" && text != "1") {
@@ -98,6 +111,16 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             error = "unexpected argument " + CommandText::quoted(args[i]);
             return std::nullopt;
         }
+    }
+    if (!options.replayPath.empty() && !decidedByReplay.empty()) {
+        error = "--replay takes the scene, seed, frames and rider from the file; " + decidedByReplay +
+                " does not go with it";
+        return std::nullopt;
+    }
+    if (!options.recordPath.empty() && !notRecorded.empty()) {
+        error = "--record writes the scene, seed, frames and rider input; a ride with " + notRecorded +
+                " cannot be recorded";
+        return std::nullopt;
     }
     return options;
 }

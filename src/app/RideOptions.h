@@ -21,7 +21,11 @@ public:
     std::string adsPath;         // the simulated ads SDK's script; empty: every ad fills, nobody clicks
     std::string touchPath;       // touch file: timed presses of on-screen buttons; empty presses none
     std::optional<int> consent;  // stored ad consent, 0 or 1, in the ride's own preferences; none: unset
-    bool quiet = false;          // no progress line
+    std::string replayPath;      // replay file to run instead of a ride of the options; empty: none
+    std::string recordPath;      // replay file to write of the ride; empty writes none
+    // A rider input's text read instead of the file at inputPath (a replay's); inputPath names it.
+    std::optional<std::string> inputText;
+    bool quiet = false;  // no progress line
     bool help = false;
 
     // Lowest and highest frame rate: below 10 frames per second a frame would need more physics

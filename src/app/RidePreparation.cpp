@@ -14,7 +14,8 @@ namespace lanesplit {
 
 std::optional<RidePreparation::Failure> RidePreparation::readInputs(const RideOptions& options) {
     std::string error;
-    script_ = options.inputPath.empty()
+    script_ = options.inputText ? RiderInputScript::parse(*options.inputText, options.inputPath, error)
+              : options.inputPath.empty()
                   ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
                   : RiderInputScript::load(options.inputPath, error);
     if (!script_) return Failure{Failure::Kind::badInput, error};

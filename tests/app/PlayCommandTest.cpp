@@ -221,5 +221,54 @@ TEST(PlaySound, IsHeardOnTheDefaultDeviceAndSilentWithoutOne) {
     fs::remove(heard);
 }
 
+std::string stateHash(const std::string& summary) {
+    const std::size_t at = summary.rfind("state_hash: ");
+    return at == std::string::npos ? "" : summary.substr(at + 12, 16);
+}
+
+// The highway played for a few seconds with real keys (xdotool into the virtual display: throttle,
+// a steer to the right) and recorded; the recording replayed headless by 'lanesplit ride' and in
+// the window by 'lanesplit play' ends in the same state as the session did.
+TEST(PlayReplay, ARecordedSessionReplaysToTheSameStateHash) {
+    const fs::path recording = temporary("session.replay");
+    const fs::path out = temporary("session-out.txt");
+    const fs::path script = temporary("session.sh");
+    {
+        std::ofstream sh(script);
+        sh << "'" LANESPLIT_CLI "' play --mute --scene highway --width 320 --height 240 --record '"
+           << recording.string() << "' > '" << out.string() << "' 2>/dev/null &\n"
+           << "p=$!\n"
+              "timeout 60 xdotool search --sync --name Lanesplit >/dev/null\n"
+              "sleep 0.5; xdotool keydown w; sleep 1.5; xdotool keydown d; sleep 0.4; xdotool keyup d\n"
+              "sleep 0.6; xdotool keyup w; sleep 0.3\n"
+              "kill -TERM $p\n"
+              "wait $p\n";
+    }
+    const int status = std::system((std::string(kInWindow) + "sh '" + script.string() + "'").c_str());
+    fs::remove(script);
+    const Play played{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), ""};
+    fs::remove(out);
+    const std::string text = slurp(recording);
+    ASSERT_EQ(played.exitCode, 0) << played.out;
+    ASSERT_EQ(stateHash(played.out).size(), 16u) << played.out;
+    EXPECT_NE(text.find("\nkey down W\n"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find("\nkey up D\n"), std::string::npos);
+    EXPECT_GT(hudSpeed(played), 10) << played.out;  // the throttle moved the bike
+
+    const std::string cli = "'" LANESPLIT_CLI "' ";
+    const fs::path rideOut = temporary("ride-out.txt");
+    const int rideStatus =
+        std::system((cli + "ride --quiet --replay '" + recording.string() + "' > '" + rideOut.string() + "'").c_str());
+    const std::string rode = slurp(rideOut);
+    fs::remove(rideOut);
+    EXPECT_EQ(WIFEXITED(rideStatus) ? WEXITSTATUS(rideStatus) : -1, 0) << rode;
+    EXPECT_EQ(stateHash(rode), stateHash(played.out)) << rode;
+
+    const Play shown = play(kInWindow, "--mute --replay '" + recording.string() + "'");
+    fs::remove(recording);
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(stateHash(shown.out), stateHash(played.out)) << shown.out;
+}
+
 }  // namespace
 }  // namespace lanesplit

@@ -148,8 +148,8 @@ TEST(RideCommand, SummaryKeysInOrder) {
     std::string line;
     while (std::getline(lines, line)) keys.push_back(line.substr(0, line.find(':')));
     const std::vector<std::string> expected{
-        "scene",         "simulated_s", "wall_s",  "realtime_factor", "physics_steps",      "distance_m",
-        "top_speed_kmh", "top_gear",    "crashes", "restarts",        "audio_sources_peak", "skid_marks_laid"};
+        "scene",    "simulated_s", "wall_s",   "realtime_factor",    "physics_steps",   "distance_m", "top_speed_kmh",
+        "top_gear", "crashes",     "restarts", "audio_sources_peak", "skid_marks_laid", "state_hash"};
     EXPECT_EQ(keys, expected);
     EXPECT_NE(r.out.find("scene: proving-ground\n"), std::string::npos);
     EXPECT_NE(r.out.find("simulated_s: 2.000\n"), std::string::npos);

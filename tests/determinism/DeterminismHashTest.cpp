@@ -36,6 +36,36 @@ constexpr std::uint64_t kProvingGroundRide = 0x098ff9bb0351195bULL;
 // The menu flyover, 20 s at 60 frames a second: per frame the camera's world pose, the road's
 // frontier and last template, and the pose and shown flag of every pooled road tile.
 constexpr std::uint64_t kMenuRoad = 0x71724cee721bcb18ULL;
+// The highway with its traffic, 6 s of a rider input file ridden with --record and then replayed:
+// the state hash (every object's pose, every body's velocities, every component's fields) after
+// the last frame, the same in the ride, its replay and the file's end line.
+constexpr const char* kHighwayReplayState = "94f1e280a8b93d27";
+
+std::string stateHash(const std::string& summary) {
+    const std::size_t at = summary.rfind("state_hash: ");
+    return at == std::string::npos ? "" : summary.substr(at + 12, 16);
+}
+
+TEST(DeterminismHash, HighwayRideAndItsReplay) {
+    const std::string base = ::testing::TempDir() + "determinism_replay_" + std::to_string(::getpid());
+    const std::string input = base + ".txt";
+    const std::string recording = base + ".replay";
+    std::ofstream(input) << "0 Vertical=1\n2.5 Horizontal=0.3\n3 Horizontal=-0.2\n4 Vertical=-0.6 Horizontal=0\n";
+    std::ostringstream rode;
+    std::ostringstream replayed;
+    std::ostringstream err;
+    ASSERT_EQ(
+        RideCommand::run({"--scene", "highway", "--seconds", "6", "--quiet", "--input", input, "--record", recording},
+                         rode, err),
+        RideCommand::kDone)
+        << err.str();
+    std::remove(input.c_str());
+    ASSERT_EQ(RideCommand::run({"--quiet", "--replay", recording}, replayed, err), RideCommand::kDone) << err.str();
+    std::remove(recording.c_str());
+    EXPECT_EQ(stateHash(replayed.str()), stateHash(rode.str()));
+    EXPECT_EQ(stateHash(rode.str()), kHighwayReplayState)
+        << "highway state hash is " << stateHash(rode.str()) << ", pinned " << kHighwayReplayState;
+}
 
 TEST(DeterminismHash, ProvingGroundDemonstrationRide) {
     // Named by process, so runs from several build trees at once do not share the file.

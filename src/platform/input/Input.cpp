@@ -67,9 +67,13 @@ bool Input::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& s) { return s.held; });
 }
 
-void Input::setAxis(std::string_view name, float value) { axis(name).fed = std::isfinite(value) ? value : 0.0f; }
+void Input::setAxis(std::string_view name, float value) {
+    if (observer_) observer_->axisSet(name, value);
+    axis(name).fed = std::isfinite(value) ? value : 0.0f;
+}
 
 void Input::pressKey(KeyCode key) {
+    if (observer_) observer_->keyPressed(key);
     const auto index = static_cast<std::size_t>(key);
     if (key == KeyCode::None || index >= keys_.size()) return;
     KeyState& s = keys_[index];
@@ -78,6 +82,7 @@ void Input::pressKey(KeyCode key) {
 }
 
 void Input::releaseKey(KeyCode key) {
+    if (observer_) observer_->keyReleased(key);
     const auto index = static_cast<std::size_t>(key);
     if (key == KeyCode::None || index >= keys_.size()) return;
     KeyState& s = keys_[index];
@@ -86,7 +91,11 @@ void Input::releaseKey(KeyCode key) {
 }
 
 void Input::releaseAllKeys() {
+    InputObserver* observer = observer_;
+    if (observer) observer->allKeysReleased();
+    observer_ = nullptr;  // one call, reported once
     for (std::size_t i = 0; i < keys_.size(); ++i) releaseKey(static_cast<KeyCode>(i));
+    observer_ = observer;
 }
 
 void Input::bindAxis(std::string_view name, KeyCode negative, KeyCode positive) {

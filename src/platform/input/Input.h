@@ -8,6 +8,7 @@
 
 #include "platform/engine/Service.h"
 #include "platform/input/CursorLockMode.h"
+#include "platform/input/InputObserver.h"
 #include "platform/input/KeyCode.h"
 
 namespace lanesplit {
@@ -47,6 +48,8 @@ public:
     void bindAxis(std::string_view name, KeyCode negative, KeyCode positive);
     // An axis whose fed value is a per-frame movement, cleared at the frame's end.
     void markPointerAxis(std::string_view name);
+    // Told of every pressKey, releaseKey, releaseAllKeys and setAxis; null for none.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
 
     void frameEnd() override;
 
@@ -73,6 +76,7 @@ private:
     std::array<KeyState, static_cast<std::size_t>(KeyCode::Count)> keys_{};
     std::unordered_map<std::string, Axis> axes_;
     CursorLockMode cursorLockMode_ = CursorLockMode::None;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace lanesplit

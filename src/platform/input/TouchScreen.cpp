@@ -43,16 +43,22 @@ Touch* TouchScreen::find(int fingerId) {
 }
 
 void TouchScreen::touchDown(int fingerId, Vector2 position) {
+    if (observer_) observer_->touchDown(fingerId, position);
+    InputObserver* observer = observer_;
+    observer_ = nullptr;  // the move below is part of this call
     if (find(fingerId)) {
         std::erase(tapsToEnd_, fingerId);  // down again before its tap ended: it stays down
         touchMove(fingerId, position);
+        observer_ = observer;
         return;
     }
+    observer_ = observer;
     touches_.push_back({fingerId, finite(position), TouchPhase::Began});
     ++touchesBegun_;
 }
 
 void TouchScreen::touchMove(int fingerId, Vector2 position) {
+    if (observer_) observer_->touchMoved(fingerId, position);
     Touch* touch = find(fingerId);
     if (!touch) return;
     const Vector2 to = finite(position);
@@ -63,6 +69,7 @@ void TouchScreen::touchMove(int fingerId, Vector2 position) {
 }
 
 void TouchScreen::touchUp(int fingerId) {
+    if (observer_) observer_->touchUp(fingerId);
     Touch* touch = find(fingerId);
     if (!touch) return;
     if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Ended;
@@ -71,6 +78,7 @@ void TouchScreen::touchUp(int fingerId) {
 }
 
 void TouchScreen::cancelAll() {
+    if (observer_) observer_->touchesCancelled();
     for (Touch& touch : touches_) {
         if (onScreen(touch)) touch.phase = TouchPhase::Canceled;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Service.h"
 #include "platform/gui/Rect.h"
+#include "platform/input/InputObserver.h"
 #include "platform/input/Touch.h"
 
 namespace lanesplit {
@@ -40,7 +41,12 @@ public:
     void touchUp(int fingerId);
     void cancelAll();
     Vector2 mousePosition() const { return mousePosition_; }
-    void setMousePosition(Vector2 position) { mousePosition_ = position; }
+    void setMousePosition(Vector2 position) {
+        if (observer_) observer_->mouseMoved(position);
+        mousePosition_ = position;
+    }
+    // Told of every touchDown, touchMove, touchUp, cancelAll and setMousePosition; null for none.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
 
     // The mouse button's state becomes the mouse touch.
     void frameStart() override;
@@ -53,6 +59,7 @@ private:
     std::vector<int> tapsToEnd_;  // fingers lifted in the frame they came down
     Vector2 mousePosition_;
     long long touchesBegun_ = 0;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace lanesplit
