@@ -152,7 +152,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     }
     const std::optional<RideOptions> parsed = RideOptions::parse(render.rideArgs, error);
     if (!parsed) return badUsage(err, error);
-    const RideOptions& options = *parsed;
+    RideOptions options = *parsed;
     if (options.help) {
         out << help();
         out.flush();

@@ -228,7 +228,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     std::string error;
     const std::optional<RideOptions> parsed = RideOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
-    const RideOptions& options = *parsed;
+    RideOptions options = *parsed;
     if (options.help) return writeChecked(out, err, help(), "the help") ? kDone : kFailed;
     if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
         sameFile(options.inputPath, options.telemetryPath)) {

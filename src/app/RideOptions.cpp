@@ -18,6 +18,7 @@ std::string formatNumber(double value) {
 
 std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& args, std::string& error) {
     RideOptions options;
+    bool sceneNamed = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue = CommandText::splitInlineValue(name);
@@ -51,6 +52,9 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             if (!flag(options.quiet)) return std::nullopt;
         } else if (name == "--scene") {
             if (!value(options.scene)) return std::nullopt;
+            sceneNamed = true;
+        } else if (name == "--scene-file") {
+            if (!value(options.sceneFile)) return std::nullopt;
         } else if (name == "--input") {
             if (!value(options.inputPath)) return std::nullopt;
         } else if (name == "--telemetry") {
@@ -98,6 +102,10 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             error = "unexpected argument " + CommandText::quoted(args[i]);
             return std::nullopt;
         }
+    }
+    if (sceneNamed && !options.sceneFile.empty()) {
+        error = "--scene and --scene-file name two scenes; give one";
+        return std::nullopt;
     }
     return options;
 }
