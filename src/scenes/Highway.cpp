@@ -26,12 +26,14 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
+#include "platform/scene/SceneLink.h"
 #include "platform/scene/Transform.h"
 #include "rider/AutoBatch.h"
 #include "rider/ShadowDistance.h"
 #include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "rigs/CarRig.h"
+#include "scenes/BuiltInScenes.h"
 #include "scenes/Garage.h"
 #include "scenes/ProvingGround.h"
 #include "shell/AdmobManager.h"
@@ -719,17 +721,14 @@ void buildAds(Engine& engine) {
         ads.interstitialAdUnitId = kInterstitialAdUnit;
         ads.rewardedAdUnitId = kRewardedAdUnit;
     });
-    scene.createObject("race HUD").addComponent<RaceHud>([&engine](RaceHud& hud) {
-        hud.exitScene = Garage::kName;
-        hud.fadeOnExit = true;
-        hud.exitFadeSpeed = kExitFadeSpeed;
-        RaceHudAds::connect(engine, hud);
+    GameObject& hud = scene.createObject("race HUD");
+    hud.addComponent<RaceHud>([](RaceHud& raceHud) {
+        raceHud.exitScene = Garage::kName;
+        raceHud.fadeOnExit = true;
+        raceHud.exitFadeSpeed = kExitFadeSpeed;
     });
-    if (RaceDirector* director = RaceDirector::instance(engine)) {
-        director->OnRaceStart.addListener([&engine] {
-            if (AdmobManager* ads = AdmobManager::Instance(engine)) ads->ShowInterstitialAd();
-        });
-    }
+    hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceHudAdsLink; });
+    hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceStartInterstitialLink; });
 }
 
 }  // namespace
