@@ -195,7 +195,14 @@ namespace {
 
 // Whether the value fits on one line: a scalar, or a list of scalars or of lists of scalars.
 bool flat(const Json& value, int depth = 0) {
-    if (value.is_object()) return value.empty();
+    if (value.is_object()) {
+        // A reference: a few keys with texts and numbers.
+        if (value.size() > 3) return false;
+        for (const auto& member : value) {
+            if (member.is_structured()) return false;
+        }
+        return true;
+    }
     if (!value.is_array()) return true;
     if (depth >= 2 || value.size() > 16) return false;
     for (const Json& element : value) {
@@ -204,9 +211,34 @@ bool flat(const Json& value, int depth = 0) {
     return true;
 }
 
+// One line: [1, 2, 3], {"object": "bike"}.
+void printFlat(const Json& value, std::string& out) {
+    if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) out += ", ";
+            printFlat(value[i], out);
+        }
+        out += ']';
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ", ";
+            first = false;
+            out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::strict);
+            out += ": ";
+            printFlat(it.value(), out);
+        }
+        out += '}';
+    } else {
+        out += value.dump(-1, ' ', false, Json::error_handler_t::strict);
+    }
+}
+
 void print(const Json& value, std::string& out, int indent) {
     if (flat(value)) {
-        out += value.dump(-1, ' ', false, Json::error_handler_t::strict);
+        printFlat(value, out);
         return;
     }
     const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
@@ -217,7 +249,7 @@ void print(const Json& value, std::string& out, int indent) {
             if (!first) out += ",\n";
             first = false;
             out += inner;
-            out += Json(it.key()).dump();
+            out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::strict);
             out += ": ";
             print(it.value(), out, indent + 2);
         }
