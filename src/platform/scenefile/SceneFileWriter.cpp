@@ -83,6 +83,55 @@ Json asset(const Object& object, bool persistent, AssetNames& names) {
     return entry;
 }
 
+Json describeTarget(const Object* target, const ObjectPaths& paths, const AssetNames& assetNames) {
+    if (!target) return nullptr;
+    if (const auto* object = dynamic_cast<const GameObject*>(target)) {
+        const std::string& path = paths.pathOf(*object);
+        if (path.empty()) throw SceneFileError({}, "a reference points to an object outside the scene");
+        return Json{{"object", path}};
+    }
+    if (const auto* component = dynamic_cast<const Component*>(target)) {
+        const GameObject& owner = component->gameObject();
+        const std::string& path = paths.pathOf(owner);
+        if (path.empty()) throw SceneFileError({}, "a reference points to a component outside the scene");
+        const std::string type = component->typeName();
+        Json ref{{"object", path}, {"component", type}};
+        int index = 0;
+        for (const auto& other : owner.components()) {
+            if (other.get() == component) break;
+            if (other->typeName() == type) ++index;
+        }
+        if (index > 0) ref["index"] = index;
+        return ref;
+    }
+    if (const std::string* id = assetNames.find(target)) return Json{{"asset", *id}};
+    throw SceneFileError({}, "a reference points to something that is no object, component or asset of the scene");
+}
+
+// Names the engine's assets in file order; `into`, if given, gets their entries.
+void nameAssets(Engine& engine, AssetNames& names, Json* into) {
+    AssetStore& store = engine.service<AssetStore>();
+    const auto take = [&](const Object& object, bool persistent) {
+        if (into) {
+            into->push_back(asset(object, persistent, names));
+        } else if (const auto* mesh = dynamic_cast<const Mesh*>(&object)) {
+            names.add(object, mesh->name);
+        } else if (const auto* material = dynamic_cast<const Material*>(&object)) {
+            names.add(object, material->name);
+        } else if (const auto* clip = dynamic_cast<const AudioClip*>(&object)) {
+            names.add(object, clip->name());
+        }
+    };
+    for (const auto& object : store.sceneAssets()) take(*object, false);
+    for (const auto& object : store.persistentAssets()) take(*object, true);
+}
+
+// Names a subtree's objects, depth first in sibling order.
+void nameTree(const GameObject& object, ObjectPaths& paths) {
+    paths.add(object);
+    for (const Transform* child : object.transform().children()) nameTree(child->gameObject(), paths);
+}
+
 bool isTransform(const Component& component) { return &component == &component.gameObject().transform(); }
 
 }  // namespace
@@ -103,9 +152,7 @@ Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::v
 
     AssetNames assetNames;
     Json& assets = doc["assets"] = Json::array();
-    AssetStore& store = engine.service<AssetStore>();
-    for (const auto& object : store.sceneAssets()) assets.push_back(asset(*object, false, assetNames));
-    for (const auto& object : store.persistentAssets()) assets.push_back(asset(*object, true, assetNames));
+    nameAssets(engine, assetNames, &assets);
 
     ObjectPaths paths;
     std::unordered_map<const Transform*, std::size_t> childrenSeen;
@@ -143,29 +190,8 @@ Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::v
         objects.push_back(std::move(entry));
     }
 
-    const auto describe = [&](const Object* target) -> Json {
-        if (!target) return nullptr;
-        if (const auto* object = dynamic_cast<const GameObject*>(target)) {
-            const std::string& path = paths.pathOf(*object);
-            if (path.empty()) throw SceneFileError({}, "a reference points to an object outside the scene");
-            return Json{{"object", path}};
-        }
-        if (const auto* component = dynamic_cast<const Component*>(target)) {
-            const GameObject& owner = component->gameObject();
-            const std::string& path = paths.pathOf(owner);
-            if (path.empty()) throw SceneFileError({}, "a reference points to a component outside the scene");
-            const std::string type = component->typeName();
-            Json ref{{"object", path}, {"component", type}};
-            int index = 0;
-            for (const auto& other : owner.components()) {
-                if (other.get() == component) break;
-                if (other->typeName() == type) ++index;
-            }
-            if (index > 0) ref["index"] = index;
-            return ref;
-        }
-        if (const std::string* id = assetNames.find(target)) return Json{{"asset", *id}};
-        throw SceneFileError({}, "a reference points to something that is no object, component or asset of the scene");
+    const auto describe = [&paths, &assetNames](const Object* target) {
+        return describeTarget(target, paths, assetNames);
     };
 
     Json& list = doc["components"] = Json::array();
@@ -189,6 +215,17 @@ Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::v
         if (components) components->push_back(component);
     }
     return doc;
+}
+
+Json SceneFileWriter::fields(Engine& engine, Component& component) {
+    AssetNames assetNames;
+    nameAssets(engine, assetNames, nullptr);
+    ObjectPaths paths;
+    for (const GameObject* root : engine.scene().rootObjects()) nameTree(*root, paths);
+    Json fields = Json::object();
+    FieldWriter writer(fields, [&](const Object* target) { return describeTarget(target, paths, assetNames); });
+    component.visitFields(writer);
+    return fields;
 }
 
 namespace {

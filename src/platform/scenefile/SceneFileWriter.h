@@ -25,6 +25,9 @@ public:
     // The document as text: one field a line, short lists of numbers on their field's line.
     static std::string text(const Json& document);
     static std::string write(Engine& engine, const SceneFileInfo& info) { return text(document(engine, info)); }
+    // One component's fields as its entry in document() holds them, for the scene as it is now:
+    // objects named by their place in the object tree.
+    static Json fields(Engine& engine, Component& component);
 };
 
 }  // namespace lanesplit
