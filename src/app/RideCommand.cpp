@@ -116,6 +116,8 @@ std::string RideCommand::help() {
                "\n"
                "options:\n"
                "  --scene NAME      scene to run (default proving-ground; 'lanesplit scenes' lists them)\n"
+               "  --scene-file FILE a scene file ('lanesplit save-scene') to run in place of --scene, with\n"
+               "                    the file's ride; it stands in for the built-in scene of its name\n"
                "  --seconds S       seconds of game time to simulate, above 0 and at most 86400 (default 60)\n"
                "  --fps F           frames per second, 10 to 1000 (default 60); physics steps every 0.02 s\n"
                "  --seed N          random seed, a whole number from 0 to 4294967295 (default 1)\n"
