@@ -32,7 +32,8 @@ set(library_owners
   "^png\\.h$" "^platform/render/gl/" "libpng"
   "^SDL2/SDL_ttf\\.h$" "^platform/render/gl/" "SDL_ttf"
   "^SDL2/" "^app/" "SDL"
-  "^imgui" "^app/" "Dear ImGui")
+  "^imgui" "^app/" "Dear ImGui"
+  "^nlohmann/" "^(platform/scenefile|app)/" "nlohmann JSON")
 
 function(check_library_header source header result)
   set(fault "")

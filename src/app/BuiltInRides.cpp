@@ -15,4 +15,15 @@ const char* builtInRideFor(const std::string& scene) {
     return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
 }
 
+std::string builtInRideNameFor(const std::string& scene) {
+    if (scene == PedalPark::kName || scene == TestTrack::kName || scene == Street::kName) return scene;
+    return "demonstration";
+}
+
+const char* builtInRideNamed(const std::string& name) {
+    if (name == "demonstration") return demoRideScript();
+    if (name == PedalPark::kName || name == TestTrack::kName || name == Street::kName) return builtInRideFor(name);
+    return nullptr;
+}
+
 }  // namespace lanesplit

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "app/HandlingManoeuvres.h"
 #include "app/HandlingTrial.h"
+#include "platform/engine/Engine.h"
 
 namespace lanesplit {
 
@@ -21,7 +23,7 @@ int badUsage(std::ostream& err, const std::string& message) {
 }  // namespace
 
 const char* HandlingCommand::help() {
-    return "usage: lanesplit handling [--scene NAME]\n"
+    return "usage: lanesplit handling [--scene NAME | --scene-file FILE]\n"
            "\n"
            "Rides the scene's bike through the handling manoeuvres, each a scripted input from a fixed\n"
            "start on a fresh copy of the scene at 60 frames a second, and prints a Markdown table of\n"
@@ -31,13 +33,16 @@ const char* HandlingCommand::help() {
            "\n"
            "options:\n"
            "  --scene NAME  scene whose bike to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --scene-file FILE  a scene file ('lanesplit save-scene') in place of --scene\n"
            "  --help, -h    show this help\n"
            "\n"
            "Exit codes: 0 done (whatever the rows say), 2 bad usage or a scene without a bike.\n";
 }
 
 int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string scene = kDefaultScene;
+    SceneSource scene(kDefaultScene);
+    bool sceneNamed = false;
+    std::string sceneFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -46,15 +51,38 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
         }
         if (arg == "--scene") {
             if (i + 1 >= args.size()) return badUsage(err, "--scene needs a scene name");
-            scene = args[++i];
+            scene = SceneSource(args[++i]);
+            sceneNamed = true;
+            continue;
+        }
+        if (arg == "--scene-file") {
+            if (i + 1 >= args.size()) return badUsage(err, "--scene-file needs a file");
+            sceneFile = args[++i];
             continue;
         }
         return badUsage(err, "unknown argument '" + arg + "'");
     }
+    if (sceneNamed && !sceneFile.empty()) return badUsage(err, "--scene and --scene-file name two scenes; give one");
+    if (!sceneFile.empty()) {
+        std::string error;
+        std::optional<SceneSource> file = SceneSource::fromFile(sceneFile, error);
+        if (!file) {
+            err << "lanesplit handling: " << error << "\n";
+            return kBadUsage;
+        }
+        scene = std::move(*file);
+        // A file whose objects or fields are wrong says so before any manoeuvre.
+        Engine engine;
+        scene.registerIn(engine);
+        if (const auto failure = scene.loadNow(engine); failure && !failure->empty()) {
+            err << "lanesplit handling: " << *failure << "\n";
+            return kBadUsage;
+        }
+    }
     {
         HandlingTrial probe(scene);
         if (!probe.ok()) {
-            return badUsage(err, "scene '" + scene +
+            return badUsage(err, "scene '" + scene.name() +
                                      "' is unknown or has no bike with a rider input record ('lanesplit scenes' "
                                      "lists the scenes)");
         }
@@ -66,7 +94,7 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
     for (const HandlingManoeuvres::Row& row : rows) met += row.met ? 1 : 0;
     char footer[160];
     std::snprintf(footer, sizeof footer, "\n%zu of %zu rows met; %.1f s of wall time.\n", met, rows.size(), wall);
-    out << "# Handling of the bike on " << scene << "\n\n" << HandlingManoeuvres::markdown(rows) << footer;
+    out << "# Handling of the bike on " << scene.name() << "\n\n" << HandlingManoeuvres::markdown(rows) << footer;
     return kDone;
 }
 

@@ -45,7 +45,7 @@ float holdSpeed(float kmh, float target) { return std::clamp(0.3f + 0.08f * (tar
 
 }  // namespace
 
-HandlingManoeuvres::Launch HandlingManoeuvres::launch(const std::string& scene, float vertical, bool esp,
+HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, float vertical, bool esp,
                                                       float seconds) {
     Launch result;
     HandlingTrial trial(scene);
@@ -81,7 +81,7 @@ HandlingManoeuvres::Launch HandlingManoeuvres::launch(const std::string& scene, 
     return result;
 }
 
-HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const std::string& scene, float releasePitch) {
+HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const SceneSource& scene, float releasePitch) {
     WheelieRelease result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -104,7 +104,7 @@ HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const std:
     return result;
 }
 
-float HandlingManoeuvres::topSpeed(const std::string& scene) {
+float HandlingManoeuvres::topSpeed(const SceneSource& scene) {
     HandlingTrial trial(scene);
     if (!trial.ok()) return 0.0f;
     trial.settle(kSettle);
@@ -127,7 +127,7 @@ float HandlingManoeuvres::topSpeed(const std::string& scene) {
     return settled;
 }
 
-HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, float frontLever, bool rearBrake, bool esp,
+HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp,
                                                   float fromKmh) {
     Stop result;
     HandlingTrial trial(scene);
@@ -174,7 +174,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, float kmh, float steer) {
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer) {
     Turn result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -216,7 +216,7 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Skid HandlingManoeuvres::rearSkid(const std::string& scene) {
+HandlingManoeuvres::Skid HandlingManoeuvres::rearSkid(const SceneSource& scene) {
     Skid result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -235,7 +235,7 @@ HandlingManoeuvres::Skid HandlingManoeuvres::rearSkid(const std::string& scene) 
     return result;
 }
 
-HandlingManoeuvres::Coast HandlingManoeuvres::coastOutOfReverse(const std::string& scene) {
+HandlingManoeuvres::Coast HandlingManoeuvres::coastOutOfReverse(const SceneSource& scene) {
     Coast result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -259,7 +259,7 @@ HandlingManoeuvres::Coast HandlingManoeuvres::coastOutOfReverse(const std::strin
     return result;
 }
 
-HandlingManoeuvres::Restart HandlingManoeuvres::restartAfterSideCrash(const std::string& scene, int steps) {
+HandlingManoeuvres::Restart HandlingManoeuvres::restartAfterSideCrash(const SceneSource& scene, int steps) {
     Restart result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -281,7 +281,7 @@ HandlingManoeuvres::Restart HandlingManoeuvres::restartAfterSideCrash(const std:
     return result;
 }
 
-float HandlingManoeuvres::restartWhileRolling(const std::string& scene) {
+float HandlingManoeuvres::restartWhileRolling(const SceneSource& scene) {
     HandlingTrial trial(scene);
     if (!trial.ok()) return 0.0f;
     trial.settle(kSettle);
@@ -304,7 +304,7 @@ float HandlingManoeuvres::restartWhileRolling(const std::string& scene) {
     return fastest;
 }
 
-HandlingManoeuvres::Rest HandlingManoeuvres::rest(const std::string& scene) {
+HandlingManoeuvres::Rest HandlingManoeuvres::rest(const SceneSource& scene) {
     Rest result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -318,7 +318,7 @@ HandlingManoeuvres::Rest HandlingManoeuvres::rest(const std::string& scene) {
     return result;
 }
 
-std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string& scene) {
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource& scene) {
     std::vector<Row> rows;
 
     const Launch throttle = launch(scene, 0.9f, true);

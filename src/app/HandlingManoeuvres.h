@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneSource.h"
+
 namespace lanesplit {
 
 // The manoeuvres a new rider tries on a scene's bike, each a scripted input from a fixed start on
@@ -20,7 +22,7 @@ public:
         float squat = 0.0f;          // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
         float crashAt = -1.0f;       // s, -1 without a crash
     };
-    static Launch launch(const std::string& scene, float vertical, bool esp, float seconds = 15.0f);
+    static Launch launch(const SceneSource& scene, float vertical, bool esp, float seconds = 15.0f);
 
     // Boost without the aid until the nose is `releasePitch` degrees up, then Vertical 0.9.
     struct WheelieRelease {
@@ -28,10 +30,10 @@ public:
         bool frontDown = false;  // the front wheel was back on the ground 3 s later
         bool crashed = false;
     };
-    static WheelieRelease releaseWheelie(const std::string& scene, float releasePitch);
+    static WheelieRelease releaseWheelie(const SceneSource& scene, float releasePitch);
 
     // Highest speed at Vertical 0.9 with the aid on, km/h.
-    static float topSpeed(const std::string& scene);
+    static float topSpeed(const SceneSource& scene);
 
     // From 100 km/h (or `fromKmh`): front lever (0 for none) and the rear brake.
     struct Stop {
@@ -43,7 +45,7 @@ public:
         float crashAt = -1.0f;     // s after the lever, -1 without a crash
         bool stopped = false;
     };
-    static Stop stop(const std::string& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
+    static Stop stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
 
     // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle.
     struct Turn {
@@ -54,38 +56,38 @@ public:
         float leanError = 0.0f;  // degrees from atan(v^2 / gR)
         bool fell = false;
     };
-    static Turn turn(const std::string& scene, float kmh, float steer);
+    static Turn turn(const SceneSource& scene, float kmh, float steer);
 
     // Rear brake at 60 km/h with a touch of steering.
     struct Skid {
         float maxSlide = 0.0f;  // degrees between heading and travel
         bool crashed = false;
     };
-    static Skid rearSkid(const std::string& scene);
+    static Skid rearSkid(const SceneSource& scene);
 
     // Backs up in reverse, then lets go with a toggle back pending.
     struct Coast {
         float stoppedAfter = -1.0f;  // s after letting go, -1 when still moving after 10 s
         bool toggledBack = false;
     };
-    static Coast coastOutOfReverse(const std::string& scene);
+    static Coast coastOutOfReverse(const SceneSource& scene);
 
     // A crash on its side, then the restart held for `steps` physics steps, then throttle.
     struct Restart {
         bool onWheels = false;    // both wheels on the ground, upright, not crashed 2 s later
         float rideOffKmh = 0.0f;  // speed after 3 s of Vertical 0.9
     };
-    static Restart restartAfterSideCrash(const std::string& scene, int steps);
+    static Restart restartAfterSideCrash(const SceneSource& scene, int steps);
 
     // Fastest speed in the last second of 3 s after a one-step restart at 60 km/h, km/h.
-    static float restartWhileRolling(const std::string& scene);
+    static float restartWhileRolling(const SceneSource& scene);
 
     // 60 s standing with no input.
     struct Rest {
         float drift = 0.0f;     // m
         float maxSpeed = 0.0f;  // km/h
     };
-    static Rest rest(const std::string& scene);
+    static Rest rest(const SceneSource& scene);
 
     struct Row {
         std::string manoeuvre;
@@ -93,7 +95,7 @@ public:
         std::string target;
         bool met = false;
     };
-    static std::vector<Row> table(const std::string& scene);
+    static std::vector<Row> table(const SceneSource& scene);
     // The rows as a Markdown table.
     static std::string markdown(const std::vector<Row>& rows);
 };

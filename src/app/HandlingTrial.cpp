@@ -9,7 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
-#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
@@ -28,10 +27,10 @@ float surfaceSpeed(const WheelCollider& wheel) { return wheel.rpm / 60.0f * 2.0f
 
 }  // namespace
 
-HandlingTrial::HandlingTrial(const std::string& scene) {
-    registerBuiltInScenes(engine_.scenes());
+HandlingTrial::HandlingTrial(const SceneSource& scene) {
+    scene.registerIn(engine_);
     engine_.random().setSeed(1);
-    if (!engine_.loadSceneNow(scene)) return;
+    if (scene.loadNow(engine_)) return;
     for (KeyboardRiderInput* keyboard : engine_.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/SceneSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Vector3.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr float kGravity = 9.81f;            // m/s^2
 
     // Loads the scene; ok() is false when it is unknown or has no bike and input record.
-    explicit HandlingTrial(const std::string& scene);
+    explicit HandlingTrial(const SceneSource& scene);
     bool ok() const { return bike_ != nullptr && record_ != nullptr; }
 
     // Moves the standing bike to (x, z) on the ground, keeping its height and heading: open ground

@@ -18,6 +18,8 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
+#include "app/SceneEdits.h"
+#include "app/SceneSource.h"
 #include "app/StateHash.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
@@ -51,6 +53,8 @@ int badUsage(std::ostream& err, const std::string& message) {
 
 struct PlayOptions {
     std::string scene = "proving-ground";
+    std::string sceneFile;  // a scene file in place of the built-in scene
+    std::string saveFile;   // where saves go when the scene is no file (and the save at the end)
     std::uint32_t seed = 1;
     int width = 1280;
     int height = 720;
@@ -95,6 +99,7 @@ bool parseEdit(const std::string& text, PlayOptions::Edit& edit, std::string& er
 
 std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::string& error) {
     PlayOptions o;
+    bool sceneNamed = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> value = CommandText::splitInlineValue(name);
@@ -106,8 +111,9 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             (name == "--editor" ? o.editor : name == "--mute" ? o.mute : o.help) = true;
             continue;
         }
-        if (name != "--scene" && name != "--seed" && name != "--width" && name != "--height" && name != "--frames" &&
-            name != "--screenshot" && name != "--set" && name != "--record" && name != "--replay") {
+        if (name != "--scene" && name != "--scene-file" && name != "--save" && name != "--seed" && name != "--width" &&
+            name != "--height" && name != "--frames" && name != "--screenshot" && name != "--set" &&
+            name != "--record" && name != "--replay") {
             error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
             return std::nullopt;
         }
@@ -137,6 +143,11 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
                 return std::nullopt;
             }
             o.scene = *value;
+            sceneNamed = true;
+        } else if (name == "--scene-file") {
+            o.sceneFile = *value;
+        } else if (name == "--save") {
+            o.saveFile = *value;
         } else if (name == "--screenshot") {
             o.screenshot = *value;
         } else if (name == "--seed") {
@@ -159,8 +170,19 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
             o.sizeGiven = true;
         }
     }
-    if (!o.replayPath.empty() && (!o.edits.empty() || !o.recordPath.empty() || o.seed != 1)) {
-        error = "--replay takes the scene, seed and edits from the file; --set, --seed and --record do not go with it";
+    if (!o.replayPath.empty() &&
+        (!o.edits.empty() || !o.recordPath.empty() || o.seed != 1 || !o.sceneFile.empty() || !o.saveFile.empty())) {
+        error =
+            "--replay takes the scene, seed and edits from the file; --set, --seed, --record, --scene-file and "
+            "--save do not go with it";
+        return std::nullopt;
+    }
+    if (!o.recordPath.empty() && !o.sceneFile.empty()) {
+        error = "--record names a built-in scene in the recording; --scene-file does not go with it";
+        return std::nullopt;
+    }
+    if (sceneNamed && !o.sceneFile.empty()) {
+        error = "--scene and --scene-file name two scenes; give one";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.frames == 0) {
@@ -255,8 +277,15 @@ void objectTree(Transform& node, Ref<GameObject>& selected) {
     ImGui::PopID();
 }
 
+// The field editor's Save box: the file name typed for a first save, and what the last save said.
+struct SaveBox {
+    std::array<char, 1024> name{};
+    bool requested = false;
+    std::string status;
+};
+
 void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
-                 std::size_t next, bool paused, float timeScale) {
+                 std::size_t next, bool paused, float timeScale, SceneEdits& edits, SaveBox& save) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 600), ImGuiCond_FirstUseEver);
     ImGui::Begin("Fields");
@@ -281,13 +310,34 @@ void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<flo
             ImGui::PushID(component->instanceId());
             if (ImGui::CollapsingHeader(component->typeName().c_str())) {
                 FieldEditor fields;
-                fields.show(*component);
+                edits.around(engine, {component.get()}, [&] { fields.show(*component); });
             }
             ImGui::PopID();
         }
         ImGui::PopID();
     }
+    ImGui::Separator();
+    if (edits.path().empty()) ImGui::InputText("file", save.name.data(), save.name.size());
+    else ImGui::Text("file %s", edits.path().c_str());
+    if (ImGui::Button("Save (Ctrl+S)")) save.requested = true;
+    if (!save.status.empty()) ImGui::TextWrapped("%s", save.status.c_str());
     ImGui::End();
+}
+
+// Saves the edited scene to its file, or to the one named in the Save box; the outcome goes to
+// the box and to stderr.
+void saveScene(SceneEdits& edits, SaveBox& box, std::ostream& err) {
+    box.requested = false;
+    if (edits.path().empty()) edits.setPath(box.name.data());
+    std::string reason;
+    if (edits.path().empty()) {
+        box.status = "name a file in the box above, then save";
+    } else if (edits.save(reason)) {
+        box.status = "saved " + edits.path();
+    } else {
+        box.status = "cannot save " + edits.path() + ": " + reason;
+    }
+    err << kName << ": " << box.status << "\n";
 }
 
 }  // namespace
@@ -300,6 +350,9 @@ std::string PlayCommand::help() {
            "\n"
            "options:\n"
            "  --scene NAME       scene to play (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --scene-file FILE  a scene file ('lanesplit save-scene') in place of --scene; saves go to it\n"
+           "  --save FILE        where saves go for a built-in scene; also saves once the window closes\n"
+           "                     (or after --frames), as Ctrl+S does\n"
            "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
            "  --width W          window width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H         window height in pixels, 16 to 7680 (default 720)\n"
@@ -320,7 +373,9 @@ std::string PlayCommand::help() {
            "\n"
            "Window keys: F1 field editor (scene objects, their components' fields, a frame-time graph),\n"
            "F2 next camera, F3 pause, F4 slow motion, F5 restart the scene (as built: --set edits\n"
-           "already made are not made again); closing the window quits.\n"
+           "already made are not made again); closing the window quits. Ctrl+S (or the field editor's\n"
+           "Save button) writes the scene as loaded with every edit made since (field editor and\n"
+           "--set) to its scene file, or to --save FILE, or to the file named in the Save box.\n"
            "\n"
            "--set: OBJECT is an object's name (its first holder), or a path of names down from it\n"
            "(bike/rider figure); Component a component's type as the field editor lists it (its first\n"
@@ -380,11 +435,25 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     // Declared before the engine: the audio service writes into it until the engine is gone.
     SpeakerOutput speaker;
     Engine engine;
-    registerBuiltInScenes(engine.scenes());
+    SceneSource source(p.scene);
+    if (!o.sceneFile.empty()) {
+        std::optional<SceneSource> file = SceneSource::fromFile(o.sceneFile, error);
+        if (!file) {
+            err << kName << ": " << error << "\n";
+            return kBadUsage;
+        }
+        source = std::move(*file);
+    }
+    const std::string& sceneName = source.name();
+    source.registerIn(engine);
     engine.random().setSeed(p.seed);
     engine.service<Gui>().setScreenSize(replay ? replay->screenWidth : p.width,
                                         replay ? replay->screenHeight : p.height);
-    if (!engine.loadSceneNow(p.scene)) {
+    if (const auto failure = source.loadNow(engine)) {
+        if (!failure->empty()) {
+            err << kName << ": " << *failure << "\n";
+            return kBadUsage;
+        }
         return badUsage(err, "unknown scene " + CommandText::quoted(p.scene) + " ('lanesplit scenes' lists them)");
     }
     std::optional<ReplayInput> replayInput;
@@ -408,6 +477,10 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         header.screenHeight = o.height;
         recorder.start(engine, recordFile.stream(), header);
     }
+    SceneEdits sceneEdits;
+    sceneEdits.capture(engine, {sceneName, engine.activeSceneBuildIndex(), source.ride()});
+    sceneEdits.setPath(o.sceneFile.empty() ? o.saveFile : o.sceneFile);
+    SaveBox saveBox;
     // Edits due before a frame, in the order given; false (with the message) for a bad one.
     std::size_t nextEdit = 0;
     std::vector<const PlayOptions::Edit*> edits;
@@ -418,8 +491,11 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             const PlayOptions::Edit& edit = *edits[nextEdit];
             std::string problem;
             recorder.edit(edit.target, edit.value);
-            if (!FieldEditor::set(engine.scene(), edit.target, edit.value, problem)) {
-                badUsage(err, "--set: " + problem + " (scene " + o.scene + ")");
+            bool done = false;
+            sceneEdits.around(engine,
+                              [&] { done = FieldEditor::set(engine.scene(), edit.target, edit.value, problem); });
+            if (!done) {
+                badUsage(err, "--set: " + problem + " (scene " + sceneName + ")");
                 return false;
             }
         }
@@ -509,8 +585,21 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                         if (replay) break;
                         input.releaseAllKeys();
                         selected = nullptr;
-                        recorder.load(o.scene);
-                        engine.loadSceneNow(o.scene);
+                        recorder.load(p.scene);
+                        source.loadNow(engine);
+                        sceneEdits.rebind(engine);
+                        break;
+                    case SDL_SCANCODE_S:
+                        if (SDL_GetModState() & KMOD_CTRL) {
+                            if (sceneEdits.path().empty() && !saveBox.name[0]) {
+                                showEditor = true;
+                                saveBox.status = "name a file in the box above, then save";
+                            } else {
+                                saveBox.requested = true;
+                            }
+                        } else if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys && !replay) {
+                            input.pressKey(*key);
+                        }
                         break;
                     default:
                         if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys && !replay) {
@@ -542,6 +631,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         const Uint64 now = SDL_GetPerformanceCounter();
         const float real = p.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
         last = now;
+        if (saveBox.requested) saveScene(sceneEdits, saveBox, err);
         if (replay) {
             const ReplayFile::Frame& recorded = replay->frames[static_cast<std::size_t>(frame)];
             if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
@@ -572,7 +662,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
-            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale());
+            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale(), sceneEdits, saveBox);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         }
@@ -609,6 +699,10 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             return kFailed;
         }
     }
+    if (!o.saveFile.empty()) {
+        saveScene(sceneEdits, saveBox, err);
+        if (saveBox.status.rfind("saved ", 0) != 0) return kFailed;
+    }
     std::string texts;
     for (const GuiItem& item : engine.service<Gui>().items()) {
         if (item.text.empty()) continue;
@@ -617,7 +711,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     char gameSeconds[32];
     std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
-    out << "scene: " << p.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
+    out << "scene: " << sceneName << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
         << "\nstate_hash: " << StateHash::hex(stateHash) << "\n";
     out.flush();
     if (replayedAll && stateHash != replay->stateHash) {

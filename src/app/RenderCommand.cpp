@@ -132,7 +132,7 @@ std::string RenderCommand::help() {
            "Rides a scene headless as 'lanesplit ride' does and draws every frame through a camera with\n"
            "OpenGL (EGL without a display; Mesa's software renderer where there is no GPU).\n"
            "\n"
-           "options (with the ride's --scene, --seconds, --seed, --input, --touch, --ads, --consent,\n"
+           "options (with the ride's --scene, --scene-file, --seconds, --seed, --input, --touch, --ads, --consent,\n"
            "--audio FILE (the ride's sound as a WAV, and in the video), --quiet):\n"
            "  --width W         picture width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H        picture height in pixels, 16 to 7680 (default 720)\n"
@@ -196,7 +196,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             render.height = replay->screenHeight;
         }
     }
-    const RideOptions& options = *parsed;
+    RideOptions options = *parsed;
     if (options.help) {
         out << help();
         out.flush();

@@ -123,6 +123,8 @@ std::string RideCommand::help() {
                "\n"
                "options:\n"
                "  --scene NAME      scene to run (default proving-ground; 'lanesplit scenes' lists them)\n"
+               "  --scene-file FILE a scene file ('lanesplit save-scene') to run in place of --scene, with\n"
+               "                    the file's ride; it stands in for the built-in scene of its name\n"
                "  --seconds S       seconds of game time to simulate, above 0 and at most 86400 (default 60)\n"
                "  --fps F           frames per second, 10 to 1000 (default 60); physics steps every 0.02 s\n"
                "  --seed N          random seed, a whole number from 0 to 4294967295 (default 1)\n"
@@ -281,7 +283,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
         parsed->inputText = std::move(text);
     }
-    const RideOptions& options = *parsed;
+    RideOptions options = *parsed;
     if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
         sameFile(options.inputPath, options.telemetryPath)) {
         return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +

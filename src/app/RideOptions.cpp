@@ -21,6 +21,7 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
     // The first option that a replay file decides, and the first one a recording cannot hold.
     std::string decidedByReplay;
     std::string notRecorded;
+    bool sceneNamed = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue = CommandText::splitInlineValue(name);
@@ -48,18 +49,25 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             return true;
         };
         std::string text;
-        if (decidedByReplay.empty() &&
-            (name == "--scene" || name == "--seconds" || name == "--fps" || name == "--seed" || name == "--input" ||
-             name == "--touch" || name == "--ads" || name == "--consent" || name == "--record")) {
+        if (decidedByReplay.empty() && (name == "--scene" || name == "--seconds" || name == "--fps" ||
+                                        name == "--seed" || name == "--input" || name == "--touch" || name == "--ads" ||
+                                        name == "--consent" || name == "--record" || name == "--scene-file")) {
             decidedByReplay = name;
         }
-        if (notRecorded.empty() && (name == "--touch" || name == "--ads" || name == "--consent")) notRecorded = name;
+        // A replay names a built-in scene: a scene file's edits would not be in it.
+        if (notRecorded.empty() &&
+            (name == "--touch" || name == "--ads" || name == "--consent" || name == "--scene-file")) {
+            notRecorded = name;
+        }
         if (name == "--help" || name == "-h") {
             if (!flag(options.help)) return std::nullopt;
         } else if (name == "--quiet") {
             if (!flag(options.quiet)) return std::nullopt;
         } else if (name == "--scene") {
             if (!value(options.scene)) return std::nullopt;
+            sceneNamed = true;
+        } else if (name == "--scene-file") {
+            if (!value(options.sceneFile)) return std::nullopt;
         } else if (name == "--input") {
             if (!value(options.inputPath)) return std::nullopt;
         } else if (name == "--telemetry") {
@@ -120,6 +128,10 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
     if (!options.recordPath.empty() && !notRecorded.empty()) {
         error = "--record writes the scene, seed, frames and rider input; a ride with " + notRecorded +
                 " cannot be recorded";
+        return std::nullopt;
+    }
+    if (sceneNamed && !options.sceneFile.empty()) {
+        error = "--scene and --scene-file name two scenes; give one";
         return std::nullopt;
     }
     return options;

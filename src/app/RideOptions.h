@@ -11,6 +11,7 @@ namespace lanesplit {
 class RideOptions {
 public:
     std::string scene = "proving-ground";
+    std::string sceneFile;       // a scene file to run in place of the built-in scene; empty runs --scene
     double seconds = 60.0;       // s of scaled game time to simulate
     double fps = 60.0;           // frames per second of the headless frame loop
     std::uint32_t seed = 1;      // the engine's random seed

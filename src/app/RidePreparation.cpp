@@ -8,15 +8,22 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
-#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
-std::optional<RidePreparation::Failure> RidePreparation::readInputs(const RideOptions& options) {
+std::optional<RidePreparation::Failure> RidePreparation::readInputs(RideOptions& options) {
     std::string error;
+    if (!options.sceneFile.empty()) {
+        std::optional<SceneSource> file = SceneSource::fromFile(options.sceneFile, error);
+        if (!file) return Failure{Failure::Kind::badInput, error};
+        source_ = std::move(*file);
+        options.scene = source_.name();
+    } else {
+        source_ = SceneSource(options.scene);
+    }
     script_ = options.inputText ? RiderInputScript::parse(*options.inputText, options.inputPath, error)
               : options.inputPath.empty()
-                  ? RiderInputScript::parse(builtInRideFor(options.scene), "built-in demonstration", error)
+                  ? RiderInputScript::parse(builtInRideNamed(source_.ride()), "built-in demonstration", error)
                   : RiderInputScript::load(options.inputPath, error);
     if (!script_) return Failure{Failure::Kind::badInput, error};
     if (!options.touchPath.empty()) {
@@ -27,7 +34,7 @@ std::optional<RidePreparation::Failure> RidePreparation::readInputs(const RideOp
 }
 
 std::optional<RidePreparation::Failure> RidePreparation::startEngine(const RideOptions& options) {
-    registerBuiltInScenes(engine_.scenes());
+    source_.registerIn(engine_);
     if (const auto failure = ads_.prepare(engine_, options)) {
         return Failure{failure->badInput ? Failure::Kind::badInput : Failure::Kind::failed, failure->message};
     }
@@ -36,7 +43,9 @@ std::optional<RidePreparation::Failure> RidePreparation::startEngine(const RideO
 }
 
 std::optional<RidePreparation::Failure> RidePreparation::loadScene(const RideOptions& options) {
-    if (engine_.loadSceneNow(options.scene)) return std::nullopt;
+    const std::optional<std::string> failure = source_.loadNow(engine_);
+    if (!failure) return std::nullopt;
+    if (!failure->empty()) return Failure{Failure::Kind::badInput, *failure};
     return Failure{Failure::Kind::badUsage,
                    "unknown scene " + CommandText::quoted(options.scene) + " ('lanesplit scenes' lists them)"};
 }

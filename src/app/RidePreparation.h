@@ -5,6 +5,7 @@
 
 #include "app/RideAds.h"
 #include "app/RiderInputScript.h"
+#include "app/SceneSource.h"
 #include "app/TouchScript.h"
 #include "platform/engine/Engine.h"
 
@@ -33,8 +34,9 @@ public:
         std::string message;
     };
 
-    // Reads the rider input file (or the scene's built-in ride when none is given) and the touch file.
-    std::optional<Failure> readInputs(const RideOptions& options);
+    // Reads the scene file, if any (the options' scene becomes the file's), the rider input file
+    // (or the scene's built-in ride when none is given) and the touch file.
+    std::optional<Failure> readInputs(RideOptions& options);
     // Registers the built-in scenes, prepares the ride's ads and seeds the random numbers.
     std::optional<Failure> startEngine(const RideOptions& options);
     // Loads the scene the options name.
@@ -54,6 +56,7 @@ public:
     RiderInputScript takeScript() { return std::move(*script_); }
 
 private:
+    SceneSource source_;
     std::optional<RiderInputScript> script_;
     std::optional<TouchScript> touches_;
     Engine engine_;

@@ -13,6 +13,7 @@
 #include "app/PlayCommand.h"
 #include "app/RenderCommand.h"
 #include "app/RideCommand.h"
+#include "app/SaveSceneCommand.h"
 #include "platform/engine/Engine.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  play          play a scene in a window with a live field editor ('lanesplit play --help')\n"
     "  render        ride a scene and draw its frames to PNG files or an MP4 video\n"
     "                ('lanesplit render --help')\n"
+    "  save-scene    write a built-in scene as a scene file ('lanesplit save-scene --help')\n"
     "  handling      ride the scene's bike through the handling manoeuvres, print a Markdown table\n"
     "                ('lanesplit handling --help')\n"
     "  scenes        list the registered scenes, one a line (build index and name)\n"
@@ -112,6 +114,14 @@ int main(int argc, char** argv) {
         } catch (const std::exception& failure) {
             std::cerr << "lanesplit handling: " << failure.what() << "\n";
             return HandlingCommand::kFailed;
+        }
+    }
+    if (command == "save-scene") {
+        try {
+            return SaveSceneCommand::run(std::vector<std::string>(argv + 2, argv + argc), out, std::cerr);
+        } catch (const std::exception& failure) {
+            std::cerr << "lanesplit save-scene: " << failure.what() << "\n";
+            return SaveSceneCommand::kFailed;
         }
     }
     if (command == "scenes") {

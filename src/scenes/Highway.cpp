@@ -1,6 +1,7 @@
 #include "scenes/Highway.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -31,12 +32,14 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
+#include "platform/scene/SceneLink.h"
 #include "platform/scene/Transform.h"
 #include "rider/AutoBatch.h"
 #include "rider/ShadowDistance.h"
 #include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
 #include "rigs/CarRig.h"
+#include "scenes/BuiltInScenes.h"
 #include "scenes/Garage.h"
 #include "scenes/ProvingGround.h"
 #include "shell/AdmobManager.h"
@@ -724,12 +727,14 @@ void buildTraffic(Engine& engine, GameObject& bike) {
     // copies come out active.
     GameObject& templates = scene.createObject("car templates");
     std::vector<Ref<Transform>> kinds;
-    for (const CarModel* kind : {&kSaloon, &kVan, &kTruck}) {
-        Transform& car = buildCarTemplate(engine, *kind, templates.transform());
-        addCarSound(car.gameObject(), carSoundClip(engine, *kind, carSound(*kind)), carSound(*kind));
-        kinds.emplace_back(&car);
-    }
+    const std::array<const CarModel*, 3> models{&kSaloon, &kVan, &kTruck};
+    for (const CarModel* kind : models) kinds.emplace_back(&buildCarTemplate(engine, *kind, templates.transform()));
     templates.setActive(false);
+    // Sounds join the templates once they are switched off, so only the copies in play are heard.
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const CarSound& sound = carSound(*models[i]);
+        addCarSound(kinds[i]->gameObject(), carSoundClip(engine, *models[i], sound), sound);
+    }
 
     GameObject& traffic = scene.createObject(Highway::kTrafficName);
     traffic.setActive(false);  // the race director switches it on
@@ -768,17 +773,14 @@ void buildAds(Engine& engine) {
         ads.interstitialAdUnitId = kInterstitialAdUnit;
         ads.rewardedAdUnitId = kRewardedAdUnit;
     });
-    scene.createObject("race HUD").addComponent<RaceHud>([&engine](RaceHud& hud) {
-        hud.exitScene = Garage::kName;
-        hud.fadeOnExit = true;
-        hud.exitFadeSpeed = kExitFadeSpeed;
-        RaceHudAds::connect(engine, hud);
+    GameObject& hud = scene.createObject("race HUD");
+    hud.addComponent<RaceHud>([](RaceHud& raceHud) {
+        raceHud.exitScene = Garage::kName;
+        raceHud.fadeOnExit = true;
+        raceHud.exitFadeSpeed = kExitFadeSpeed;
     });
-    if (RaceDirector* director = RaceDirector::instance(engine)) {
-        director->OnRaceStart.addListener([&engine] {
-            if (AdmobManager* ads = AdmobManager::Instance(engine)) ads->ShowInterstitialAd();
-        });
-    }
+    hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceHudAdsLink; });
+    hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceStartInterstitialLink; });
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/SceneLink.h"
 #include "platform/scene/Transform.h"
 #include "rigs/PedalBikeRig.h"
 #include "rigs/RigParts.h"
+#include "scenes/BuiltInScenes.h"
 #include "shell/KeyBoardShortCuts.h"
 #include "shell/Speedometer.h"
 
@@ -204,11 +206,9 @@ void PedalPark::build(Engine& engine) {
             s.waitForChoice = kWaitForChoice;
             s.chaseCamera = &chase;
         });
-    const Ref<VehicleSelection> chooser = &selection;
-    const Ref<KeyBoardShortCuts> keys = &shortcuts;
-    selection.OnVehicleChosen.addListener([chooser, keys] {
-        if (chooser && keys) keys->currentBike = chooser->currentBike;
-    });
+    (void)shortcuts;
+    selection.gameObject().addComponent<SceneLink>(
+        [](SceneLink& link) { link.link = BuiltInScenes::kVehicleChoiceLink; });
 }
 
 }  // namespace lanesplit

@@ -32,6 +32,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
+#include "platform/scene/SceneLink.h"
 #include "platform/scene/Transform.h"
 #include "rider/AutoBatch.h"
 #include "rider/DollAnim.h"
@@ -43,6 +44,7 @@
 #include "rigs/ReferenceRider.h"
 #include "rigs/RiderRig.h"
 #include "rigs/RigParts.h"
+#include "scenes/BuiltInScenes.h"
 #include "scenes/Garage.h"
 #include "shell/AdmobManager.h"
 #include "shell/ESThirdPersonCarmera.h"
@@ -576,12 +578,13 @@ void Street::build(Engine& engine) {
         ads.interstitialAdUnitId = kInterstitialAdUnit;
         ads.rewardedAdUnitId = kRewardedAdUnit;
     });
-    scene.createObject("race HUD").addComponent<RaceHud>([&engine](RaceHud& hud) {
-        hud.exitScene = Garage::kName;
-        hud.fadeOnExit = true;
-        hud.exitFadeSpeed = kExitFadeSpeed;
-        RaceHudAds::connect(engine, hud);
+    GameObject& hud = scene.createObject("race HUD");
+    hud.addComponent<RaceHud>([](RaceHud& raceHud) {
+        raceHud.exitScene = Garage::kName;
+        raceHud.fadeOnExit = true;
+        raceHud.exitFadeSpeed = kExitFadeSpeed;
     });
+    hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceHudAdsLink; });
     // The record rides the bike while none of the on-screen buttons is in use.
     input.touch = &buildTouchControls(engine, bike, rig);
 }

@@ -30,21 +30,7 @@ struct AddSurface {
     ForwardSlip forwardslip;
     SideSlip sideslip;
 
-    void visitFields(FieldVisitor& v) {
-        v.field("SurfaceName", SurfaceName);
-        v.field("usewheelfrictincurve", usewheelfrictincurve);
-        v.field("ActiveTerrain", ActiveTerrain);
-        v.field("TerrainName", TerrainName);
-        v.field("IsTerrain", IsTerrain);
-        v.field("ParticleTemplate", ParticleTemplate);
-        v.field("Particles", Particles);
-        v.field("EmitParticle", EmitParticle);
-        v.field("TerrainTextureIndex", TerrainTextureIndex);
-        v.field("TagName", TagName);
-        v.field("clip", clip);
-        v.field("forwardslip", forwardslip);
-        v.field("sideslip", sideslip);
-    }
+    void visitFields(FieldVisitor& v);
 };
 
 }  // namespace lanesplit

@@ -22,16 +22,7 @@ struct ForwardSlip {
     std::vector<Ref<GameObject>> WheelObject;
     std::string WheelTagName;  // tag of the wheel objects
 
-    void visitFields(FieldVisitor& v) {
-        v.field("asymptoteslip", asymptoteslip);
-        v.field("asymptotevalue", asymptotevalue);
-        v.field("extremumslip", extremumslip);
-        v.field("extremumvalue", extremumvalue);
-        v.field("Stiffness", Stiffness);
-        v.field("wheelcollider", wheelcollider);
-        v.field("WheelObject", WheelObject);
-        v.field("WheelTagName", WheelTagName);
-    }
+    void visitFields(FieldVisitor& v);
 };
 
 }  // namespace lanesplit

@@ -145,6 +145,34 @@ TEST(PlayEdits, TheRideReactsToAFieldChangedInTheFieldEditor) {
     EXPECT_LT(hudSpeed(weakLater), hudSpeed(full) - 10) << weakLater.out;
 }
 
+// A --set edit saved into the scene file is there the next time the file is played, and only it:
+// the file is the scene as loaded with the edit, none of what the frames moved.
+TEST(PlayEdits, AnEditSavedIsThereTheNextTimeTheFileIsPlayed) {
+    const fs::path file = temporary("scene.json");
+    ASSERT_EQ(std::system(("'" LANESPLIT_CLI "' save-scene proving-ground '" + file.string() + "'").c_str()), 0);
+    const std::string before = slurp(file);
+    const std::string riding =
+        "--mute --frames 120 --width 160 --height 90 --scene-file '" + file.string() +
+        "' --set gameScenario/KeyboardRiderInput.enabled=false --set gameScenario/controlHub.Vertical=0.9";
+    const Play full = play(kInWindow, riding);
+    const Play saving =
+        play(kInWindow, "--mute --frames 30 --width 160 --height 90 --scene-file '" + file.string() +
+                            "' --set bike/BikeController.EngineTorque=10 --save '" + file.string() + "'");
+    ASSERT_EQ(saving.exitCode, 0) << saving.err;
+    EXPECT_NE(saving.err.find("saved " + file.string()), std::string::npos) << saving.err;
+    const std::string after = slurp(file);
+    std::string expected = before;
+    const std::string torque = "\"EngineTorque\": ";
+    const std::size_t at = expected.find(torque);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at + torque.size(), expected.find(',', at) - at - torque.size(), "10.0");
+    EXPECT_EQ(after, expected);
+    const Play weak = play(kInWindow, riding);
+    ASSERT_EQ(weak.exitCode, 0) << weak.err;
+    EXPECT_LT(hudSpeed(weak), hudSpeed(full) / 2) << weak.out;
+    fs::remove(file);
+}
+
 // An edit that names nothing there, or gives a field what it does not take, stops the program
 // with exit code 2 and says what is wrong; one due at a later frame does so once it is due.
 TEST(PlayEdits, AnInvalidEditExitsTwoSayingWhatIsWrong) {

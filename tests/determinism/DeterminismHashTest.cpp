@@ -11,19 +11,21 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Fnv1a.h"
 #include "app/RideCommand.h"
+#include "app/SaveSceneCommand.h"
+#include "app/SceneSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/outside/ObjectPool.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Random.h"
-#include "scenes/BuiltInScenes.h"
 #include "shell/Move.h"
 
 namespace lanesplit::test {
@@ -39,7 +41,7 @@ constexpr std::uint64_t kMenuRoad = 0x71724cee721bcb18ULL;
 // The highway with its traffic, 6 s of a rider input file ridden with --record and then replayed:
 // the state hash (every object's pose, every body's velocities, every component's fields) after
 // the last frame, the same in the ride, its replay and the file's end line.
-constexpr const char* kHighwayReplayState = "94f1e280a8b93d27";
+constexpr const char* kHighwayReplayState = "61b044669312aa74";
 
 std::string stateHash(const std::string& summary) {
     const std::size_t at = summary.rfind("state_hash: ");
@@ -67,13 +69,38 @@ TEST(DeterminismHash, HighwayRideAndItsReplay) {
         << "highway state hash is " << stateHash(rode.str()) << ", pinned " << kHighwayReplayState;
 }
 
-TEST(DeterminismHash, ProvingGroundDemonstrationRide) {
-    // Named by process, so runs from several build trees at once do not share the file.
-    const std::string telemetry = ::testing::TempDir() + "determinism_ride_" + std::to_string(::getpid()) + ".csv";
+// Named by process, so runs from several build trees at once do not share the file.
+std::string scratch(const std::string& name) {
+    return ::testing::TempDir() + "determinism_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// The built-in scene saved as a scene file; its path.
+std::string savedScene(const std::string& scene) {
+    const std::string path = scratch(scene + ".json");
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(RideCommand::run({"--seconds", "20", "--quiet", "--telemetry", telemetry}, out, err), RideCommand::kDone)
-        << err.str();
+    EXPECT_EQ(SaveSceneCommand::run({scene, path}, out, err), SaveSceneCommand::kDone) << err.str();
+    return path;
+}
+
+// Each hash holds for the built-in scene and for the scene read back from its saved file.
+class DeterminismHash : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(BuiltAndSaved, DeterminismHash, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FromFile" : "Built"; });
+
+TEST_P(DeterminismHash, ProvingGroundDemonstrationRide) {
+    const std::string telemetry = scratch("ride.csv");
+    std::vector<std::string> args{"--seconds", "20", "--quiet", "--telemetry", telemetry};
+    std::string sceneFile;
+    if (GetParam()) {
+        sceneFile = savedScene("proving-ground");
+        args.insert(args.end(), {"--scene-file", sceneFile});
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RideCommand::run(args, out, err), RideCommand::kDone) << err.str();
+    if (!sceneFile.empty()) std::remove(sceneFile.c_str());
     std::ifstream file(telemetry, std::ios::binary);
     ASSERT_TRUE(file) << telemetry;
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -92,11 +119,19 @@ void hashPose(Fnv1a& hash, const Transform& transform) {
     for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) hash.f32(v);
 }
 
-TEST(DeterminismHash, MenuRoad) {
+TEST_P(DeterminismHash, MenuRoad) {
     Engine engine;
-    registerBuiltInScenes(engine.scenes());
+    std::optional<SceneSource> source = SceneSource("menu");
+    if (GetParam()) {
+        const std::string path = savedScene("menu");
+        std::string error;
+        source = SceneSource::fromFile(path, error);
+        std::remove(path.c_str());
+        ASSERT_TRUE(source) << error;
+    }
+    source->registerIn(engine);
     engine.random().setSeed(1);
-    ASSERT_TRUE(engine.loadSceneNow("menu"));
+    ASSERT_FALSE(source->loadNow(engine));
     Move& move = *engine.scene().findObjectOfType<Move>();
     const ObjectPool& pool = *ObjectPool::instance(engine);
     const Transform& camera = engine.scene().findWithTag("MainCamera")->transform();

@@ -10,6 +10,11 @@ bool SceneRegistry::add(std::string name, int buildIndex, Builder build) {
     return true;
 }
 
+void SceneRegistry::replace(std::string name, int buildIndex, Builder build) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.name == name || e.buildIndex == buildIndex; });
+    entries_.push_back({std::move(name), buildIndex, std::move(build)});
+}
+
 const SceneRegistry::Entry* SceneRegistry::byName(std::string_view name) const {
     for (const Entry& entry : entries_) {
         if (entry.name == name) return &entry;

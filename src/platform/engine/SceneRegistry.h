@@ -22,6 +22,9 @@ public:
 
     // Returns false when the name or the build index is taken.
     bool add(std::string name, int buildIndex, Builder build);
+    // Adds the scene in place of any entry with its name or build index (a scene read from a file
+    // stands in for the built-in one it was saved from).
+    void replace(std::string name, int buildIndex, Builder build);
     const Entry* byName(std::string_view name) const;
     const Entry* byIndex(int buildIndex) const;
     // Entries ordered by build index.

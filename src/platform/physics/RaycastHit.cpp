@@ -15,4 +15,11 @@ Transform* RaycastHit::transform() const {
     return hit ? &hit->transform() : nullptr;
 }
 
+void RaycastHit::visitFields(FieldVisitor& v) {
+    v.field("point", point);
+    v.field("normal", normal);
+    v.field("distance", distance);
+    v.field("collider", collider);
+}
+
 }  // namespace lanesplit

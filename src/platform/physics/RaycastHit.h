@@ -20,12 +20,7 @@ struct RaycastHit {
     Rigidbody* rigidbody() const;  // the hit collider's body, or none
     Transform* transform() const;  // the hit collider's transform, or none
 
-    void visitFields(FieldVisitor& v) {
-        v.field("point", point);
-        v.field("normal", normal);
-        v.field("distance", distance);
-        v.field("collider", collider);
-    }
+    void visitFields(FieldVisitor& v);
 };
 
 }  // namespace lanesplit

@@ -19,16 +19,7 @@ struct WheelHit {
     float forwardSlip = 0.0f;   // negative when driving, positive when braking
     float sidewaysSlip = 0.0f;  // positive when the contact slides to the wheel's right
 
-    void visitFields(FieldVisitor& v) {
-        v.field("collider", collider);
-        v.field("point", point);
-        v.field("normal", normal);
-        v.field("forwardDir", forwardDir);
-        v.field("sidewaysDir", sidewaysDir);
-        v.field("force", force);
-        v.field("forwardSlip", forwardSlip);
-        v.field("sidewaysSlip", sidewaysSlip);
-    }
+    void visitFields(FieldVisitor& v);
 };
 
 }  // namespace lanesplit

@@ -25,6 +25,9 @@ public:
     T& createPersistent(Args&&... args) {
         return keep<T>(persistentAssets_, std::forward<Args>(args)...);
     }
+    // The assets in creation order.
+    const std::vector<std::unique_ptr<Object>>& sceneAssets() const { return sceneAssets_; }
+    const std::vector<std::unique_ptr<Object>>& persistentAssets() const { return persistentAssets_; }
     std::size_t sceneAssetCount() const { return sceneAssets_.size(); }
     std::size_t persistentAssetCount() const { return persistentAssets_.size(); }
 

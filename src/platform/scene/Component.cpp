@@ -1,8 +1,5 @@
 #include "platform/scene/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/engine/Engine.h"
@@ -57,15 +54,6 @@ void Component::invokeRepeating(std::function<void()> operation, float delay, fl
 
 void Component::cancelInvokes() { engine().cancelInvokesOf(*this); }
 
-std::string Component::typeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    const std::string prefix = "lanesplit::";
-    if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
-    return name;
-}
+std::string Component::typeName() const { return ComponentTypes::nameOf(typeid(*this)); }
 
 }  // namespace lanesplit

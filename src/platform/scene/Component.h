@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/ComponentTypes.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/Object.h"
 #include "platform/time/Routine.h"
@@ -107,12 +108,20 @@ private:
     std::uint8_t unhandledPasses_ = 0;  // one bit per Scene::Pass the class leaves to these bodies
 };
 
-// Supplies newBlank() for a concrete component: class Foo : public ComponentOf<Foo> {...}.
+// Supplies newBlank() for a concrete component, class Foo : public ComponentOf<Foo> {...}, and
+// registers the class by name with ComponentTypes.
 template <class Self, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
-    std::unique_ptr<Component> newBlank() const override { return std::make_unique<Self>(); }
+    std::unique_ptr<Component> newBlank() const override {
+        (void)registered_;
+        return std::make_unique<Self>();
+    }
+
+private:
+    static std::unique_ptr<Component> make() { return std::make_unique<Self>(); }
+    static inline const bool registered_ = ComponentTypes::add(typeid(Self), &ComponentOf::make);
 };
 
 }  // namespace lanesplit

@@ -40,6 +40,14 @@ public:
     // A reference the component cannot work without (see required()); visited as any other unless
     // a visitor cares.
     virtual void visitRequired(const char* name, RefBase& value) { visit(name, value); }
+    // A reference field with the test its target must pass (a Ref<T> takes only a T); visitors that
+    // set references override it, the others see visit() or visitRequired().
+    using TargetTest = bool (*)(const Object* target);
+    virtual void visitReference(const char* name, RefBase& value, TargetTest accepts, bool isRequired) {
+        (void)accepts;
+        if (isRequired) visitRequired(name, value);
+        else visit(name, value);
+    }
 
     // A list reports its length and gets back the length it must have (a reading visitor may
     // change it); its elements are then visited in order.
@@ -62,7 +70,7 @@ public:
             value.visitFields(*this);
             endGroup();
         } else if constexpr (std::is_base_of_v<RefBase, T>) {
-            visit(name, static_cast<RefBase&>(value));
+            visitReference(name, static_cast<RefBase&>(value), targetTest<T>(), false);
         } else {
             visit(name, value);
         }
@@ -72,7 +80,17 @@ public:
     // the ones that are not.
     template <class T>
     void required(const char* name, Ref<T>& value) {
-        visitRequired(name, static_cast<RefBase&>(value));
+        visitReference(name, static_cast<RefBase&>(value), targetTest<Ref<T>>(), true);
+    }
+
+    template <class R>
+    static TargetTest targetTest() {
+        if constexpr (requires { typename R::element_type; }) {
+            return
+                [](const Object* target) { return dynamic_cast<const typename R::element_type*>(target) != nullptr; };
+        } else {
+            return [](const Object*) { return true; };
+        }
     }
 
     template <class T>

@@ -69,6 +69,8 @@ public:
     void sendAnimatorIk(int layerIndex);
 
     bool destroyPending() const { return destroyPending_; }
+    // Kept when another scene is loaded (Scene::dontDestroyOnLoad).
+    bool persistent() const { return persistent_; }
     GameObject* parentObject() const;
     // Components of this object and its descendants, depth first, skipping inactive objects unless
     // asked to include them.

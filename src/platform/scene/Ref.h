@@ -61,6 +61,7 @@ private:
 template <class T>
 class Ref : public RefBase {
 public:
+    using element_type = T;
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(target) {}

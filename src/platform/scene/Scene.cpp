@@ -67,7 +67,25 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     return created;
 }
 
+void Scene::holdCreatedHandlers() {
+    ++creationHold_;
+    holding_ = true;
+}
+
+void Scene::releaseCreatedHandlers(bool runHandlers) {
+    --creationHold_;
+    holding_ = false;
+    std::vector<RefBase> held;
+    held.swap(held_);
+    if (!runHandlers) return;
+    for (RefBase& entry : held) {
+        auto* component = static_cast<Component*>(entry.object());
+        if (component && creationHold_ == 0 && component->gameObject().activeInHierarchy()) created(*component);
+    }
+}
+
 void Scene::registerComponent(Component& component) {
+    if (holding_) held_.emplace_back(&component);
     components_.push_back(&component);
     unstarted_.push_back(&component);
     for (std::size_t pass = 0; pass < kPassCount; ++pass) {

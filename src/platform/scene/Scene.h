@@ -36,6 +36,14 @@ public:
     GameObject& instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
 
+    // While held, added components wait for their created handlers (as a copy's do while its fields
+    // are applied); the release runs them in creation order, on active objects. For building a
+    // scene whose fields reference one another before any handler runs.
+    void holdCreatedHandlers();
+    // With runHandlers false the held components are left without their created handlers (a
+    // scene given up half built).
+    void releaseCreatedHandlers(bool runHandlers = true);
+
     // Deferred to the end of the frame; with a delay, after that many scaled seconds.
     void destroy(GameObject& object, float delaySeconds = 0.0f);
     void destroy(Component& component, float delaySeconds = 0.0f);
@@ -106,7 +114,9 @@ private:
     std::vector<Component*> components_;
     std::vector<RefBase> pendingDestroys_;
     std::vector<TimedDestroy> timedDestroys_;
-    int creationHold_ = 0;  // while copying, created handlers wait until fields are applied
+    int creationHold_ = 0;       // while copying, created handlers wait until fields are applied
+    std::vector<RefBase> held_;  // components added under holdCreatedHandlers
+    bool holding_ = false;
     bool componentsRemoved_ = false;
     // For each pass, the components that may handle it, in creation order. A component whose class
     // leaves the handler empty is dropped the first time it is called; nulls and dropped members are

@@ -35,6 +35,14 @@ public:
         localScale_ = scale;
         invalidate(kScale, kScale | kPosition);
     }
+    // The whole local pose taken as it stands, without renormalising the rotation: a scene read
+    // from a file gets back the exact values it was saved with.
+    void setLocalPose(Vector3 position, Quaternion rotation, Vector3 scale) {
+        localPosition_ = position;
+        localRotation_ = rotation;
+        localScale_ = scale;
+        invalidate(kWorld, kWorld);
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
 
