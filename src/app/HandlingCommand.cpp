@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "app/CommandText.h"
 #include "app/HandlingManoeuvres.h"
 #include "app/HandlingTrial.h"
 
@@ -32,6 +34,7 @@ const char* HandlingCommand::help() {
            "options:\n"
            "  --scene NAME  scene whose bike to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
            "  --help, -h    show this help\n"
+           "A value may also follow '=' (--scene=street).\n"
            "\n"
            "Exit codes: 0 done (whatever the rows say), 2 bad usage or a scene without a bike.\n";
 }
@@ -39,23 +42,31 @@ const char* HandlingCommand::help() {
 int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string scene = kDefaultScene;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
+        const std::optional<std::string> value = CommandText::splitInlineValue(arg);
         if (arg == "--help" || arg == "-h") {
+            if (value) return badUsage(err, "option " + arg + " takes no value");
             out << help();
             return kDone;
         }
         if (arg == "--scene") {
-            if (i + 1 >= args.size()) return badUsage(err, "--scene needs a scene name");
-            scene = args[++i];
+            if (value) {
+                scene = *value;
+            } else if (i + 1 < args.size()) {
+                scene = args[++i];
+            } else {
+                return badUsage(err, "--scene needs a scene name");
+            }
+            if (scene.empty()) return badUsage(err, "--scene needs a scene name");
             continue;
         }
-        return badUsage(err, "unknown argument '" + arg + "'");
+        return badUsage(err, "unknown argument " + CommandText::quoted(args[i]));
     }
     {
         HandlingTrial probe(scene);
         if (!probe.ok()) {
-            return badUsage(err, "scene '" + scene +
-                                     "' is unknown or has no bike with a rider input record ('lanesplit scenes' "
+            return badUsage(err, "scene " + CommandText::quoted(scene) +
+                                     " is unknown or has no bike with a rider input record ('lanesplit scenes' "
                                      "lists the scenes)");
         }
     }

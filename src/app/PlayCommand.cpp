@@ -1,18 +1,24 @@
 #include "app/PlayCommand.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/CommandText.h"
+#include "app/FdOutput.h"
 #include "app/FieldEditor.h"
+#include "app/OutputGuard.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
@@ -149,6 +155,15 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
         }
     }
     return o;
+}
+
+// Puts a written file's bytes on the disk before it takes its name; false with the reason.
+bool syncFile(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced) reason = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return synced;
 }
 
 std::optional<KeyCode> keyFor(SDL_Scancode code) {
@@ -319,7 +334,17 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (o.help) {
         out << help();
         out.flush();
-        return out ? kDone : kFailed;
+        if (out) return kDone;
+        err << kName << ": cannot write the help: " << FdOutput::reason(out) << "\n";
+        return kFailed;
+    }
+    // The screenshot is checked before the window opens: a folder, a device or a clash is refused.
+    OutputGuard guard;
+    const int screenshotOutput = guard.output("--screenshot", o.screenshot, OutputGuard::Target::regularFile);
+    if (const auto failure = guard.check()) {
+        if (failure->badUsage) return badUsage(err, failure->message);
+        err << kName << ": " << failure->message << "\n";
+        return kFailed;
     }
     // Declared before the engine: the audio service writes into it until the engine is gone.
     SpeakerOutput speaker;
@@ -472,12 +497,16 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
             ScreenCapture::read(o.width, o.height, pixels);
-            const std::string temporary = o.screenshot + ".partial.png";
-            if (!PngFile::write(temporary, o.width, o.height, pixels, error) ||
-                std::rename(temporary.c_str(), o.screenshot.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                err << kName << ": cannot write " << o.screenshot << ": " << (error.empty() ? "rename failed" : error)
-                    << "\n";
+            std::string reason;
+            const std::string temporary = guard.temporary(screenshotOutput, reason);
+            if (temporary.empty() || !PngFile::write(temporary, o.width, o.height, pixels, reason) ||
+                !syncFile(temporary, reason)) {
+                err << kName << ": cannot write " << o.screenshot << ": " << reason << "\n";
+                return kFailed;
+            }
+            guard.stage(screenshotOutput, temporary);
+            if (!guard.commit(reason)) {
+                err << kName << ": " << reason << "\n";
                 return kFailed;
             }
         }
@@ -497,6 +526,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
     out << "scene: " << o.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
         << "\n";
+    if (!guard.written().empty()) out << "wrote: " << guard.writtenList() << "\n";
     out.flush();
     return out ? kDone : kFailed;
 }

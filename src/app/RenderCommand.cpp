@@ -8,6 +8,7 @@
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
+#include "app/OutputGuard.h"
 #include "app/RenderOutput.h"
 #include "app/RideCommand.h"
 #include "app/RideOptions.h"
@@ -156,22 +157,44 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (options.help) {
         out << help();
         out.flush();
-        return out ? kDone : kFailed;
+        if (out) return kDone;
+        err << kName << ": cannot write the help: " << FdOutput::reason(out) << "\n";
+        return kFailed;
     }
     if (render.framesDirectory.empty() && render.videoFile.empty()) {
         return badUsage(err, "nothing to write: give --frames DIR, --video FILE.mp4 or both");
     }
     std::string ffmpeg;
+    std::string ffprobe;
     if (!render.videoFile.empty()) {
         if (render.width % 2 != 0 || render.height % 2 != 0) {
             return badUsage(err, "--video needs an even width and height, got " + std::to_string(render.width) + "x" +
                                      std::to_string(render.height));
         }
-        ffmpeg = RenderOutput::findFfmpeg();
-        if (ffmpeg.empty()) {
-            err << kName << ": --video needs ffmpeg, which is not on PATH (install the ffmpeg package)\n";
+        ffmpeg = RenderOutput::findProgram("ffmpeg");
+        ffprobe = RenderOutput::findProgram("ffprobe");
+        if (ffmpeg.empty() || ffprobe.empty()) {
+            err << kName << ": --video needs ffmpeg and ffprobe, which are not on PATH (install the ffmpeg package)\n";
             return kBadUsage;
         }
+    }
+
+    // Every output against every input and every other output, before any work.
+    const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
+    OutputGuard guard;
+    guard.input("--input", options.inputPath);
+    guard.input("--touch", options.touchPath);
+    guard.input("--ads", options.adsPath);
+    const int framesOutput = guard.outputSeries("--frames", render.framesDirectory, "frame_", 5, ".png", frames);
+    const int videoOutput = guard.output("--video", render.videoFile, OutputGuard::Target::regularFile);
+    const int audioOutput = guard.output("--audio", options.audioPath);
+    if (const auto failure = guard.check()) {
+        err << kName << ": " << failure->message << "\n";
+        return kBadUsage;
+    }
+    if (videoOutput >= 0 && audioOutput >= 0 && guard.inPlace(audioOutput)) {
+        return badUsage(
+            err, "--audio " + options.audioPath + " is not a regular file, and the video's sound is read back from it");
     }
 
     RidePreparation ride;
@@ -197,7 +220,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     RenderOutput output;
-    if (!render.framesDirectory.empty() && !output.openFrames(render.framesDirectory, error)) {
+    if (framesOutput >= 0 && !output.openFrames(guard, framesOutput, render.framesDirectory, error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
     }
@@ -210,7 +233,8 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (!render.videoFile.empty()) {
         // A write into a pipe ffmpeg has left fails with its error instead of ending the program.
         std::signal(SIGPIPE, SIG_IGN);
-        if (!output.openVideo(render.videoFile, ffmpeg, render.width, render.height, options.fps, error)) {
+        if (!output.openVideo(guard, videoOutput, render.videoFile, ffmpeg, ffprobe, render.width, render.height,
+                              options.fps, error)) {
             err << kName << ": " << error << "\n";
             return kBadUsage;
         }
@@ -218,7 +242,8 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
 
     WavWriter audioFile;
     if (!options.audioPath.empty()) {
-        if (!audioFile.open(options.audioPath, error) || !engine.service<AudioSystem>().setSink(&audioFile, error)) {
+        if (!audioFile.open(guard.target(audioOutput), error) ||
+            !engine.service<AudioSystem>().setSink(&audioFile, error)) {
             err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
             return kFailed;
         }
@@ -226,7 +251,6 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
 
     ride.startScriptedRider();
 
-    const long long frames = std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     std::vector<std::uint8_t> pixels;
     const Clock::time_point start = Clock::now();
@@ -260,14 +284,20 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": frame " << (frame + 1) << " of " << frames << "\n";
         }
     }
+    // Every output finished and checked first, then all put in place together.
     if (audioFile.isOpen()) {
-        if (!audioFile.commit(error)) {
+        if (!audioFile.finish(error)) {
             err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
             return kFailed;
         }
     }
-    // The video takes the ride's sound when there is one.
-    if (!output.finish(options.audioPath, error)) {
+    // The video takes the ride's sound when there is one, from the finished temporary.
+    if (!output.finish(audioOutput >= 0 ? audioFile.file().temporary() : "", error)) {
+        err << kName << ": " << error << "\n";
+        return kFailed;
+    }
+    if (audioOutput >= 0) guard.stage(audioOutput, audioFile.file());
+    if (!guard.commit(error)) {
         err << kName << ": " << error << "\n";
         return kFailed;
     }
@@ -282,6 +312,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     summary.add("simulated_s", engine.time().frameTime(), 3);
     summary.add("wall_s", wall, 3);
     summary.add("frames_per_s", wall > 0.0 ? static_cast<double>(output.framesWritten()) / wall : 0.0, 1);
+    summary.add("wrote", guard.writtenList());
     summary.print(out);
     out.flush();
     if (!out) {

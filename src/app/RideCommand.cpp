@@ -1,7 +1,5 @@
 #include "app/RideCommand.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -12,6 +10,7 @@
 #include "app/CommandText.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
+#include "app/OutputGuard.h"
 #include "app/PedalRideTally.h"
 #include "app/ReplacingFile.h"
 #include "app/RideOptions.h"
@@ -60,15 +59,6 @@ int failed(std::ostream& err, const RidePreparation::Failure& failure) {
     if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
     err << kName << ": " << failure.message << "\n";
     return failure.kind == RidePreparation::Failure::Kind::failed ? RideCommand::kFailed : RideCommand::kBadUsage;
-}
-
-// True when both paths name one existing file (the same device and inode), whatever the
-// spelling: "./x", "dir/../x", a hard link or a symbolic link.
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
 }
 
 // The rider input fields, grouped by what they take, from the parser's own table.
@@ -230,21 +220,18 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (!parsed) return badUsage(err, error);
     const RideOptions& options = *parsed;
     if (options.help) return writeChecked(out, err, help(), "the help") ? kDone : kFailed;
-    if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
-        sameFile(options.inputPath, options.telemetryPath)) {
-        return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +
-                                 options.inputPath + "; the telemetry would overwrite the rider input");
-    }
-
-    for (const std::string& other : {options.inputPath, options.telemetryPath}) {
-        if (!other.empty() && !options.trafficPath.empty() && sameFile(other, options.trafficPath)) {
-            return badUsage(err, "--traffic " + options.trafficPath + " is the same file as " + other);
-        }
-    }
-    for (const std::string& other : {options.inputPath, options.telemetryPath, options.trafficPath}) {
-        if (!other.empty() && !options.audioPath.empty() && sameFile(other, options.audioPath)) {
-            return badUsage(err, "--audio " + options.audioPath + " is the same file as " + other);
-        }
+    // Every output against every input and every other output, before any work.
+    OutputGuard guard;
+    guard.input("--input", options.inputPath);
+    guard.input("--touch", options.touchPath);
+    guard.input("--ads", options.adsPath);
+    const int telemetryOutput = guard.output("--telemetry", options.telemetryPath);
+    const int trafficOutput = guard.output("--traffic", options.trafficPath);
+    const int audioOutput = guard.output("--audio", options.audioPath);
+    if (const auto failure = guard.check()) {
+        if (failure->badUsage) return badUsage(err, failure->message);
+        err << kName << ": " << failure->message << "\n";
+        return kFailed;
     }
 
     RidePreparation ride;
@@ -283,7 +270,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplacingFile telemetryFile;
     if (!options.telemetryPath.empty()) {
         std::string reason;
-        if (!telemetryFile.open(options.telemetryPath, reason)) {
+        if (!telemetryFile.open(guard.target(telemetryOutput), reason)) {
             err << kName << ": cannot write " << options.telemetryPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -295,7 +282,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplacingFile trafficFile;
     if (!options.trafficPath.empty()) {
         std::string reason;
-        if (!trafficFile.open(options.trafficPath, reason)) {
+        if (!trafficFile.open(guard.target(trafficOutput), reason)) {
             err << kName << ": cannot write " << options.trafficPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -309,7 +296,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     WavWriter audioFile;
     if (!options.audioPath.empty()) {
         std::string reason;
-        if (!audioFile.open(options.audioPath, reason)) {
+        if (!audioFile.open(guard.target(audioOutput), reason)) {
             err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -364,17 +351,25 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     const double wall = secondsSince(start);
+    // Every file finished first, then all put in place together.
     if (telemetryFile.isOpen()) {
         std::string reason;
-        if (!telemetryFile.commit(reason)) return telemetryFailed(reason);
+        if (!telemetryFile.finish(reason)) return telemetryFailed(reason);
+        guard.stage(telemetryOutput, telemetryFile.file());
     }
     if (trafficFile.isOpen()) {
         std::string reason;
-        if (!trafficFile.commit(reason)) return trafficFailed(reason);
+        if (!trafficFile.finish(reason)) return trafficFailed(reason);
+        guard.stage(trafficOutput, trafficFile.file());
     }
     if (audioFile.isOpen()) {
         std::string reason;
-        if (!audioFile.commit(reason)) return audioFailed(reason);
+        if (!audioFile.finish(reason)) return audioFailed(reason);
+        guard.stage(audioOutput, audioFile.file());
+    }
+    if (std::string reason; !guard.commit(reason)) {
+        err << kName << ": " << reason << "\n";
+        return kFailed;
     }
 
     RideSummary summary;
@@ -400,6 +395,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
         summary.add("audio_peak_voices", static_cast<long long>(mixer ? mixer->peakVoiceCount() : 0));
     }
+    if (!guard.written().empty()) summary.add("wrote", guard.writtenList());
     summary.print(out);
     out.flush();
     if (!out) {
