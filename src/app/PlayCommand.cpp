@@ -19,6 +19,7 @@
 #include "app/FdOutput.h"
 #include "app/FieldEditor.h"
 #include "app/OutputGuard.h"
+#include "app/PlayOptions.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
@@ -47,114 +48,6 @@ constexpr std::size_t kGraphFrames = 240;
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit play --help')\n";
     return PlayCommand::kBadUsage;
-}
-
-struct PlayOptions {
-    std::string scene = "proving-ground";
-    std::uint32_t seed = 1;
-    int width = 1280;
-    int height = 720;
-    long long frames = 0;  // 0: until the window closes
-    std::string screenshot;
-    bool editor = false;
-    bool mute = false;
-    bool help = false;
-    struct Edit {
-        std::string target;  // OBJECT/Component.field
-        std::string value;
-        std::uint32_t frame = 0;  // applied before this frame runs, counted from 0
-    };
-    std::vector<Edit> edits;  // in the order given
-};
-
-// "OBJECT/Component.field=VALUE[@FRAME]"; false with the reason.
-bool parseEdit(const std::string& text, PlayOptions::Edit& edit, std::string& error) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        error = "--set wants OBJECT/Component.field=VALUE[@FRAME], got " + CommandText::quoted(text);
-        return false;
-    }
-    edit.target = text.substr(0, equals);
-    edit.value = text.substr(equals + 1);
-    edit.frame = 0;
-    // A last '@' followed by digits alone names the frame.
-    const std::size_t at = edit.value.rfind('@');
-    if (at != std::string::npos && at + 1 < edit.value.size() &&
-        edit.value.find_first_not_of("0123456789", at + 1) == std::string::npos) {
-        if (!CommandText::parseUnsigned32(edit.value.substr(at + 1), edit.frame)) {
-            error = "--set wants a frame from 0 to 4294967295 after '@', got " + CommandText::quoted(text);
-            return false;
-        }
-        edit.value.resize(at);
-    }
-    return true;
-}
-
-std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::string& error) {
-    PlayOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value = CommandText::splitInlineValue(name);
-        if (name == "--help" || name == "-h" || name == "--editor" || name == "--mute") {
-            if (value) {
-                error = "option " + name + " takes no value";
-                return std::nullopt;
-            }
-            (name == "--editor" ? o.editor : name == "--mute" ? o.mute : o.help) = true;
-            continue;
-        }
-        if (name != "--scene" && name != "--seed" && name != "--width" && name != "--height" && name != "--frames" &&
-            name != "--screenshot" && name != "--set") {
-            error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
-            return std::nullopt;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        double number = 0.0;
-        if (name == "--set") {
-            PlayOptions::Edit edit;
-            if (!parseEdit(*value, edit, error)) return std::nullopt;
-            o.edits.push_back(std::move(edit));
-        } else if (name == "--scene") {
-            o.scene = *value;
-        } else if (name == "--screenshot") {
-            o.screenshot = *value;
-        } else if (name == "--seed") {
-            if (!CommandText::parseUnsigned32(*value, o.seed)) {
-                error = "--seed wants a whole number from 0 to 4294967295, got " + CommandText::quoted(*value);
-                return std::nullopt;
-            }
-        } else if (!CommandText::parseNumber(*value, number) || number != std::floor(number) || number < 1 ||
-                   number > (name == "--frames" ? 1e9 : 7680)) {
-            error = name + " wants a whole number" + (name == "--frames" ? " from 1" : " of pixels from 16 to 7680") +
-                    ", got " + CommandText::quoted(*value);
-            return std::nullopt;
-        } else if (name == "--frames") {
-            o.frames = static_cast<long long>(number);
-        } else if (number < 16) {
-            error = name + " wants a whole number of pixels from 16 to 7680, got " + CommandText::quoted(*value);
-            return std::nullopt;
-        } else {
-            (name == "--width" ? o.width : o.height) = static_cast<int>(number);
-        }
-    }
-    if (!o.screenshot.empty() && o.frames == 0) {
-        error = "--screenshot needs --frames N (the picture after the last frame)";
-        return std::nullopt;
-    }
-    for (const PlayOptions::Edit& edit : o.edits) {
-        if (o.frames > 0 && edit.frame >= o.frames) {
-            error = "--set: frame " + std::to_string(edit.frame) + " lies beyond --frames " + std::to_string(o.frames) +
-                    " (frames count from 0)";
-            return std::nullopt;
-        }
-    }
-    return o;
 }
 
 // Puts a written file's bytes on the disk before it takes its name; false with the reason.
@@ -322,13 +215,13 @@ std::string PlayCommand::help() {
            "Sound: the scene as heard from its camera, on the system's default sound device, 40 to 80\n"
            "ms behind the picture; with no device it plays silent and says so once on stderr.\n"
            "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
-           "gui_text (the last frame's on-screen texts, ' | ' between them).\n"
+           "gui_text (the last frame's on-screen texts, ' | ' between them), and with --screenshot wrote.\n"
            "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
 }
 
 int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const std::optional<PlayOptions> parsed = parse(args, error);
+    const std::optional<PlayOptions> parsed = PlayOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
     const PlayOptions& o = *parsed;
     if (o.help) {

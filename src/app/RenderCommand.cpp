@@ -9,6 +9,7 @@
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
 #include "app/OutputGuard.h"
+#include "app/RenderOptions.h"
 #include "app/RenderOutput.h"
 #include "app/RideCommand.h"
 #include "app/RideOptions.h"
@@ -33,8 +34,6 @@ using Clock = std::chrono::steady_clock;
 volatile std::sig_atomic_t stopRequested = 0;
 
 constexpr const char* kName = "lanesplit render";
-constexpr int kMinSize = 16;    // pixels
-constexpr int kMaxSize = 7680;  // pixels
 
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit render --help')\n";
@@ -45,63 +44,6 @@ int failed(std::ostream& err, const RidePreparation::Failure& failure) {
     if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
     err << kName << ": " << failure.message << "\n";
     return failure.kind == RidePreparation::Failure::Kind::failed ? RenderCommand::kFailed : RenderCommand::kBadUsage;
-}
-
-struct RenderOptions {
-    int width = 1280;
-    int height = 720;
-    std::string camera;
-    std::string framesDirectory;
-    std::string videoFile;
-    bool fpsGiven = false;
-    std::vector<std::string> rideArgs;
-};
-
-// Takes the render's own options out of the arguments and leaves the ride's for RideOptions.
-std::optional<RenderOptions> parse(const std::vector<std::string>& args, std::string& error) {
-    RenderOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value = CommandText::splitInlineValue(name);
-        const bool ours =
-            name == "--width" || name == "--height" || name == "--camera" || name == "--frames" || name == "--video";
-        if (!ours) {
-            if (name == "--fps") options.fpsGiven = true;
-            if (name == "--telemetry" || name == "--traffic") {
-                error = name + " belongs to 'lanesplit ride'; render the ride and write its CSV there";
-                return std::nullopt;
-            }
-            options.rideArgs.push_back(args[i]);
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (name == "--width" || name == "--height") {
-            double number = 0.0;
-            if (!CommandText::parseNumber(*value, number) || number != std::floor(number) || number < kMinSize ||
-                number > kMaxSize) {
-                error = name + " wants a whole number of pixels from " + std::to_string(kMinSize) + " to " +
-                        std::to_string(kMaxSize) + ", got " + CommandText::quoted(*value);
-                return std::nullopt;
-            }
-            (name == "--width" ? options.width : options.height) = static_cast<int>(number);
-        } else if (value->empty()) {
-            error = name + " needs a non-empty value";
-            return std::nullopt;
-        } else if (name == "--camera") {
-            options.camera = *value;
-        } else if (name == "--frames") {
-            options.framesDirectory = *value;
-        } else {
-            options.videoFile = *value;
-        }
-    }
-    return options;
 }
 
 std::string format(const char* pattern, double value) {
@@ -131,20 +73,23 @@ std::string RenderCommand::help() {
            "  --frames DIR      write frame_00001.png, frame_00002.png ... into DIR (made if missing;\n"
            "                    existing frames of those names are replaced once all are drawn)\n"
            "  --video FILE      write an H.264 MP4 through ffmpeg (found on PATH); width and height\n"
-           "                    must then be even\n"
+           "                    must then be even; ffprobe checks it\n"
            "  --help, -h        show this help\n"
-           "Outputs are written under temporary names and renamed once every frame is drawn, so a\n"
-           "failed or stopped render leaves nothing named as finished. The same ride gives the same\n"
-           "pictures, byte for byte.\n"
+           "Outputs are checked before the first frame (none may name an input or another output, by\n"
+           "any spelling or link; the video must be a regular file), written under temporary names and\n"
+           "renamed together once every frame is drawn and the video checked (ffmpeg's exit status,\n"
+           "and ffprobe reading it with the length of the frames), so a failed or stopped render leaves\n"
+           "nothing named as finished. The same ride gives the same pictures, byte for byte.\n"
            "\n"
-           "Summary on stdout: scene, frames, width, height, camera, simulated_s, wall_s, frames_per_s.\n"
+           "Summary on stdout: scene, frames, width, height, camera, simulated_s, wall_s, frames_per_s,\n"
+           "wrote (the files put in place).\n"
            "Exit codes: 0 done, 2 bad usage or input (an unknown camera, an unwritable output, no\n"
            "ffmpeg for --video), 1 anything else.\n";
 }
 
 int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    std::optional<RenderOptions> parsedRender = parse(args, error);
+    std::optional<RenderOptions> parsedRender = RenderOptions::parse(args, error);
     if (!parsedRender) return badUsage(err, error);
     RenderOptions& render = *parsedRender;
     if (!render.fpsGiven) {

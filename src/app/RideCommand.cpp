@@ -115,7 +115,7 @@ std::string RideCommand::help() {
                "                    the road-works wall at about 80 km/h, and again after each reset; on the test\n"
                "                    track: a lap of the car)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
-               "                    the ride is done and every row is written, and never the input file\n"
+               "                    the ride is done and every row is written; never an input or another output\n"
                "  --traffic FILE    write a CSV row per active traffic car per physics step to FILE (columns\n"
                "                    time,car,x,y,z,speed,target_node,braking: game time; the car's index in\n"
                "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
@@ -209,8 +209,13 @@ std::string RideCommand::help() {
            "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
            "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
            "\n"
-           "Exit codes: 0 done, 2 bad usage or input file, 1 anything else (a file or the summary\n"
-           "that cannot be written among them).\n";
+           "The summary ends with 'wrote' (the files put in place) when the ride wrote any. Every output\n"
+           "is checked before the ride: one naming an input or another output (by any spelling or link),\n"
+           "or a folder, is refused; a device or pipe is written in place; all outputs are put in place\n"
+           "together once complete.\n"
+           "\n"
+           "Exit codes: 0 done, 2 bad usage, input file or clashing outputs, 1 anything else (a file or\n"
+           "the summary that cannot be written among them).\n";
 }
 
 int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
