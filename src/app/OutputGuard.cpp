@@ -131,6 +131,20 @@ int OutputGuard::outputSeries(const std::string& option, const std::string& fold
 
 OutputGuard::Place OutputGuard::resolve(const std::string& path) {
     Place place;
+    // A device or pipe is written in place by the name given: a link such as /dev/stdout may lead
+    // to no path at all ("pipe:[123]").
+    if (struct stat direct{};
+        ::stat(path.c_str(), &direct) == 0 && !S_ISREG(direct.st_mode) && !S_ISDIR(direct.st_mode)) {
+        place.ok = true;
+        place.exists = true;
+        place.mode = direct.st_mode;
+        place.device = direct.st_dev;
+        place.inode = direct.st_ino;
+        place.target = path;
+        place.folder = folderOf(path);
+        place.name = nameOf(path);
+        return place;
+    }
     std::string at = path;
     int links = 0;
     for (;;) {
@@ -269,6 +283,18 @@ std::optional<OutputGuard::Failure> OutputGuard::check() {
             if (output.series ? inSeries(output, input.place) : same(output.place, input.place)) {
                 return Failure{true, shown(output) + " is the same file as " + shown(input) +
                                          "; writing it would destroy the input"};
+            }
+        }
+    }
+    // The program's own standard output and error, when they are files, are outputs of the run too.
+    for (const auto& [fd, name] :
+         {std::pair{STDOUT_FILENO, "the standard output"}, {STDERR_FILENO, "the standard error"}}) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        for (const Path& output : outputs_) {
+            const Place& place = output.place;
+            if (!output.series && place.exists && place.device == info.st_dev && place.inode == info.st_ino) {
+                return Failure{true, shown(output) + " is the same file as " + name + "; give the output its own file"};
             }
         }
     }
