@@ -302,15 +302,9 @@ std::optional<OutputGuard::Failure> OutputGuard::check() {
         for (std::size_t j = 0; j < i; ++j) {
             const Path& a = outputs_[j];
             const Path& b = outputs_[i];
-            bool clash = false;
-            if (a.series && b.series) {
-                clash = same(a.place, b.place);
-            } else if (a.series || b.series) {
-                const Path& series = a.series ? a : b;
-                clash = inSeries(series, (a.series ? b : a).place);
-            } else {
-                clash = same(a.place, b.place);
-            }
+            // Two series clash by their folders; a file and a series when the file is one of its names.
+            const bool clash =
+                a.series == b.series ? same(a.place, b.place) : inSeries(a.series ? a : b, (a.series ? b : a).place);
             if (clash) {
                 return Failure{true, shown(b) + " and " + shown(a) + " name the same file; give each output its own"};
             }
@@ -385,7 +379,7 @@ bool OutputGuard::makeFolder(int output, std::string& reason) {
 std::string OutputGuard::temporary(int output, std::string& reason) {
     const Place& place = outputs_.at(static_cast<std::size_t>(output)).place;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate =
+        std::string candidate =
             place.folder + "/" + FileReplacement::temporaryName(place.name, ::getpid(), FileReplacement::nextSerial());
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -402,7 +396,7 @@ std::string OutputGuard::temporary(int output, std::string& reason) {
 std::string OutputGuard::temporaryFolder(int output, std::string& reason) {
     const std::string& folder = target(output);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate =
+        std::string candidate =
             folder + "/" + FileReplacement::temporaryName(kSeriesTemporary, ::getpid(), FileReplacement::nextSerial());
         if (::mkdir(candidate.c_str(), 0777) == 0) {
             temporaryFolders_.push_back(candidate);
