@@ -24,6 +24,17 @@ class FileReplacement;
 // process which no longer exists left behind. commit() puts every staged output in place in one go
 // while holding a lock on their folders, so that two runs racing for the same outputs leave each
 // output with the bytes of one of them and all of them from the same run.
+//
+// A command writing a file FILE for option --out:
+//   OutputGuard guard;
+//   guard.input("--input", inputPath);                  // every file the run reads
+//   const int out = guard.output("--out", outPath);     // every file it writes
+//   if (auto failure = guard.check()) ...               // exit 2 if failure->badUsage, else 1
+//   ReplacingFile file;  file.open(guard.target(out), reason);  ... write ...
+//   file.finish(reason);  guard.stage(out, file.file());         // each output, then once:
+//   guard.commit(reason);                               // guard.writtenList() for the summary
+// An output made by another program: guard.temporary(out, reason) gives a new empty file beside
+// the target to write, checked by the caller, then guard.stage(out, temporaryPath).
 class OutputGuard {
 public:
     enum class Target {
