@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/log/ShownText.h"
+
 namespace lanesplit {
 
 namespace {
@@ -60,28 +62,9 @@ bool CommandText::parseUnsigned32(std::string_view text, std::uint32_t& out) {
     return true;
 }
 
-std::string CommandText::shown(std::string_view text) {
-    const bool cut = text.size() > kShownBytes;
-    if (cut) text = text.substr(0, kShownBytes);
-    std::string result;
-    result.reserve(text.size() + 3);
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
-            result += c;
-        } else if (c == '\\') {
-            result += "\\\\";
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            result += escaped;
-        }
-    }
-    if (cut) result += "...";
-    return result;
-}
+std::string CommandText::shown(std::string_view text) { return ShownText::token(text); }
 
-std::string CommandText::quoted(std::string_view text) { return "'" + shown(text) + "'"; }
+std::string CommandText::quoted(std::string_view text) { return ShownText::quoted(text); }
 
 std::vector<std::string_view> CommandText::splitWords(std::string_view line) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t'; };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/ShownText.h"
+
 namespace lanesplit {
 
 // How the command line and the input files read words and numbers and show back what the user wrote.
@@ -15,7 +17,7 @@ class CommandText {
 public:
     // Longest piece of a user's token shown back in a message, bytes; a longer one is cut and
     // marked with "...".
-    static constexpr std::size_t kShownBytes = 32;
+    static constexpr std::size_t kShownBytes = ShownText::kShownBytes;
 
     // A whole token as a finite decimal number: an optional sign, digits with an optional
     // fraction (or a fraction alone), an optional exponent. Refuses "+-1", "1e", "nan", "inf",
@@ -24,8 +26,8 @@ public:
     // A whole token as a whole number from 0 to 4294967295: an optional '+' and decimal digits.
     static bool parseUnsigned32(std::string_view text, std::uint32_t& out);
 
-    // The token as it may appear in a message: at most kShownBytes of it, bytes outside printable
-    // ASCII written as \xNN, "..." when cut.
+    // The token as it may appear in a message (ShownText::token): at most kShownBytes of it, bytes
+    // outside printable ASCII written as \xNN, "..." when cut.
     static std::string shown(std::string_view text);
     // shown() in single quotes.
     static std::string quoted(std::string_view text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/CommandText.h"
 #include "app/HandlingManoeuvres.h"
 #include "app/HandlingTrial.h"
 #include "platform/engine/Engine.h"
@@ -35,6 +36,7 @@ const char* HandlingCommand::help() {
            "  --scene NAME  scene whose bike to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
            "  --scene-file FILE  a scene file ('lanesplit save-scene') in place of --scene\n"
            "  --help, -h    show this help\n"
+           "A value may also follow '=' (--scene=street).\n"
            "\n"
            "Exit codes: 0 done (whatever the rows say), 2 bad usage or a scene without a bike.\n";
 }
@@ -44,23 +46,35 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
     bool sceneNamed = false;
     std::string sceneFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
+        const std::optional<std::string> value = CommandText::splitInlineValue(arg);
         if (arg == "--help" || arg == "-h") {
+            if (value) return badUsage(err, "option " + arg + " takes no value");
             out << help();
             return kDone;
         }
         if (arg == "--scene") {
-            if (i + 1 >= args.size()) return badUsage(err, "--scene needs a scene name");
-            scene = SceneSource(args[++i]);
+            std::string name;
+            if (value) {
+                name = *value;
+            } else if (i + 1 < args.size()) {
+                name = args[++i];
+            }
+            if (name.empty()) return badUsage(err, "--scene needs a scene name");
+            scene = SceneSource(name);
             sceneNamed = true;
             continue;
         }
         if (arg == "--scene-file") {
-            if (i + 1 >= args.size()) return badUsage(err, "--scene-file needs a file");
-            sceneFile = args[++i];
+            if (value) {
+                sceneFile = *value;
+            } else if (i + 1 < args.size()) {
+                sceneFile = args[++i];
+            }
+            if (sceneFile.empty()) return badUsage(err, "--scene-file needs a file");
             continue;
         }
-        return badUsage(err, "unknown argument '" + arg + "'");
+        return badUsage(err, "unknown argument " + CommandText::quoted(args[i]));
     }
     if (sceneNamed && !sceneFile.empty()) return badUsage(err, "--scene and --scene-file name two scenes; give one");
     if (!sceneFile.empty()) {
@@ -82,8 +96,8 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
     {
         HandlingTrial probe(scene);
         if (!probe.ok()) {
-            return badUsage(err, "scene '" + scene.name() +
-                                     "' is unknown or has no bike with a rider input record ('lanesplit scenes' "
+            return badUsage(err, "scene " + CommandText::quoted(scene.name()) +
+                                     " is unknown or has no bike with a rider input record ('lanesplit scenes' "
                                      "lists the scenes)");
         }
     }

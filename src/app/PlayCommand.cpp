@@ -1,18 +1,25 @@
 #include "app/PlayCommand.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/CommandText.h"
+#include "app/FdOutput.h"
 #include "app/FieldEditor.h"
+#include "app/OutputGuard.h"
+#include "app/PlayOptions.h"
 #include "app/ProgramVersion.h"
 #include "app/ReplacingFile.h"
 #include "app/ReplayFile.h"
@@ -51,152 +58,13 @@ int badUsage(std::ostream& err, const std::string& message) {
     return PlayCommand::kBadUsage;
 }
 
-struct PlayOptions {
-    std::string scene = "proving-ground";
-    std::string sceneFile;  // a scene file in place of the built-in scene
-    std::string saveFile;   // where saves go when the scene is no file (and the save at the end)
-    std::uint32_t seed = 1;
-    int width = 1280;
-    int height = 720;
-    long long frames = 0;  // 0: until the window closes
-    std::string screenshot;
-    bool editor = false;
-    bool mute = false;
-    bool help = false;
-    std::string recordPath;  // replay file to write; empty: none
-    std::string replayPath;  // replay file to show instead of playing; empty: none
-    bool sizeGiven = false;
-    struct Edit {
-        std::string target;  // OBJECT/Component.field
-        std::string value;
-        std::uint32_t frame = 0;  // applied before this frame runs, counted from 0
-    };
-    std::vector<Edit> edits;  // in the order given
-};
-
-// "OBJECT/Component.field=VALUE[@FRAME]"; false with the reason.
-bool parseEdit(const std::string& text, PlayOptions::Edit& edit, std::string& error) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        error = "--set wants OBJECT/Component.field=VALUE[@FRAME], got " + CommandText::quoted(text);
-        return false;
-    }
-    edit.target = text.substr(0, equals);
-    edit.value = text.substr(equals + 1);
-    edit.frame = 0;
-    // A last '@' followed by digits alone names the frame.
-    const std::size_t at = edit.value.rfind('@');
-    if (at != std::string::npos && at + 1 < edit.value.size() &&
-        edit.value.find_first_not_of("0123456789", at + 1) == std::string::npos) {
-        if (!CommandText::parseUnsigned32(edit.value.substr(at + 1), edit.frame)) {
-            error = "--set wants a frame from 0 to 4294967295 after '@', got " + CommandText::quoted(text);
-            return false;
-        }
-        edit.value.resize(at);
-    }
-    return true;
-}
-
-std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::string& error) {
-    PlayOptions o;
-    bool sceneNamed = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value = CommandText::splitInlineValue(name);
-        if (name == "--help" || name == "-h" || name == "--editor" || name == "--mute") {
-            if (value) {
-                error = "option " + name + " takes no value";
-                return std::nullopt;
-            }
-            (name == "--editor" ? o.editor : name == "--mute" ? o.mute : o.help) = true;
-            continue;
-        }
-        if (name != "--scene" && name != "--scene-file" && name != "--save" && name != "--seed" && name != "--width" &&
-            name != "--height" && name != "--frames" && name != "--screenshot" && name != "--set" &&
-            name != "--record" && name != "--replay") {
-            error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + CommandText::quoted(name);
-            return std::nullopt;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        double number = 0.0;
-        if (name == "--set") {
-            PlayOptions::Edit edit;
-            if (!parseEdit(*value, edit, error)) return std::nullopt;
-            o.edits.push_back(std::move(edit));
-        } else if (name == "--record" || name == "--replay") {
-            if (value->empty()) {
-                error = "option " + name + " needs a value";
-                return std::nullopt;
-            }
-            (name == "--record" ? o.recordPath : o.replayPath) = *value;
-        } else if (name == "--scene") {
-            if (std::find(args.begin(), args.end(), "--replay") != args.end() ||
-                std::any_of(args.begin(), args.end(),
-                            [](const std::string& a) { return a.starts_with("--replay="); })) {
-                error = "--replay takes the scene, seed and edits from the file; --scene does not go with it";
-                return std::nullopt;
-            }
-            o.scene = *value;
-            sceneNamed = true;
-        } else if (name == "--scene-file") {
-            o.sceneFile = *value;
-        } else if (name == "--save") {
-            o.saveFile = *value;
-        } else if (name == "--screenshot") {
-            o.screenshot = *value;
-        } else if (name == "--seed") {
-            if (!CommandText::parseUnsigned32(*value, o.seed)) {
-                error = "--seed wants a whole number from 0 to 4294967295, got " + CommandText::quoted(*value);
-                return std::nullopt;
-            }
-        } else if (!CommandText::parseNumber(*value, number) || number != std::floor(number) || number < 1 ||
-                   number > (name == "--frames" ? 1e9 : 7680)) {
-            error = name + " wants a whole number" + (name == "--frames" ? " from 1" : " of pixels from 16 to 7680") +
-                    ", got " + CommandText::quoted(*value);
-            return std::nullopt;
-        } else if (name == "--frames") {
-            o.frames = static_cast<long long>(number);
-        } else if (number < 16) {
-            error = name + " wants a whole number of pixels from 16 to 7680, got " + CommandText::quoted(*value);
-            return std::nullopt;
-        } else {
-            (name == "--width" ? o.width : o.height) = static_cast<int>(number);
-            o.sizeGiven = true;
-        }
-    }
-    if (!o.replayPath.empty() &&
-        (!o.edits.empty() || !o.recordPath.empty() || o.seed != 1 || !o.sceneFile.empty() || !o.saveFile.empty())) {
-        error =
-            "--replay takes the scene, seed and edits from the file; --set, --seed, --record, --scene-file and "
-            "--save do not go with it";
-        return std::nullopt;
-    }
-    if (!o.recordPath.empty() && !o.sceneFile.empty()) {
-        error = "--record names a built-in scene in the recording; --scene-file does not go with it";
-        return std::nullopt;
-    }
-    if (sceneNamed && !o.sceneFile.empty()) {
-        error = "--scene and --scene-file name two scenes; give one";
-        return std::nullopt;
-    }
-    if (!o.screenshot.empty() && o.frames == 0) {
-        error = "--screenshot needs --frames N (the picture after the last frame)";
-        return std::nullopt;
-    }
-    for (const PlayOptions::Edit& edit : o.edits) {
-        if (o.frames > 0 && edit.frame >= o.frames) {
-            error = "--set: frame " + std::to_string(edit.frame) + " lies beyond --frames " + std::to_string(o.frames) +
-                    " (frames count from 0)";
-            return std::nullopt;
-        }
-    }
-    return o;
+// Puts a written file's bytes on the disk before it takes its name; false with the reason.
+bool syncFile(const std::string& path, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced) reason = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return synced;
 }
 
 std::optional<KeyCode> keyFor(SDL_Scancode code) {
@@ -393,20 +261,34 @@ std::string PlayCommand::help() {
            "Sound: the scene as heard from its camera, on the system's default sound device, 40 to 80\n"
            "ms behind the picture; with no device it plays silent and says so once on stderr.\n"
            "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
-           "gui_text (the last frame's on-screen texts, ' | ' between them), state_hash (a hash of the world\n"
-           "after the last frame; a replay whose hash differs from its recording's exits 1).\n"
+           "gui_text (the last frame's on-screen texts, ' | ' between them), with --screenshot or --record\n"
+           "wrote (the files put in place), and state_hash (a hash of the world after the last frame; a\n"
+           "replay whose hash differs from its recording's exits 1).\n"
            "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
 }
 
 int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    const std::optional<PlayOptions> parsed = parse(args, error);
+    const std::optional<PlayOptions> parsed = PlayOptions::parse(args, error);
     if (!parsed) return badUsage(err, error);
     const PlayOptions& o = *parsed;
     if (o.help) {
         out << help();
         out.flush();
-        return out ? kDone : kFailed;
+        if (out) return kDone;
+        err << kName << ": cannot write the help: " << FdOutput::reason(out) << "\n";
+        return kFailed;
+    }
+    // The outputs are checked before the window opens: a folder, a device or a clash is refused.
+    OutputGuard guard;
+    guard.input("--replay", o.replayPath);
+    guard.input("--scene-file", o.sceneFile);
+    const int screenshotOutput = guard.output("--screenshot", o.screenshot, OutputGuard::Target::regularFile);
+    const int recordOutput = guard.output("--record", o.recordPath, OutputGuard::Target::regularFile);
+    if (const auto failure = guard.check()) {
+        if (failure->badUsage) return badUsage(err, failure->message);
+        err << kName << ": " << failure->message << "\n";
+        return kFailed;
     }
     // A replay shows a played window's session with its scene, seed and screen.
     std::optional<ReplayFile> replay;
@@ -466,7 +348,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplayRecorder recorder;
     if (!o.recordPath.empty()) {
         std::string reason;
-        if (!recordFile.open(o.recordPath, reason)) {
+        if (!recordFile.open(guard.target(recordOutput), reason)) {
             err << kName << ": cannot write " << o.recordPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -670,14 +552,14 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
             ScreenCapture::read(p.width, p.height, pixels);
-            const std::string temporary = o.screenshot + ".partial.png";
-            if (!PngFile::write(temporary, p.width, p.height, pixels, error) ||
-                std::rename(temporary.c_str(), o.screenshot.c_str()) != 0) {
-                std::remove(temporary.c_str());
-                err << kName << ": cannot write " << o.screenshot << ": " << (error.empty() ? "rename failed" : error)
-                    << "\n";
+            std::string reason;
+            const std::string temporary = guard.temporary(screenshotOutput, reason);
+            if (temporary.empty() || !PngFile::write(temporary, p.width, p.height, pixels, reason) ||
+                !syncFile(temporary, reason)) {
+                err << kName << ": cannot write " << o.screenshot << ": " << reason << "\n";
                 return kFailed;
             }
+            guard.stage(screenshotOutput, temporary);
         }
         SDL_GL_SwapWindow(window.window);
         const Uint64 done = SDL_GetPerformanceCounter();
@@ -694,10 +576,16 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     if (recordFile.isOpen()) {
         recorder.finish();
         std::string reason;
-        if (!recordFile.commit(reason)) {
+        if (!recordFile.finish(reason)) {
             err << kName << ": cannot write " << o.recordPath << ": " << reason << "\n";
             return kFailed;
         }
+        guard.stage(recordOutput, recordFile.file());
+    }
+    // The screenshot and the recording are put in place together.
+    if (std::string reason; !guard.commit(reason)) {
+        err << kName << ": " << reason << "\n";
+        return kFailed;
     }
     if (!o.saveFile.empty()) {
         saveScene(sceneEdits, saveBox, err);
@@ -712,7 +600,9 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     char gameSeconds[32];
     std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
     out << "scene: " << sceneName << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
-        << "\nstate_hash: " << StateHash::hex(stateHash) << "\n";
+        << "\n";
+    if (!guard.written().empty()) out << "wrote: " << guard.writtenList() << "\n";
+    out << "state_hash: " << StateHash::hex(stateHash) << "\n";
     out.flush();
     if (replayedAll && stateHash != replay->stateHash) {
         err << kName << ": the replay ends in state " << StateHash::hex(stateHash) << ", the recording ended in "

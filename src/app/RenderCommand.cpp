@@ -9,7 +9,9 @@
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
+#include "app/OutputGuard.h"
 #include "app/ProgramVersion.h"
+#include "app/RenderOptions.h"
 #include "app/RenderOutput.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
@@ -37,8 +39,6 @@ using Clock = std::chrono::steady_clock;
 volatile std::sig_atomic_t stopRequested = 0;
 
 constexpr const char* kName = "lanesplit render";
-constexpr int kMinSize = 16;    // pixels
-constexpr int kMaxSize = 7680;  // pixels
 
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit render --help')\n";
@@ -49,71 +49,6 @@ int failed(std::ostream& err, const RidePreparation::Failure& failure) {
     if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
     err << kName << ": " << failure.message << "\n";
     return failure.kind == RidePreparation::Failure::Kind::failed ? RenderCommand::kFailed : RenderCommand::kBadUsage;
-}
-
-struct RenderOptions {
-    int width = 1280;
-    int height = 720;
-    std::string camera;
-    std::string framesDirectory;
-    std::string videoFile;
-    bool fpsGiven = false;
-    bool replay = false;
-    bool sizeGiven = false;
-    std::vector<std::string> rideArgs;
-};
-
-// Takes the render's own options out of the arguments and leaves the ride's for RideOptions.
-std::optional<RenderOptions> parse(const std::vector<std::string>& args, std::string& error) {
-    RenderOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value = CommandText::splitInlineValue(name);
-        const bool ours =
-            name == "--width" || name == "--height" || name == "--camera" || name == "--frames" || name == "--video";
-        if (!ours) {
-            if (name == "--fps") options.fpsGiven = true;
-            if (name == "--replay") options.replay = true;
-            if (name == "--record") {
-                error = "--record belongs to 'lanesplit ride'; record the ride there and render it with --replay";
-                return std::nullopt;
-            }
-            if (name == "--telemetry" || name == "--traffic") {
-                error = name + " belongs to 'lanesplit ride'; render the ride and write its CSV there";
-                return std::nullopt;
-            }
-            options.rideArgs.push_back(args[i]);
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (name == "--width" || name == "--height") {
-            double number = 0.0;
-            if (!CommandText::parseNumber(*value, number) || number != std::floor(number) || number < kMinSize ||
-                number > kMaxSize) {
-                error = name + " wants a whole number of pixels from " + std::to_string(kMinSize) + " to " +
-                        std::to_string(kMaxSize) + ", got " + CommandText::quoted(*value);
-                return std::nullopt;
-            }
-            (name == "--width" ? options.width : options.height) = static_cast<int>(number);
-            options.sizeGiven = true;
-        } else if (value->empty()) {
-            error = name + " needs a non-empty value";
-            return std::nullopt;
-        } else if (name == "--camera") {
-            options.camera = *value;
-        } else if (name == "--frames") {
-            options.framesDirectory = *value;
-        } else {
-            options.videoFile = *value;
-        }
-    }
-    return options;
 }
 
 std::string format(const char* pattern, double value) {
@@ -132,7 +67,8 @@ std::string RenderCommand::help() {
            "Rides a scene headless as 'lanesplit ride' does and draws every frame through a camera with\n"
            "OpenGL (EGL without a display; Mesa's software renderer where there is no GPU).\n"
            "\n"
-           "options (with the ride's --scene, --scene-file, --seconds, --seed, --input, --touch, --ads, --consent,\n"
+           "options (with the ride's --scene, --scene-file, --seconds, --seed, --input, --touch, --ads,\n"
+           "--consent,\n"
            "--audio FILE (the ride's sound as a WAV, and in the video), --quiet):\n"
            "  --width W         picture width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H        picture height in pixels, 16 to 7680 (default 720)\n"
@@ -143,25 +79,27 @@ std::string RenderCommand::help() {
            "  --frames DIR      write frame_00001.png, frame_00002.png ... into DIR (made if missing;\n"
            "                    existing frames of those names are replaced once all are drawn)\n"
            "  --video FILE      write an H.264 MP4 through ffmpeg (found on PATH); width and height\n"
-           "                    must then be even\n"
+           "                    must then be even; ffprobe checks it\n"
            "  --replay FILE     draw a replay file (from 'lanesplit play --record' or 'lanesplit ride\n"
            "                    --record') with its scene, seed, rider and frames; the pictures default\n"
            "                    to its screen's size, the video's rate to its frames over their real time\n"
            "  --help, -h        show this help\n"
-           "Outputs are written under temporary names and renamed once every frame is drawn, so a\n"
-           "failed or stopped render leaves nothing named as finished. The same ride gives the same\n"
-           "pictures, byte for byte.\n"
+           "Outputs are checked before the first frame (none may name an input or another output, by\n"
+           "any spelling or link; the video must be a regular file), written under temporary names and\n"
+           "renamed together once every frame is drawn and the video checked (ffmpeg's exit status,\n"
+           "and ffprobe reading it with the length of the frames), so a failed or stopped render leaves\n"
+           "nothing named as finished. The same ride gives the same pictures, byte for byte.\n"
            "\n"
            "Summary on stdout: scene, frames, width, height, camera, simulated_s, wall_s, frames_per_s,\n"
-           "state_hash (a hash of the world after the last frame; a replay whose hash differs from its\n"
-           "recording's exits 1).\n"
+           "wrote (the files put in place), state_hash (a hash of the world after the last frame; a\n"
+           "replay whose hash differs from its recording's exits 1).\n"
            "Exit codes: 0 done, 2 bad usage or input (an unknown camera, an unwritable output, no\n"
            "ffmpeg for --video), 1 anything else.\n";
 }
 
 int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
-    std::optional<RenderOptions> parsedRender = parse(args, error);
+    std::optional<RenderOptions> parsedRender = RenderOptions::parse(args, error);
     if (!parsedRender) return badUsage(err, error);
     RenderOptions& render = *parsedRender;
     if (!render.fpsGiven && !render.replay) {
@@ -200,22 +138,47 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (options.help) {
         out << help();
         out.flush();
-        return out ? kDone : kFailed;
+        if (out) return kDone;
+        err << kName << ": cannot write the help: " << FdOutput::reason(out) << "\n";
+        return kFailed;
     }
     if (render.framesDirectory.empty() && render.videoFile.empty()) {
         return badUsage(err, "nothing to write: give --frames DIR, --video FILE.mp4 or both");
     }
     std::string ffmpeg;
+    std::string ffprobe;
     if (!render.videoFile.empty()) {
         if (render.width % 2 != 0 || render.height % 2 != 0) {
             return badUsage(err, "--video needs an even width and height, got " + std::to_string(render.width) + "x" +
                                      std::to_string(render.height));
         }
-        ffmpeg = RenderOutput::findFfmpeg();
-        if (ffmpeg.empty()) {
-            err << kName << ": --video needs ffmpeg, which is not on PATH (install the ffmpeg package)\n";
+        ffmpeg = RenderOutput::findProgram("ffmpeg");
+        ffprobe = RenderOutput::findProgram("ffprobe");
+        if (ffmpeg.empty() || ffprobe.empty()) {
+            err << kName << ": --video needs ffmpeg and ffprobe, which are not on PATH (install the ffmpeg package)\n";
             return kBadUsage;
         }
+    }
+
+    // Every output against every input and every other output, before any work.
+    const long long frames = replay ? static_cast<long long>(replay->frames.size())
+                                    : std::max(1LL, std::llround(options.seconds * options.fps));
+    OutputGuard guard;
+    guard.input("--input", options.inputPath);
+    guard.input("--touch", options.touchPath);
+    guard.input("--ads", options.adsPath);
+    guard.input("--replay", options.replayPath);
+    guard.input("--scene-file", options.sceneFile);
+    const int framesOutput = guard.outputSeries("--frames", render.framesDirectory, "frame_", 5, ".png", frames);
+    const int videoOutput = guard.output("--video", render.videoFile, OutputGuard::Target::regularFile);
+    const int audioOutput = guard.output("--audio", options.audioPath);
+    if (const auto failure = guard.check()) {
+        err << kName << ": " << failure->message << "\n";
+        return kBadUsage;
+    }
+    if (videoOutput >= 0 && audioOutput >= 0 && guard.inPlace(audioOutput)) {
+        return badUsage(
+            err, "--audio " + options.audioPath + " is not a regular file, and the video's sound is read back from it");
     }
 
     RidePreparation ride;
@@ -243,7 +206,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     RenderOutput output;
-    if (!render.framesDirectory.empty() && !output.openFrames(render.framesDirectory, error)) {
+    if (framesOutput >= 0 && !output.openFrames(guard, framesOutput, render.framesDirectory, error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
     }
@@ -256,7 +219,8 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (!render.videoFile.empty()) {
         // A write into a pipe ffmpeg has left fails with its error instead of ending the program.
         std::signal(SIGPIPE, SIG_IGN);
-        if (!output.openVideo(render.videoFile, ffmpeg, render.width, render.height, options.fps, error)) {
+        if (!output.openVideo(guard, videoOutput, render.videoFile, ffmpeg, ffprobe, render.width, render.height,
+                              options.fps, error)) {
             err << kName << ": " << error << "\n";
             return kBadUsage;
         }
@@ -264,7 +228,8 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
 
     WavWriter audioFile;
     if (!options.audioPath.empty()) {
-        if (!audioFile.open(options.audioPath, error) || !engine.service<AudioSystem>().setSink(&audioFile, error)) {
+        if (!audioFile.open(guard.target(audioOutput), error) ||
+            !engine.service<AudioSystem>().setSink(&audioFile, error)) {
             err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
             return kFailed;
         }
@@ -275,8 +240,6 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     std::optional<ReplayInput> replayInput;
     if (replay) replayInput.emplace(*replay);
 
-    const long long frames = replay ? static_cast<long long>(replay->frames.size())
-                                    : std::max(1LL, std::llround(options.seconds * options.fps));
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     std::vector<std::uint8_t> pixels;
     const Clock::time_point start = Clock::now();
@@ -322,14 +285,20 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
         return kBadUsage;
     }
     const std::uint64_t stateHash = StateHash::of(engine);
+    // Every output finished and checked first, then all put in place together.
     if (audioFile.isOpen()) {
-        if (!audioFile.commit(error)) {
+        if (!audioFile.finish(error)) {
             err << kName << ": cannot write " << options.audioPath << ": " << error << "\n";
             return kFailed;
         }
     }
-    // The video takes the ride's sound when there is one.
-    if (!output.finish(options.audioPath, error)) {
+    // The video takes the ride's sound when there is one, from the finished temporary.
+    if (!output.finish(audioOutput >= 0 ? audioFile.file().temporary() : "", error)) {
+        err << kName << ": " << error << "\n";
+        return kFailed;
+    }
+    if (audioOutput >= 0) guard.stage(audioOutput, audioFile.file());
+    if (!guard.commit(error)) {
         err << kName << ": " << error << "\n";
         return kFailed;
     }
@@ -344,6 +313,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     summary.add("simulated_s", engine.time().frameTime(), 3);
     summary.add("wall_s", wall, 3);
     summary.add("frames_per_s", wall > 0.0 ? static_cast<double>(output.framesWritten()) / wall : 0.0, 1);
+    summary.add("wrote", guard.writtenList());
     summary.add("state_hash", StateHash::hex(stateHash));
     summary.print(out);
     out.flush();

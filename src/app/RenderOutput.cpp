@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/OutputGuard.h"
 #include "platform/render/gl/PngFile.h"
 
 namespace lanesplit {
@@ -28,15 +30,32 @@ std::vector<char*> argvOf(std::vector<std::string>& args) {
     return argv;
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// Starts `args` as a child with `input` and `output` as its stdin and stdout (/dev/null where -1)
+// and stderr shared; -1 with errno when it cannot. The child gets SIGPIPE and SIGXFSZ back to their
+// defaults, which this program ignores (an ignored signal stays ignored across exec): an ffmpeg
+// over the file size limit then stops instead of leaving a cut file and exiting 0.
+pid_t spawn(std::vector<std::string> args, int input, int output) {
+    std::vector<char*> argv = argvOf(args);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const int quiet = ::open("/dev/null", O_RDWR);
+    ::dup2(input >= 0 ? input : quiet, STDIN_FILENO);
+    ::dup2(output >= 0 ? output : quiet, STDOUT_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
 }
 
-std::string baseOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// Waits for the child; "" when it exited 0, else how it ended.
+std::string waitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return std::string("lost: ") + std::strerror(errno);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    return std::string("killed by ") + (WIFSIGNALED(status) ? ::strsignal(WTERMSIG(status)) : "a signal");
 }
 
 std::string number(double value) {
@@ -49,7 +68,7 @@ std::string number(double value) {
 
 RenderOutput::~RenderOutput() { abandon(); }
 
-std::string RenderOutput::findFfmpeg() {
+std::string RenderOutput::findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
@@ -57,7 +76,7 @@ std::string RenderOutput::findFfmpeg() {
         const std::size_t end = std::min(list.find(':', start), list.size());
         std::string directory = list.substr(start, end - start);
         if (directory.empty()) directory = ".";
-        std::string candidate = directory + "/ffmpeg";
+        std::string candidate = directory + "/" + name;
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
@@ -67,40 +86,38 @@ std::string RenderOutput::findFfmpeg() {
     return "";
 }
 
-bool RenderOutput::openFrames(const std::string& directory, std::string& error) {
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) {
-        if (errno != ENOENT || ::mkdir(directory.c_str(), 0777) != 0) {
-            error = "cannot make the frames directory " + directory + ": " + systemError();
-            return false;
-        }
-    } else if (!S_ISDIR(info.st_mode)) {
-        error = "--frames " + directory + " is not a directory";
+bool RenderOutput::openFrames(OutputGuard& guard, int output, const std::string& directory, std::string& error) {
+    guard_ = &guard;
+    framesOutput_ = output;
+    framesDirectory_ = directory;
+    std::string reason;
+    if (!guard.makeFolder(output, reason)) {
+        error = "cannot make the frames directory " + directory + ": " + reason;
         return false;
     }
-    framesDirectory_ = directory;
-    framesTemporary_ = directory + "/.partial-frames-" + std::to_string(::getpid());
-    if (::mkdir(framesTemporary_.c_str(), 0777) != 0) {
-        error = "cannot write frames into " + directory + ": " + systemError();
-        framesTemporary_.clear();
+    framesTemporary_ = guard.temporaryFolder(output, reason);
+    if (framesTemporary_.empty()) {
+        error = "cannot write frames into " + directory + ": " + reason;
         return false;
     }
     return true;
 }
 
-bool RenderOutput::openVideo(const std::string& file, const std::string& ffmpeg, int width, int height, double fps,
-                             std::string& error) {
+bool RenderOutput::openVideo(OutputGuard& guard, int output, const std::string& file, const std::string& ffmpeg,
+                             const std::string& ffprobe, int width, int height, double fps, std::string& error) {
+    guard_ = &guard;
+    videoOutput_ = output;
     videoFile_ = file;
     ffmpegPath_ = ffmpeg;
-    videoTemporary_ = directoryOf(file) + "/." + baseOf(file) + ".partial-" + std::to_string(::getpid());
+    ffprobePath_ = ffprobe;
+    fps_ = fps;
     // The temporary is made here, so an unwritable place is reported before any frame is drawn.
-    const int probe = ::open(videoTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (probe < 0) {
-        error = "cannot write the video " + file + ": " + systemError();
-        videoTemporary_.clear();
+    std::string reason;
+    videoTemporary_ = guard.temporary(output, reason);
+    if (videoTemporary_.empty()) {
+        error = "cannot write the video " + file + ": " + reason;
         return false;
     }
-    ::close(probe);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         error = "cannot start ffmpeg: " + systemError();
@@ -108,27 +125,18 @@ bool RenderOutput::openVideo(const std::string& file, const std::string& ffmpeg,
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = number(fps);
-    std::vector<std::string> args{
-        ffmpeg,  "-hide_banner", "-loglevel",    "error",      "-y",   "-f", "rawvideo", "-pixel_format",
-        "rgb24", "-video_size",  size,           "-framerate", rate,   "-i", "pipe:0",   "-an",
-        "-c:v",  "libx264",      "-preset",      "veryfast",   "-crf", "20", "-pix_fmt", "yuv420p",
-        "-f",    "mp4",          videoTemporary_};
-    std::vector<char*> argv = argvOf(args);
-    const pid_t child = ::fork();
+    const pid_t child =
+        spawn({ffmpeg,  "-hide_banner", "-loglevel",    "error",      "-y",   "-f", "rawvideo", "-pixel_format",
+               "rgb24", "-video_size",  size,           "-framerate", rate,   "-i", "pipe:0",   "-an",
+               "-c:v",  "libx264",      "-preset",      "veryfast",   "-crf", "20", "-pix_fmt", "yuv420p",
+               "-f",    "mp4",          videoTemporary_},
+              ends[0], -1);
+    ::close(ends[0]);
     if (child < 0) {
         error = "cannot start ffmpeg: " + systemError();
-        ::close(ends[0]);
         ::close(ends[1]);
         return false;
     }
-    if (child == 0) {
-        ::dup2(ends[0], STDIN_FILENO);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0) ::dup2(quiet, STDOUT_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[0]);
     ffmpeg_ = child;
     pipe_ = ends[1];
     return true;
@@ -167,72 +175,96 @@ bool RenderOutput::closeVideo(std::string& error) {
         pipe_ = -1;
     }
     if (ffmpeg_ <= 0) return true;
-    int status = 0;
-    while (::waitpid(ffmpeg_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const std::string ended = waitFor(ffmpeg_);
     ffmpeg_ = -1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = "ffmpeg failed making " + videoFile_ +
-            (WIFEXITED(status) ? " (exit " + std::to_string(WEXITSTATUS(status)) + ")" : " (killed by a signal)");
+    if (ended.empty()) return true;
+    error = "ffmpeg failed making " + videoFile_ + " (" + ended + ")";
     return false;
 }
 
 bool RenderOutput::muxAudio(const std::string& audio, std::string& error) {
-    const std::string muxed = videoTemporary_ + ".sound";
-    std::vector<std::string> args{ffmpegPath_,     "-hide_banner", "-loglevel", "error", "-y",  "-i",
-                                  videoTemporary_, "-i",           audio,       "-map",  "0:v", "-map",
-                                  "1:a",           "-c:v",         "copy",      "-c:a",  "aac", "-b:a",
-                                  "192k",          "-f",           "mp4",       muxed};
-    std::vector<char*> argv = argvOf(args);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        error = "cannot start ffmpeg: " + systemError();
+    std::string reason;
+    const std::string muxed = guard_->temporary(videoOutput_, reason);
+    if (muxed.empty()) {
+        error = "cannot add the sound to " + videoFile_ + ": " + reason;
         return false;
     }
-    if (child == 0) {
-        const int quiet = ::open("/dev/null", O_RDWR);
-        if (quiet >= 0) {
-            ::dup2(quiet, STDIN_FILENO);
-            ::dup2(quiet, STDOUT_FILENO);
+    const pid_t child =
+        spawn({ffmpegPath_, "-hide_banner", "-loglevel", "error", "-y",  "-i",   videoTemporary_, "-i",
+               audio,       "-map",         "0:v",       "-map",  "1:a", "-c:v", "copy",          "-c:a",
+               "aac",       "-b:a",         "192k",      "-f",    "mp4", muxed},
+              -1, -1);
+    const std::string ended = child < 0 ? systemError() : waitFor(child);
+    if (!ended.empty()) {
+        error = "ffmpeg could not add the sound of " + audio + " to " + videoFile_ + " (" + ended + ")";
+        return false;
+    }
+    // The silent video is a temporary of the guard's as well; it goes with the rest.
+    ::unlink(videoTemporary_.c_str());
+    videoTemporary_ = muxed;
+    return true;
+}
+
+// ffmpeg may report a failed write and still exit 0 (a full disk): the file counts only when
+// ffprobe reads its container and finds the length of the frames given, and once it is on disk.
+bool RenderOutput::checkVideo(std::string& error) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        error = "cannot start ffprobe: " + systemError();
+        return false;
+    }
+    const pid_t child = spawn({ffprobePath_, "-v", "error", "-show_entries", "format=duration", "-of",
+                               "default=noprint_wrappers=1:nokey=1", videoTemporary_},
+                              -1, ends[1]);
+    ::close(ends[1]);
+    std::string said;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (said.size() < 4096) said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    const std::string ended = child < 0 ? systemError() : waitFor(child);
+    char* end = nullptr;
+    const double seconds = std::strtod(said.c_str(), &end);
+    const double expected = frames_ / fps_;
+    // Two frames, and the sound's encoder padding, either way.
+    const double tolerance = 2.0 / fps_ + 0.1;
+    if (!ended.empty() || end == said.c_str() || !(std::fabs(seconds - expected) <= tolerance)) {
+        char detail[96];
+        if (ended.empty() && end != said.c_str()) {
+            std::snprintf(detail, sizeof detail, "it lasts %.3f s, not %.3f s", seconds, expected);
+        } else {
+            std::snprintf(detail, sizeof detail, "ffprobe cannot read it%s%s", ended.empty() ? "" : ": ",
+                          ended.c_str());
         }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ::rename(muxed.c_str(), videoTemporary_.c_str()) != 0) {
-        ::unlink(muxed.c_str());
-        error = "ffmpeg could not add the sound of " + audio + " to " + videoFile_;
+        error = "ffmpeg made no complete video for " + videoFile_ + " (" + detail + "; is the disk full?)";
         return false;
     }
+    const int fd = ::open(videoTemporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = "cannot write the video " + videoFile_ + ": " + systemError();
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
 bool RenderOutput::finish(const std::string& audio, std::string& error) {
-    if (!closeVideo(error) || (!videoTemporary_.empty() && !audio.empty() && !muxAudio(audio, error))) {
+    if (!closeVideo(error) || (!videoTemporary_.empty() && !audio.empty() && !muxAudio(audio, error)) ||
+        (!videoTemporary_.empty() && !checkVideo(error))) {
         abandon();
         return false;
     }
     if (!videoTemporary_.empty()) {
-        if (::rename(videoTemporary_.c_str(), videoFile_.c_str()) != 0) {
-            error = "cannot put the video in place as " + videoFile_ + ": " + systemError();
-            abandon();
-            return false;
-        }
+        guard_->stage(videoOutput_, videoTemporary_);
         videoTemporary_.clear();
     }
     if (!framesTemporary_.empty()) {
-        for (const std::string& name : frameNames_) {
-            const std::string from = framesTemporary_ + "/" + name;
-            const std::string to = framesDirectory_ + "/" + name;
-            if (::rename(from.c_str(), to.c_str()) != 0) {
-                error = "cannot put " + to + " in place: " + systemError();
-                abandon();
-                return false;
-            }
-        }
-        ::rmdir(framesTemporary_.c_str());
+        for (const std::string& name : frameNames_) guard_->stage(framesOutput_, framesTemporary_ + "/" + name, name);
         framesTemporary_.clear();
         frameNames_.clear();
     }
@@ -245,16 +277,10 @@ void RenderOutput::abandon() {
         std::string ignored;
         closeVideo(ignored);
     }
-    if (!videoTemporary_.empty()) {
-        ::unlink(videoTemporary_.c_str());
-        videoTemporary_.clear();
-    }
-    if (!framesTemporary_.empty()) {
-        for (const std::string& name : frameNames_) ::unlink((framesTemporary_ + "/" + name).c_str());
-        ::rmdir(framesTemporary_.c_str());
-        framesTemporary_.clear();
-        frameNames_.clear();
-    }
+    // The temporaries themselves are the guard's, which removes them unless they are committed.
+    videoTemporary_.clear();
+    framesTemporary_.clear();
+    frameNames_.clear();
 }
 
 }  // namespace lanesplit

@@ -21,7 +21,10 @@ bool ReplacingFile::failed() const { return output_ && !*output_; }
 
 std::string ReplacingFile::reason() const { return output_ ? FdOutput::reason(*output_) : "not open"; }
 
-bool ReplacingFile::commit(std::string& reason) {
+bool ReplacingFile::commit(std::string& reason) { return finish(reason) && file_.place(reason); }
+
+bool ReplacingFile::finish(std::string& reason) {
+    if (file_.finished()) return true;
     if (!file_.isOpen()) {
         reason = "not open";
         return false;
@@ -33,7 +36,7 @@ bool ReplacingFile::commit(std::string& reason) {
         return false;
     }
     output_.reset();
-    return file_.commit(reason);
+    return file_.finish(reason);
 }
 
 void ReplacingFile::abandon() {

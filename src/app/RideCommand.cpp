@@ -1,7 +1,5 @@
 #include "app/RideCommand.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -13,6 +11,7 @@
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
 #include "app/InputFile.h"
+#include "app/OutputGuard.h"
 #include "app/PedalRideTally.h"
 #include "app/ProgramVersion.h"
 #include "app/ReplacingFile.h"
@@ -67,15 +66,6 @@ int failed(std::ostream& err, const RidePreparation::Failure& failure) {
     if (failure.kind == RidePreparation::Failure::Kind::badUsage) return badUsage(err, failure.message);
     err << kName << ": " << failure.message << "\n";
     return failure.kind == RidePreparation::Failure::Kind::failed ? RideCommand::kFailed : RideCommand::kBadUsage;
-}
-
-// True when both paths name one existing file (the same device and inode), whatever the
-// spelling: "./x", "dir/../x", a hard link or a symbolic link.
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
 }
 
 // The rider input fields, grouped by what they take, from the parser's own table.
@@ -134,7 +124,7 @@ std::string RideCommand::help() {
                "                    the road-works wall at about 80 km/h, and again after each reset; on the test\n"
                "                    track: a lap of the car)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
-               "                    the ride is done and every row is written, and never the input file\n"
+               "                    the ride is done and every row is written; never an input or another output\n"
                "  --traffic FILE    write a CSV row per active traffic car per physics step to FILE (columns\n"
                "                    time,car,x,y,z,speed,target_node,braking: game time; the car's index in\n"
                "                    the spawn pool; its world position; its speed in the driver's unit, m/s x\n"
@@ -232,12 +222,16 @@ std::string RideCommand::help() {
            "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
            "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
            "\n"
-           "The summary ends with state_hash: a hash of the world after the last frame (every object's\n"
-           "pose, every body's velocities, every component's fields), which a replay of the ride repeats;\n"
-           "a replay whose hash differs from the one its file ends with exits 1.\n"
+           "The summary ends with 'wrote' (the files put in place) when the ride wrote any, then\n"
+           "state_hash: a hash of the world after the last frame (every object's pose, every body's\n"
+           "velocities, every component's fields), which a replay of the ride repeats; a replay whose hash\n"
+           "differs from the one its file ends with exits 1. Every output is checked before the ride: one\n"
+           "naming an input or another output (by any spelling or link), or a folder, is refused; a device\n"
+           "or pipe is written in place; all outputs are put in place together once complete.\n"
            "\n"
            "Exit codes: 0 done, 2 bad usage, input or replay file (a file of another program version\n"
-           "among them), 1 anything else (a file or the summary that cannot be written among them).\n";
+           "among them) or clashing outputs, 1 anything else (a file or the summary that cannot be written\n"
+           "among them).\n";
 }
 
 int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -284,27 +278,21 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         parsed->inputText = std::move(text);
     }
     RideOptions options = *parsed;
-    if (!options.inputPath.empty() && !options.telemetryPath.empty() &&
-        sameFile(options.inputPath, options.telemetryPath)) {
-        return badUsage(err, "--telemetry " + options.telemetryPath + " is the same file as --input " +
-                                 options.inputPath + "; the telemetry would overwrite the rider input");
-    }
-
-    for (const std::string& other : {options.inputPath, options.telemetryPath}) {
-        if (!other.empty() && !options.trafficPath.empty() && sameFile(other, options.trafficPath)) {
-            return badUsage(err, "--traffic " + options.trafficPath + " is the same file as " + other);
-        }
-    }
-    for (const std::string& other : {options.inputPath, options.telemetryPath, options.trafficPath}) {
-        if (!other.empty() && !options.audioPath.empty() && sameFile(other, options.audioPath)) {
-            return badUsage(err, "--audio " + options.audioPath + " is the same file as " + other);
-        }
-    }
-    for (const std::string& other :
-         {options.inputPath, options.telemetryPath, options.trafficPath, options.audioPath, options.replayPath}) {
-        if (!other.empty() && !options.recordPath.empty() && sameFile(other, options.recordPath)) {
-            return badUsage(err, "--record " + options.recordPath + " is the same file as " + other);
-        }
+    // Every output against every input and every other output, before any work.
+    OutputGuard guard;
+    guard.input("--input", options.inputPath);
+    guard.input("--touch", options.touchPath);
+    guard.input("--ads", options.adsPath);
+    guard.input("--replay", options.replayPath);
+    guard.input("--scene-file", options.sceneFile);
+    const int telemetryOutput = guard.output("--telemetry", options.telemetryPath);
+    const int trafficOutput = guard.output("--traffic", options.trafficPath);
+    const int audioOutput = guard.output("--audio", options.audioPath);
+    const int recordOutput = guard.output("--record", options.recordPath, OutputGuard::Target::regularFile);
+    if (const auto failure = guard.check()) {
+        if (failure->badUsage) return badUsage(err, failure->message);
+        err << kName << ": " << failure->message << "\n";
+        return kFailed;
     }
 
     RidePreparation ride;
@@ -349,7 +337,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplacingFile telemetryFile;
     if (!options.telemetryPath.empty()) {
         std::string reason;
-        if (!telemetryFile.open(options.telemetryPath, reason)) {
+        if (!telemetryFile.open(guard.target(telemetryOutput), reason)) {
             err << kName << ": cannot write " << options.telemetryPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -361,7 +349,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplacingFile trafficFile;
     if (!options.trafficPath.empty()) {
         std::string reason;
-        if (!trafficFile.open(options.trafficPath, reason)) {
+        if (!trafficFile.open(guard.target(trafficOutput), reason)) {
             err << kName << ": cannot write " << options.trafficPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -375,7 +363,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     WavWriter audioFile;
     if (!options.audioPath.empty()) {
         std::string reason;
-        if (!audioFile.open(options.audioPath, reason)) {
+        if (!audioFile.open(guard.target(audioOutput), reason)) {
             err << kName << ": cannot write " << options.audioPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -395,7 +383,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     ReplayRecorder replayRecorder;
     if (!options.recordPath.empty()) {
         std::string reason;
-        if (!recordFile.open(options.recordPath, reason)) {
+        if (!recordFile.open(guard.target(recordOutput), reason)) {
             err << kName << ": cannot write " << options.recordPath << ": " << reason << "\n";
             return kFailed;
         }
@@ -475,27 +463,36 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     const double wall = secondsSince(start);
-    if (telemetryFile.isOpen()) {
-        std::string reason;
-        if (!telemetryFile.commit(reason)) return telemetryFailed(reason);
-    }
-    if (trafficFile.isOpen()) {
-        std::string reason;
-        if (!trafficFile.commit(reason)) return trafficFailed(reason);
-    }
-    if (audioFile.isOpen()) {
-        std::string reason;
-        if (!audioFile.commit(reason)) return audioFailed(reason);
-    }
     if (replay && !replayInput->feed(engine, replay->frames.size(), error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
     }
     const std::uint64_t stateHash = StateHash::of(engine);
-    if (recordFile.isOpen()) {
-        replayRecorder.finish();
+    if (recordFile.isOpen()) replayRecorder.finish();
+    // Every file finished first, then all put in place together.
+    if (telemetryFile.isOpen()) {
         std::string reason;
-        if (!recordFile.commit(reason)) return recordFailed(reason);
+        if (!telemetryFile.finish(reason)) return telemetryFailed(reason);
+        guard.stage(telemetryOutput, telemetryFile.file());
+    }
+    if (trafficFile.isOpen()) {
+        std::string reason;
+        if (!trafficFile.finish(reason)) return trafficFailed(reason);
+        guard.stage(trafficOutput, trafficFile.file());
+    }
+    if (audioFile.isOpen()) {
+        std::string reason;
+        if (!audioFile.finish(reason)) return audioFailed(reason);
+        guard.stage(audioOutput, audioFile.file());
+    }
+    if (recordFile.isOpen()) {
+        std::string reason;
+        if (!recordFile.finish(reason)) return recordFailed(reason);
+        guard.stage(recordOutput, recordFile.file());
+    }
+    if (std::string reason; !guard.commit(reason)) {
+        err << kName << ": " << reason << "\n";
+        return kFailed;
     }
 
     RideSummary summary;
@@ -521,6 +518,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         const AudioMixer* mixer = engine.service<AudioSystem>().mixer();
         summary.add("audio_peak_voices", static_cast<long long>(mixer ? mixer->peakVoiceCount() : 0));
     }
+    if (!guard.written().empty()) summary.add("wrote", guard.writtenList());
     summary.add("state_hash", StateHash::hex(stateHash));
     summary.print(out);
     out.flush();

@@ -168,9 +168,9 @@ private:
         instruction.line = lineNumber_;
         const std::string timeText = CommandText::shown(words[0]);
         if (!CommandText::parseNumber(words[0], instruction.time)) {
-            return failHere("bad time " + CommandText::quoted(words[0]));
+            return failHere("bad time " + CommandText::quoted(words[0]) + " (seconds, 0 or more)");
         }
-        if (instruction.time < 0.0) return failHere("time " + timeText + " is negative");
+        if (instruction.time < 0.0) return failHere("time " + timeText + " is negative (seconds, 0 or more)");
         if (instruction.time < lastTime_) {
             return failHere("time " + timeText + " goes backwards (an earlier line says " + lastTimeText_ + ")");
         }

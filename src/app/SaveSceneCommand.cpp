@@ -2,6 +2,7 @@
 
 #include "app/BuiltInRides.h"
 #include "app/CommandText.h"
+#include "app/OutputGuard.h"
 #include "app/ReplacingFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/scenefile/SceneFileError.h"
@@ -28,10 +29,22 @@ std::string SaveSceneCommand::help() {
 }
 
 bool SaveSceneCommand::writeFile(const std::string& path, const std::string& text, std::string& reason) {
+    // Through the guarded output: a folder, a device or a file the user may not write is refused,
+    // and the old file stays until the new one is complete.
+    OutputGuard guard;
+    const int output = guard.output("scene file", path, OutputGuard::Target::regularFile);
+    if (const auto failure = guard.check()) {
+        // The callers name the file themselves.
+        const std::string named = "cannot write " + path + ": ";
+        reason = failure->message.rfind(named, 0) == 0 ? failure->message.substr(named.size()) : failure->message;
+        return false;
+    }
     ReplacingFile file;
-    if (!file.open(path, reason)) return false;
+    if (!file.open(guard.target(output), reason)) return false;
     file.stream() << text;
-    return file.commit(reason);
+    if (!file.finish(reason)) return false;
+    guard.stage(output, file.file());
+    return guard.commit(reason);
 }
 
 int SaveSceneCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -27,7 +27,7 @@ std::string parseTarget(std::string_view word, TouchScript::Instruction& out) {
     double x = 0.0;
     double y = 0.0;
     if (!CommandText::parseNumber(word.substr(0, comma), x) || !CommandText::parseNumber(word.substr(comma + 1), y)) {
-        return "bad screen point " + CommandText::quoted(word) + " (expected X,Y in pixels)";
+        return "bad screen point " + CommandText::quoted(word) + " (expected X,Y in pixels, each from 0 to 100000)";
     }
     if (x < 0.0 || y < 0.0 || x > TouchScript::kMaxCoordinate || y > TouchScript::kMaxCoordinate) {
         return "screen point " + CommandText::quoted(word) + " lies outside 0..100000 pixels";
@@ -79,8 +79,8 @@ std::optional<TouchScript> TouchScript::parse(std::string_view text, const std::
         instruction.line = lineNumber;
         const std::string timeText = CommandText::shown(words[0]);
         if (!CommandText::parseNumber(words[0], instruction.time))
-            return fail("bad time " + CommandText::quoted(words[0]));
-        if (instruction.time < 0.0) return fail("time " + timeText + " is negative");
+            return fail("bad time " + CommandText::quoted(words[0]) + " (seconds, 0 or more)");
+        if (instruction.time < 0.0) return fail("time " + timeText + " is negative (seconds, 0 or more)");
         if (instruction.time < lastTime) {
             return fail("time " + timeText + " goes backwards (an earlier line says " + lastTimeText + ")");
         }

@@ -258,8 +258,8 @@ TEST_F(Render, BadInputExitsTwoAndLeavesNothingNamedFinished) {
     } cases[] = {
         {{"--camera", "Drone", "--frames", frames}, "no camera 'Drone' (its cameras: 'Main Camera')"},
         {{"--frames", (root / "plain").string()}, "is not a directory"},
-        {{"--frames", (root / "missing" / "deeper").string()}, "cannot make the frames directory"},
-        {{"--video", (root / "missing" / "out.mp4").string()}, "cannot write the video"},
+        {{"--frames", (root / "missing" / "deeper").string()}, "missing/deeper: No such file or directory"},
+        {{"--video", (root / "missing" / "out.mp4").string()}, "missing/out.mp4: No such file or directory"},
         {{"--seconds", "1"}, "nothing to write"},
         {{"--width", "161", "--video", video}, "even width and height"},
         {{"--width", "8", "--frames", frames}, "--width wants a whole number of pixels from 16"},
@@ -302,10 +302,11 @@ TEST_F(Render, WithoutAWorkingFfmpegNoVideoIsLeft) {
         const PathFor nothing(bin.string());
         const Result r = render({"--seconds", "0.5", "--width", "32", "--height", "32", "--video", video.string()});
         EXPECT_EQ(r.code, RenderCommand::kBadUsage);
-        EXPECT_NE(r.err.find("--video needs ffmpeg, which is not on PATH"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--video needs ffmpeg and ffprobe, which are not on PATH"), std::string::npos) << r.err;
     }
     // An ffmpeg that gives up at once: the render fails and removes its temporary.
     std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexit 3\n";
+    fs::create_symlink("/usr/bin/ffprobe", bin / "ffprobe");
     fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
     {
         const PathFor broken(bin.string());

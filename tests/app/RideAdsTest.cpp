@@ -109,7 +109,7 @@ TEST(RideAds, TheScriptConfiguresTheSdkAndABadLineIsNamedWithItsFileAndNumber) {
         std::string path;
         std::string message;
     } cases[] = {
-        {bad.string(), bad.string() + ":3: fill must be a share from 0 to 1, not \"1.5\""},
+        {bad.string(), bad.string() + ":3: fill must be a share from 0 to 1, not '1.5'"},
         {scratch("missing.ads").string(), scratch("missing.ads").string() + ": cannot read: No such file or directory"},
     };
     for (const Case& c : cases) {

@@ -242,7 +242,7 @@ TEST(RideCommand, TelemetryNamingTheInputFileIsRefused) {
         const Result r = ride({"--input", input, "--telemetry", telemetry, "--seconds", "1", "--quiet"});
         EXPECT_EQ(r.code, RideCommand::kBadUsage) << telemetry;
         EXPECT_EQ(r.err, "lanesplit ride: --telemetry " + telemetry + " is the same file as --input " + input +
-                             "; the telemetry would overwrite the rider input (try 'lanesplit ride --help')\n");
+                             "; writing it would destroy the input (try 'lanesplit ride --help')\n");
         EXPECT_EQ(readFile(input), script);
     }
     // The other way round too, and through a relative spelling.

@@ -109,9 +109,9 @@ TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
         // time going backwards
         {"1 Vertical=1\n0.5 Vertical=0\n", "in.txt:2: time 0.5 goes backwards (an earlier line says 1)"},
         // a time that is no number
-        {"soon Vertical=1\n", "in.txt:1: bad time 'soon'"},
+        {"soon Vertical=1\n", "in.txt:1: bad time 'soon' (seconds, 0 or more)"},
         // a negative time
-        {"-1 Vertical=1\n", "in.txt:1: time -1 is negative"},
+        {"-1 Vertical=1\n", "in.txt:1: time -1 is negative (seconds, 0 or more)"},
         // a time with nothing to set
         {"# only a comment\n3   # and nothing else\n", "in.txt:2: expected FIELD=VALUE after the time"},
         // a word without '='
@@ -127,7 +127,7 @@ TEST(RiderInputScript, EveryMistakeNamesFileLineAndWhatIsWrong) {
          "in.txt:1: unknown field 'Horizontaaaaaaaaaaaaaaaaaaaaaaaa...' (controlHub has Vertical, Horizontal, "
          "VerticalMassShift, HorizontalMassShift, ESPMode, rearBrakeOn, restartBike, fullRestartBike, reverse)"},
         // bytes outside printable ASCII are written out
-        {"0\x01\x7f\xff Vertical=1\n", "in.txt:1: bad time '0\\x01\\x7f\\xff'"},
+        {"0\x01\x7f\xff Vertical=1\n", "in.txt:1: bad time '0\\x01\\x7f\\xff' (seconds, 0 or more)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.expected) << c.text;
 }
@@ -137,7 +137,7 @@ TEST(RiderInputScript, MalformedNumbersAreRefusedAsValueAndAsTime) {
                                "inf", "-inf", "infinity", "0x10", "0.5x", "1,5", "1..5", "1.5.", "0.5f", "1e999"}) {
         const std::string text = number;
         EXPECT_EQ(parseError("0 Vertical=" + text), "in.txt:1: bad number '" + text + "' for Vertical");
-        EXPECT_EQ(parseError(text + " Vertical=1"), "in.txt:1: bad time '" + text + "'");
+        EXPECT_EQ(parseError(text + " Vertical=1"), "in.txt:1: bad time '" + text + "' (seconds, 0 or more)");
     }
     for (const char* number : {"1", "+1", "-1", "0.5", ".5", "1.", "-.5", "+0.25", "1e-1", "-1E0", "0"}) {
         std::string error;

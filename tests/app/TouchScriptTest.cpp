@@ -37,14 +37,14 @@ TEST(TouchScriptTest, MistakesNameTheLineAndWhatIsWrong) {
     };
     const Case cases[] = {
         {"0 press\n", "touch.txt:1: expected 'TIME press TARGET' or 'TIME release TARGET'"},
-        {"\nx press Gas\n", "touch.txt:2: bad time 'x'"},
-        {"-1 press Gas\n", "touch.txt:1: time -1 is negative"},
+        {"\nx press Gas\n", "touch.txt:2: bad time 'x' (seconds, 0 or more)"},
+        {"-1 press Gas\n", "touch.txt:1: time -1 is negative (seconds, 0 or more)"},
         {"2 press Gas\n1 release Gas\n", "touch.txt:2: time 1 goes backwards (an earlier line says 2)"},
         {"0 hold Gas\n", "touch.txt:1: expected press or release, got 'hold'"},
         {"0 press Gas now\n", "touch.txt:1: unexpected 'now' after the target"},
         {"0 press G@s\n",
          "touch.txt:1: bad button name 'G@s' (a name has letters, digits, '_' and '-'; a point is X,Y)"},
-        {"0 press 1,x\n", "touch.txt:1: bad screen point '1,x' (expected X,Y in pixels)"},
+        {"0 press 1,x\n", "touch.txt:1: bad screen point '1,x' (expected X,Y in pixels, each from 0 to 100000)"},
         {"0 press -5,10\n", "touch.txt:1: screen point '-5,10' lies outside 0..100000 pixels"},
         {"0 press Gas\n1 press Gas\n", "touch.txt:2: 'Gas' is already pressed (since line 1)"},
         {"0 release Brake\n", "touch.txt:1: 'Brake' is released but not pressed"},

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/log/ShownText.h"
+
 namespace lanesplit {
 
 namespace {
@@ -22,13 +24,15 @@ std::vector<std::string_view> words(std::string_view line) {
     return found;
 }
 
-// A finite number >= 0 (seconds, shares), nothing else on the word.
-bool readSeconds(std::string_view word, float& value) {
-    float parsed = 0.0f;
+// Seconds (or a share) from 0 to `most`, nothing else on the word. Read as a double first, so that
+// a value too small for a float (1e-46) counts as the 0 it rounds to instead of a mistake.
+bool readSeconds(std::string_view word, float& value, double most = AdsScript::kMaxSeconds) {
+    double parsed = 0.0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed);
-    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(parsed) || parsed < 0.0f)
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(parsed) || parsed < 0.0 ||
+        parsed > most)
         return false;
-    value = parsed;
+    value = static_cast<float>(parsed);
     return true;
 }
 
@@ -50,7 +54,12 @@ bool readKind(std::string_view word, AdKind& kind) {
     return false;
 }
 
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+std::string quoted(std::string_view word) { return ShownText::quoted(word); }
+
+// The range of seconds a setting takes, for its message.
+std::string secondsRange() {
+    return "seconds from 0 to " + std::to_string(static_cast<long long>(AdsScript::kMaxSeconds));
+}
 
 // One line's setting; the reason when it is not one.
 std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScript& script) {
@@ -66,7 +75,8 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
     }
     if (w[0] == "init") {
         if (n != 3 || w[1] != "delay") return "expected: init delay SECONDS";
-        if (!readSeconds(w[2], script.initDelay)) return "the delay must be seconds >= 0, not " + quoted(w[2]);
+        if (!readSeconds(w[2], script.initDelay))
+            return "the delay must be " + secondsRange() + ", not " + quoted(w[2]);
         return std::nullopt;
     }
     AdKind kind = AdKind::Banner;
@@ -79,19 +89,21 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
         if (n != 3 && n != 4) return "expected: KIND latency MIN [MAX]";
         float low = 0.0f;
         float high = 0.0f;
-        if (!readSeconds(w[2], low)) return "latency must be seconds >= 0, not " + quoted(w[2]);
+        if (!readSeconds(w[2], low)) return "latency must be " + secondsRange() + ", not " + quoted(w[2]);
         high = low;
-        if (n == 4 && !readSeconds(w[3], high)) return "latency must be seconds >= 0, not " + quoted(w[3]);
+        if (n == 4 && !readSeconds(w[3], high)) return "latency must be " + secondsRange() + ", not " + quoted(w[3]);
         if (high < low) return "the latency's maximum is below its minimum";
         b.latencyMin = low;
         b.latencyMax = high;
     } else if (event == "fill") {
         float share = 0.0f;
         if (n != 3) return "expected: KIND fill SHARE";
-        if (!readSeconds(w[2], share) || share > 1.0f) return "fill must be a share from 0 to 1, not " + quoted(w[2]);
+        if (!readSeconds(w[2], share, 1.0)) return "fill must be a share from 0 to 1, not " + quoted(w[2]);
         b.fill = share;
     } else if (event == "error") {
-        if (n != 3 || !readCode(w[2], b.errorCode)) return "expected: KIND error CODE (a whole number >= 0)";
+        if (n != 3) return "expected: KIND error CODE";
+        if (!readCode(w[2], b.errorCode))
+            return "the error code must be a whole number from 0 to 2147483647, not " + quoted(w[2]);
     } else if (event == "results") {
         if (n < 3) return "expected: KIND results fill|CODE...";
         if (b.results.size() + (n - 2) > AdsScript::kMaxResults) return "more than 100000 scripted results";
@@ -99,19 +111,21 @@ std::optional<std::string> apply(const std::vector<std::string_view>& w, AdsScri
             int code = 0;
             if (w[i] == "fill") b.results.push_back(AdBehaviour::kFill);
             else if (readCode(w[i], code)) b.results.push_back(code);
-            else return "a result is \"fill\" or a failure code, not " + quoted(w[i]);
+            else return "a result is \"fill\" or a failure code from 0 to 2147483647, not " + quoted(w[i]);
         }
     } else if (event == "close") {
-        if (n != 3 || !readSeconds(w[2], b.closeAfter)) return "expected: KIND close SECONDS (>= 0)";
+        if (n != 3) return "expected: KIND close SECONDS";
+        if (!readSeconds(w[2], b.closeAfter)) return "close must be " + secondsRange() + ", not " + quoted(w[2]);
     } else if (event == "click") {
         if (kind == AdKind::Rewarded) return "a rewarded ad has no click event";
         if (n != 3) return "expected: KIND click SECONDS|never";
         if (w[2] == "never") b.clickAfter = -1.0f;
         else if (!readSeconds(w[2], b.clickAfter))
-            return "click must be seconds >= 0 or \"never\", not " + quoted(w[2]);
+            return "click must be " + secondsRange() + " or \"never\", not " + quoted(w[2]);
     } else if (event == "reward") {
         if (kind != AdKind::Rewarded) return "only a rewarded ad pays a reward";
-        if (n != 3 || (w[2] != "yes" && w[2] != "no")) return "expected: rewarded reward yes|no";
+        if (n != 3) return "expected: rewarded reward yes|no";
+        if (w[2] != "yes" && w[2] != "no") return "reward must be yes or no, not " + quoted(w[2]);
         b.earnsReward = w[2] == "yes";
     } else {
         return "unknown event " + quoted(event) + " (expected latency, fill, error, results, close, click or reward)";

@@ -42,6 +42,8 @@ struct AdsScript {
 
     // Longest accepted list of scripted results.
     static constexpr std::size_t kMaxResults = 100000;
+    // Longest time a setting takes, s (over eleven days: longer than any ride).
+    static constexpr double kMaxSeconds = 1e6;
 
 private:
     static std::array<AdBehaviour, kAdKindCount> defaultKinds();

@@ -173,7 +173,10 @@ double WavWriter::peakDbfs() const {
     return 20.0 * std::log10(double(peak_));
 }
 
-bool WavWriter::commit(std::string& reason) {
+bool WavWriter::commit(std::string& reason) { return finish(reason) && file_.place(reason); }
+
+bool WavWriter::finish(std::string& reason) {
+    if (file_.finished()) return true;
     if (!file_.isOpen()) {
         reason = "not open";
         return false;
@@ -191,7 +194,7 @@ bool WavWriter::commit(std::string& reason) {
         return failWith(std::strerror(errno));
     }
     std::string why;
-    if (!file_.commit(why)) return failWith(why);
+    if (!file_.finish(why)) return failWith(why);
     return true;
 }
 

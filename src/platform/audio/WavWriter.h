@@ -42,6 +42,10 @@ public:
     // Completes the header, syncs and puts the file in place; false with the reason when any of it
     // fails (the temporary then removed).
     bool commit(std::string& reason);
+    // commit() without the rename: completes the header, syncs and closes; file().place() then puts
+    // it in place (a writer of several files finishes them all first).
+    bool finish(std::string& reason);
+    FileReplacement& file() { return file_; }
     // Removes the temporary without touching the target.
     void abandon();
 

@@ -57,8 +57,7 @@ bool FileReplacement::open(const std::string& path, std::string& reason) {
     const std::string directory = directoryOf(target_);
     const std::string base = baseNameOf(target_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
-                                      std::to_string(temporaryCount.fetch_add(1)) + ".tmp";
+        const std::string candidate = directory + "/" + temporaryName(base, ::getpid(), nextSerial());
         // 0666 less the umask, as for a file the program creates directly.
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
@@ -75,14 +74,27 @@ bool FileReplacement::open(const std::string& path, std::string& reason) {
     return true;
 }
 
-bool FileReplacement::commit(std::string& reason) {
+std::string FileReplacement::temporaryName(const std::string& base, long pid, unsigned serial) {
+    return "." + base + "." + std::to_string(pid) + "-" + std::to_string(serial) + ".tmp";
+}
+
+unsigned FileReplacement::nextSerial() { return temporaryCount.fetch_add(1); }
+
+bool FileReplacement::commit(std::string& reason) { return finish(reason) && place(reason); }
+
+bool FileReplacement::finish(std::string& reason) {
     if (fd_ < 0) {
+        if (finished()) return true;
         reason = "not open";
         return false;
     }
     if (temporary_.empty()) {  // written in place
-        ::close(fd_);
+        const int closed = ::close(fd_);
         fd_ = -1;
+        if (closed != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
         return true;
     }
     auto failWith = [&](int number) {
@@ -94,7 +106,20 @@ bool FileReplacement::commit(std::string& reason) {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) return failWith(errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failWith(errno);
+    return true;
+}
+
+bool FileReplacement::place(std::string& reason) {
+    if (fd_ >= 0) {
+        reason = "not finished";
+        return false;
+    }
+    if (temporary_.empty()) return true;  // written in place, or already placed
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        reason = std::strerror(errno);
+        abandon();
+        return false;
+    }
     temporary_.clear();
     return true;
 }

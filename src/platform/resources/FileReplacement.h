@@ -27,8 +27,24 @@ public:
     bool inPlace() const { return fd_ >= 0 && temporary_.empty(); }
 
     // Syncs, closes and puts the file in place (in place: closes); false with the reason when any
-    // of it fails, the temporary then removed and an existing target left as it was.
+    // of it fails, the temporary then removed and an existing target left as it was. The same as
+    // finish() then place().
     bool commit(std::string& reason);
+    // Syncs and closes the temporary, which stays until place() or abandon(): a writer with several
+    // files finishes them all before it puts any in place. In place: closes.
+    bool finish(std::string& reason);
+    // True after finish() while the temporary waits to be put in place.
+    bool finished() const { return fd_ < 0 && !temporary_.empty(); }
+    // Renames the finished temporary over the target; false with the reason (the temporary then
+    // removed). True with nothing to do when written in place.
+    bool place(std::string& reason);
+    const std::string& target() const { return target_; }
+    const std::string& temporary() const { return temporary_; }
+
+    // The name of a temporary for `base` made by process `pid`, its `serial`th: ".BASE.PID-SERIAL.tmp".
+    static std::string temporaryName(const std::string& base, long pid, unsigned serial);
+    // The next serial number of this process's temporaries.
+    static unsigned nextSerial();
     // Closes and removes the temporary without touching the target.
     void abandon();
 

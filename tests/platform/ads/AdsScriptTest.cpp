@@ -48,24 +48,36 @@ TEST(AdsScript, TheDefaultFillsEverythingAndNobodyClicks) {
     }
 }
 
+TEST(AdsScript, ATimeTooSmallForAFloatIsTheZeroItRoundsTo) {
+    AdsScript script;
+    ASSERT_FALSE(AdsScript::parse("banner latency 1e-46 1e-45\ninit delay 1e-300", script).has_value());
+    EXPECT_EQ(script.of(AdKind::Banner).latencyMin, 0.0f);
+    EXPECT_GE(script.of(AdKind::Banner).latencyMax, 0.0f);
+    EXPECT_EQ(script.initDelay, 0.0f);
+}
+
 TEST(AdsScript, ABadLineStopsWithItsNumberAndReason) {
     struct Case {
         const char* text;
         int line;
         const char* reason;
     } cases[] = {
-        {"popup fill 1", 1, "unknown setting \"popup\""},
+        {"popup fill 1", 1, "unknown setting 'popup'"},
         {"seed 1\nbanner", 2, "expected an event"},
-        {"banner wobble 1", 1, "unknown event \"wobble\""},
+        {"banner wobble 1", 1, "unknown event 'wobble'"},
         {"\n\ninterstitial fill 1.5", 3, "share from 0 to 1"},
         {"banner latency 0.5 0.1", 1, "maximum is below"},
-        {"banner latency -1", 1, "seconds >= 0"},
-        {"banner latency nan", 1, "seconds >= 0"},
-        {"interstitial results fill x", 1, "not \"x\""},
-        {"interstitial error -3", 1, "KIND error CODE"},
+        {"banner latency -1", 1, "seconds from 0 to 1000000, not '-1'"},
+        {"banner latency nan", 1, "seconds from 0 to 1000000"},
+        {"banner latency 1e39", 1, "seconds from 0 to 1000000"},
+        {"interstitial results fill x", 1, "not 'x'"},
+        {"interstitial error -3", 1, "whole number from 0 to 2147483647, not '-3'"},
+        // A bad token is shown escaped and cut, never raw.
+        {"banner latency \x1b[2J\x01", 1, "not '\\x1b[2J\\x01'"},
+        {"banner latency 0123456789012345678901234567890123456789", 1, "not '01234567890123456789012345678901...'"},
         {"rewarded click 1", 1, "no click event"},
         {"banner reward yes", 1, "only a rewarded ad"},
-        {"rewarded reward maybe", 1, "yes|no"},
+        {"rewarded reward maybe", 1, "yes or no, not 'maybe'"},
         {"init delay", 1, "init delay SECONDS"},
         {"seed 1x", 1, "whole number"},
         {"interstitial close 1 2", 1, "KIND close SECONDS"},
