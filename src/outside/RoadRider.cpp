@@ -310,8 +310,9 @@ void RoadRider::ride(controlHub& hub, float dt) {
     hub.fullRestartBike = false;
     sinceRestart_ += moved;
     if (sinceRestart_ > kProgress) fruitlessRestarts_ = 0;
-    if (!crashed) {
-        distance_ += moved;
+    if (!crashed) distance_ += moved;
+    // Straying counts while riding: not in trouble, and settled since the last restart.
+    if (!crashed && troubleTime_ == 0.0f && sinceRestart_ > kProgress) {
         const float low = std::min(road.homeOffset, road.overtakeOffset);
         const float high = std::max(road.homeOffset, road.overtakeOffset);
         worstOffRoad_ = std::max(worstOffRoad_, std::max(low - sideError_, sideError_ - high));

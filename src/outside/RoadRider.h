@@ -34,7 +34,8 @@ public:
     float startTime = 0.0f;  // s of game time before which it writes nothing
 
     // Read-outs for ride summaries and tests.
-    // The farthest the vehicle strayed sideways beyond its two lanes while riding upright, m.
+    // The farthest the vehicle strayed sideways beyond its two lanes while riding (upright, not in
+    // trouble, and 50 m on from a restart), m.
     float worstOffRoad() const { return worstOffRoad_; }
     int overtakes() const { return overtakes_; }
     int restarts() const { return restarts_; }
