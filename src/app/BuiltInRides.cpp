@@ -1,8 +1,10 @@
 #include "app/BuiltInRides.h"
 
 #include "app/DemoRide.h"
+#include "app/HighwayRide.h"
 #include "app/PedalParkRide.h"
 #include "app/TestTrackRide.h"
+#include "scenes/Highway.h"
 #include "scenes/PedalPark.h"
 #include "scenes/Street.h"
 #include "scenes/TestTrack.h"
@@ -12,6 +14,7 @@ namespace lanesplit {
 const char* builtInRideFor(const std::string& scene) {
     if (scene == PedalPark::kName) return pedalParkRideScript();
     if (scene == TestTrack::kName) return testTrackRideScript();
+    if (scene == Highway::kName) return highwayRideScript();
     return scene == Street::kName ? Street::defaultRideScript() : demoRideScript();
 }
 

@@ -97,7 +97,8 @@ void DriveRecorder::physicsEvents() {
     lastRestCount_ = restCount;
     lastPosition_ = position;
     sampled_ = true;
-    topSpeed_ = std::max(topSpeed_, drive->speed);
+    // Speed counts only with both wheels on the ground: a jump's or a fall's is no top speed.
+    if (drive->grounded && !drive->crash) topSpeed_ = std::max(topSpeed_, drive->speed);
     topGear_ = std::max(topGear_, drive->currentGear + 1);
     crashes_ = drive->crashed;
     // The crash handling clears the flag as it puts the rider back in the seat.

@@ -8,6 +8,8 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RiderHubDriveInput.h"
+#include "outside/RoadRider.h"
+#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
@@ -21,10 +23,10 @@ std::optional<RidePreparation::Failure> RidePreparation::readInputs(RideOptions&
     } else {
         source_ = SceneSource(options.scene);
     }
+    builtIn_ = options.inputPath.empty() && !options.inputText;
     script_ = options.inputText ? RiderInputScript::parse(*options.inputText, options.inputPath, error)
-              : options.inputPath.empty()
-                  ? RiderInputScript::parse(builtInRideNamed(source_.ride()), "built-in demonstration", error)
-                  : RiderInputScript::load(options.inputPath, error);
+              : builtIn_        ? RiderInputScript::parse(builtInRideNamed(source_.ride()), "built-in demonstration", error)
+                                : RiderInputScript::load(options.inputPath, error);
     if (!script_) return Failure{Failure::Kind::badInput, error};
     if (!options.touchPath.empty()) {
         touches_ = TouchScript::load(options.touchPath, error);
@@ -79,10 +81,19 @@ void RidePreparation::startScriptedRider() {
     if (!record_) return;
     GameObject& riderInput = engine_.scene().createObject("riderInput");
     engine_.scene().dontDestroyOnLoad(riderInput);
+    const auto& programme = script_->instructions();
+    const double programmeEnd = programme.empty() ? 0.0 : programme.back().time;
     riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
         input.record = record_;
         input.setScript(takeScript());
     });
+    // After the scene's own programme, the road rider rides its road for as long as the ride lasts.
+    if (builtIn_) {
+        riderInput.addComponent<RoadRider>([&](RoadRider& rider) {
+            rider.record = record_;
+            rider.startTime = static_cast<float>(programmeEnd);
+        });
+    }
 }
 
 }  // namespace lanesplit

@@ -46,7 +46,9 @@ public:
     std::optional<Failure> placeInputs(const RideOptions& options);
     // The script rides: the scene's keyboard inputs are switched off (they would overwrite the
     // record every frame), and a scripted rider fills the record, kept when the R key reloads the
-    // scene so that the script rides on in the new one. Nothing without a record.
+    // scene so that the script rides on in the new one. A built-in ride is the scene's programme:
+    // after its last instruction a road rider rides the scene's road line on. Nothing without a
+    // record.
     void startScriptedRider();
 
     Engine& engine() { return engine_; }
@@ -62,6 +64,7 @@ private:
     Engine engine_;
     RideAds ads_;
     controlHub* record_ = nullptr;
+    bool builtIn_ = false;  // no input file: the scene's built-in ride
 };
 
 }  // namespace lanesplit

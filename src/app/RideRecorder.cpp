@@ -4,6 +4,7 @@
 
 #include "app/TelemetryColumns.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -24,7 +25,12 @@ void RideRecorder::physicsEvents() {
     if (sampled_ && !restarting) distance_ += Vector3::distance(lastPosition_, position);
     lastPosition_ = position;
     sampled_ = true;
-    topSpeed_ = std::max(topSpeed_, bike->bikeSpeed);
+    // Speed counts only while the bike rides on a wheel: a jump's or a fall's is no top speed.
+    const WheelCollider* front = bike->coll_frontWheel.get();
+    const WheelCollider* rear = bike->coll_rearWheel.get();
+    if (!bike->crashed && ((front && front->isGrounded) || (rear && rear->isGrounded))) {
+        topSpeed_ = std::max(topSpeed_, bike->bikeSpeed);
+    }
     topGear_ = std::max(topGear_, bike->CurrentGear + 1);
     if (bike->crashed && !wasCrashed_) ++crashes_;
     wasCrashed_ = bike->crashed;

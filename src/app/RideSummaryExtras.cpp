@@ -2,7 +2,9 @@
 
 #include "app/DriveRecorder.h"
 #include "app/PedalRideTally.h"
+#include "outside/RoadRider.h"
 #include "outside/TrafficCarSurface.h"
+#include "outside/WorldEdge.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/effects/ParticleSimulator.h"
@@ -55,6 +57,28 @@ void addTraffic(Engine& engine, RideSummary& summary) {
     summary.add("traffic_active", static_cast<long long>(spawner->numofvehActive));
     summary.add("traffic_peak_active", static_cast<long long>(spawner->peakActive()));
     summary.add("traffic_collisions_with_player", collisions);
+    summary.add("traffic_last_spawn_s", spawner->lastSpawnTime(), 1);
+}
+
+// The road rider, after the programme: metres of line ridden, the farthest it strayed beyond its
+// lanes, cars passed, restarts it asked for and stops at lights; and the world's floor: bodies
+// that fell out of the world (the player's vehicle, traffic, anything else).
+void addRoadRider(Engine& engine, RideSummary& summary) {
+    for (const auto& object : engine.scene().objects()) {
+        const RoadRider* rider = object ? object->getComponent<RoadRider>() : nullptr;
+        if (!rider) continue;
+        summary.add("road_rider_distance_m", rider->distance(), 1);
+        summary.add("road_rider_worst_offset_m", static_cast<double>(rider->worstOffRoad()), 2);
+        summary.add("road_rider_overtakes", static_cast<long long>(rider->overtakes()));
+        summary.add("road_rider_restarts", static_cast<long long>(rider->restarts()));
+        summary.add("road_rider_red_light_stops", static_cast<long long>(rider->redLightStops()));
+        break;
+    }
+    if (const WorldEdge* edge = engine.scene().findObjectOfType<WorldEdge>()) {
+        summary.add("world_falls_player", static_cast<long long>(edge->playerFalls()));
+        summary.add("world_falls_traffic", static_cast<long long>(edge->trafficFalls()));
+        summary.add("world_falls_other", static_cast<long long>(edge->otherFalls()));
+    }
 }
 
 // The ads: requests the SDK received (and those asking for non-personalised ads, "npa" = "1"),
@@ -182,8 +206,8 @@ void addTestCar(Engine& engine, RideSummary& summary) {
 // One entry per scene feature that reports on a ride, e.g. a function that finds its component
 // with engine.scene().findObjectOfType<...>() and adds its keys.
 const std::vector<RideSummaryProvider>& rideSummaryExtras() {
-    static const std::vector<RideSummaryProvider> providers = {addRoad,  addTraffic, addAds,       addDrive,
-                                                               addTouch, addEffects, addJunctions, addTestCar};
+    static const std::vector<RideSummaryProvider> providers = {
+        addRoad, addTraffic, addAds, addDrive, addTouch, addEffects, addJunctions, addTestCar, addRoadRider};
     return providers;
 }
 

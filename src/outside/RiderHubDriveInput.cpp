@@ -37,6 +37,9 @@ void RiderHubDriveInput::fixedUpdate() {
         vertical = hub->Vertical;
         horizontal = hub->Horizontal;
         rearBrake = hub->rearBrakeOn;
+        // The restart control, once per press, puts the bike back at the last passed node.
+        if (hub->restartBike && !restartHeld_) commands->RestBike();
+        restartHeld_ = hub->restartBike;
     } else {
         const Input& input = engine().service<Input>();
         vertical = input.getAxis("Vertical");

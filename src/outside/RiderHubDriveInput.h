@@ -12,7 +12,8 @@ class controlHub;
 // Rides an outside-driven motorbike from the rider input record: every physics step it passes the
 // record through the camera rig's rider commands, so keyboard, script or replay ride the drive as
 // they ride the own bike. Vertical above 0 is the throttle, below 0 the brake (reverse from a
-// standstill), Horizontal the steering, the rear brake the hand brake. Without a record (none set
+// standstill), Horizontal the steering, the rear brake the hand brake, and a press of restartBike
+// resets the bike at the last passed node. Without a record (none set
 // and none on "gameScenario") it reads the input axes "Vertical" and "Horizontal" instead.
 //
 // The on-screen controls come first: while any button of `touch` is held or its input has not yet
@@ -31,6 +32,9 @@ public:
     void start() override;
     void fixedUpdate() override;
     void visitFields(FieldVisitor& v) override;
+
+private:
+    bool restartHeld_ = false;  // restartBike was set at the last step
 };
 
 }  // namespace lanesplit

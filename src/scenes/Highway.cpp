@@ -12,6 +12,8 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "outside/RaceHudAds.h"
+#include "outside/RoadLine.h"
+#include "outside/WorldEdge.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
@@ -89,6 +91,9 @@ constexpr Vector3 kVergeDrawnSize{4000.0f, 0.1f, 4000.0f};  // m
 constexpr Vector3 kVergeDrawnCenter{0.0f, -0.05f, 0.0f};    // m
 constexpr Vector3 kNodeMarkerSize{0.25f, 0.02f, 0.25f};     // m, a small flat marker on the road
 constexpr float kGrassFriction = 0.6f;                      // dimensionless
+// The world's floor, well below the verge: whatever falls past it is out of the world.
+constexpr float kWorldFloor = kGrassLevel - 50.0f;  // m
+constexpr float kWorldEdgeInterval = 0.5f;          // s between two looks for fallen bodies
 
 // The slip road: leaves the A carriageway's outer lane on the west straight, runs beside it and
 // rejoins it; the spur leaves the slip road and ends in a dead end.
@@ -133,6 +138,14 @@ constexpr float kGatewayLineOfSight = 200.0f;     // m
 // On the A carriageway's hard shoulder, 40 m after the south-west bend, facing along the road.
 constexpr float kBikeShoulderOffset = kOuterLaneOffset + kLaneWidth / 2.0f + kShoulderWidth / 2.0f;  // m
 constexpr float kBikeStartZ = 40.0f;  // m along the west straight
+
+// ---- The road rider ------------------------------------------------------------------------------
+// It rides lane A's outer lane along the traffic's own node chain and passes in the inner lane.
+constexpr float kRiderCruise = 140.0f;            // km/h, above the traffic's cruising speeds
+constexpr float kRiderCornerAcceleration = 4.0f;  // m/s^2 sideways: the tight bends at about 40 km/h
+constexpr float kRiderBraking = 5.0f;             // m/s^2
+constexpr float kRiderFollowGap = 12.0f;          // m
+constexpr float kRiderLaneChangeRate = 1.5f;      // m/s sideways
 
 // ---- Traffic cars -----------------------------------------------------------------------------------
 // One template per kind of car. Root frame: x right, z forward, y = 0 on the road with the car at
@@ -815,6 +828,26 @@ void Highway::build(Engine& engine) {
     const Vector3 bikeAt{kBikeShoulderOffset, ProvingGround::kStartPosition.y, kBikeStartZ};
     GameObject& bike = *BikeRig::build(scene, ProvingGround::bikeTuning(), bikeAt).root;
     BikeEffectsRig::add(engine, bike, ProvingGround::bikeEffects());
+
+    scene.createObject("road line").addComponent<RoadLine>([&](RoadLine& road) {
+        road.firstNode = chains[1].nodes.front();
+        road.vehicle = &bike.transform();
+        road.homeOffset = 0.0f;
+        road.overtakeOffset = -kLaneWidth;
+        road.laneChangeRate = kRiderLaneChangeRate;
+        road.cruiseSpeed = kRiderCruise;
+        road.cornerAcceleration = kRiderCornerAcceleration;
+        road.braking = kRiderBraking;
+        road.followGap = kRiderFollowGap;
+        ProvingGround::riderTuning(road);
+    });
+
+    scene.createObject("world edge").addComponent<WorldEdge>([&](WorldEdge& edge) {
+        edge.floor = kWorldFloor;
+        edge.player = &bike;
+        edge.restartPosition = bikeAt;
+        edge.checkInterval = kWorldEdgeInterval;
+    });
 
     buildTraffic(engine, bike);
     buildJunctions(engine);

@@ -1,10 +1,13 @@
 #include "scenes/PedalPark.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "bike/controlHub.h"
 #include "outside/PedalRecordInput.h"
+#include "outside/RoadLine.h"
+#include "outside/WorldEdge.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/TextLabel.h"
 #include "platform/outside/PedalChaseCamera.h"
@@ -92,9 +95,32 @@ GameObject& visible(Engine& engine, const std::string& name, Vector3 position, c
 
 // Drawn sizes of the flat ground paint, m: the lawn to the horizon, paths a centimetre thin.
 constexpr Vector3 kLawnSize{600.0f, 0.02f, 600.0f};
-constexpr float kPaintThickness = 0.01f;  // m
-constexpr float kLoopRadius = 15.0f;      // m, middle of the loop path
-constexpr float kLoopWidth = 4.0f;        // m
+constexpr float kPaintThickness = 0.01f;            // m
+constexpr float kLoopRadius = 15.0f;                // m, middle of the loop path
+constexpr float kLoopWidth = 4.0f;                  // m
+constexpr Vector3 kLoopCentre{25.0f, 0.0f, 60.0f};  // m
+// The road rider rides round the loop path, a point every kRoadPointSpacing.
+constexpr float kRoadPointSpacing = 3.0f;        // m
+constexpr float kRoadWheelbase = 1.0f;           // m, the road bike's
+constexpr float kRoadCruise = 22.0f;             // km/h
+constexpr float kRoadCornerAcceleration = 3.0f;  // m/s^2 sideways in the bends
+constexpr float kRoadBraking = 3.0f;             // m/s^2
+constexpr float kRoadFollowGap = 5.0f;           // m
+constexpr float kRoadMaxThrottle = 1.0f;         // of the record's Vertical
+constexpr float kRoadSpeedGain = 0.2f;           // Vertical per km/h
+constexpr float kRoadBrakeMargin = 3.0f;         // km/h over the plan before braking
+constexpr float kRoadBrakeMin = 0.3f;            // of the lever
+constexpr float kRoadBrakeRest = 0.5f;           // s
+constexpr float kRoadLookAheadTime = 1.0f;       // s
+constexpr float kRoadMinLookAhead = 4.0f;        // m
+constexpr float kRoadMaxLookAhead = 12.0f;       // m
+constexpr float kRoadSteerTrim = 0.5f;           // Horizontal per second per radian
+constexpr float kRoadSensorHeight = 0.5f;        // m above the vehicle's root
+constexpr float kRoadSensorStart = 1.2f;         // m ahead of the root
+constexpr float kRoadCrashWait = 2.0f;           // s
+constexpr float kRoadTippedAngle = 50.0f;        // degrees
+constexpr float kWorldFloor = -50.0f;            // m: below it a body is out of the world
+constexpr float kWorldEdgeInterval = 0.5f;       // s between two looks
 
 void buildGround(Engine& engine) {
     const Color grass{0.25f, 0.55f, 0.2f, 1.0f};
@@ -174,6 +200,44 @@ void PedalPark::build(Engine& engine) {
 
     const PedalBikeRig road = PedalBikeRig::build(scene, roadBike(), kStartPosition);
     const PedalBikeRig mountain = PedalBikeRig::build(scene, mountainBike(), kStartPosition);
+
+    scene.createObject("world edge").addComponent<WorldEdge>([&](WorldEdge& edge) {
+        edge.floor = kWorldFloor;
+        edge.player = road.root;
+        edge.restartPosition = kStartPosition;
+        edge.checkInterval = kWorldEdgeInterval;
+    });
+    scene.createObject("road line").addComponent<RoadLine>([&](RoadLine& line) {
+        const int points = static_cast<int>(std::ceil(2.0f * 3.14159265f * kLoopRadius / kRoadPointSpacing));
+        for (int i = 0; i < points; ++i) {
+            // Anticlockwise seen from above, as the loop is met from the main path.
+            const float a = -2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(points);
+            line.points.push_back(kLoopCentre + Vector3{std::cos(a), 0.0f, std::sin(a)} * kLoopRadius);
+        }
+        line.closed = true;
+        line.vehicle = &road.root->transform();
+        line.cruiseSpeed = kRoadCruise;
+        line.cornerAcceleration = kRoadCornerAcceleration;
+        line.braking = kRoadBraking;
+        line.followGap = kRoadFollowGap;
+        line.wheelbase = kRoadWheelbase;
+        line.steerAtRest = roadBike().maxSteerAngle;
+        line.steerAtSpeed = roadBike().highSpeedSteerAngle;
+        line.steerLimitSpeed = roadBike().steerLimitSpeed * 3.6f;  // km/h
+        line.maxThrottle = kRoadMaxThrottle;
+        line.speedGain = kRoadSpeedGain;
+        line.brakeMargin = kRoadBrakeMargin;
+        line.brakeMin = kRoadBrakeMin;
+        line.brakeRest = kRoadBrakeRest;
+        line.lookAheadTime = kRoadLookAheadTime;
+        line.minLookAhead = kRoadMinLookAhead;
+        line.maxLookAhead = kRoadMaxLookAhead;
+        line.steerTrim = kRoadSteerTrim;
+        line.sensorHeight = kRoadSensorHeight;
+        line.sensorStart = kRoadSensorStart;
+        line.crashWait = kRoadCrashWait;
+        line.tippedAngle = kRoadTippedAngle;
+    });
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");

@@ -1,10 +1,14 @@
 #include "scenes/ProvingGround.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RoadLine.h"
+#include "outside/WorldEdge.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -26,6 +30,8 @@ namespace lanesplit {
 
 namespace {
 
+constexpr float kPi = std::numbers::pi_v<float>;
+
 // ---- Ground, ramp and wall ----------------------------------------------------------------------
 
 constexpr float kAsphaltFriction = 0.9f;  // body-on-ground Coulomb friction, dimensionless
@@ -45,6 +51,33 @@ constexpr float kWallFromZ = -100.0f;   // m
 constexpr int kWallSegments = 24;       // up to z = 1100
 constexpr Vector3 kWallSegmentSize{kWallThickness, kWallHeight, kWallSegment + kWallOverlap};  // m
 // The drawn pad of the (endless) ground plane: a thin slab whose top is the plane.
+// The road rider's line: an oval left of the start line, clear of the ramp and the wall, its
+// straights along z with bends of kRoadBendRadius at each end.
+constexpr float kRoadStraight = 800.0f;          // m, from z = 0
+constexpr float kRoadBendRadius = 150.0f;        // m
+constexpr float kRoadPointSpacing = 20.0f;       // m between the line's points
+constexpr float kRoadCruise = 200.0f;            // km/h on the straights
+constexpr float kRoadCornerAcceleration = 4.0f;  // m/s^2 sideways
+constexpr float kRoadBraking = 5.0f;             // m/s^2
+constexpr float kRoadFollowGap = 12.0f;          // m
+// The road rider on this bike.
+constexpr float kRiderMaxThrottle = 0.9f;    // below the boost
+constexpr float kRiderSpeedGain = 0.1f;      // Vertical per km/h
+constexpr float kRiderBrakeMargin = 5.0f;    // km/h over the plan before braking
+constexpr float kRiderBrakeMin = 0.3f;       // of the lever
+constexpr float kRiderBrakeRest = 1.0f;      // s: the fork's spring back to stiff after the brake
+constexpr float kRiderLookAheadTime = 0.8f;  // s
+constexpr float kRiderMinLookAhead = 6.0f;   // m
+constexpr float kRiderMaxLookAhead = 40.0f;  // m
+constexpr float kRiderWheelbase = 1.9f;      // m, axle to axle
+constexpr float kRiderSteerTrim = 0.5f;      // Horizontal per second per radian
+constexpr float kRiderSensorHeight = 0.1f;   // m above the root: about 0.8 m above the road
+constexpr float kRiderSensorStart = 2.0f;    // m ahead of the root, past the front wheel
+constexpr float kRiderCrashWait = 2.0f;      // s
+constexpr float kRiderTippedAngle = 60.0f;   // degrees
+// The world's floor, well below the pad: whatever falls past it is out of the world.
+constexpr float kWorldFloor = -50.0f;                // m
+constexpr float kWorldEdgeInterval = 0.5f;           // s between two looks for fallen bodies
 constexpr Vector3 kPadSize{3000.0f, 0.1f, 3000.0f};  // m
 constexpr Vector3 kPadCenter{0.0f, -0.05f, 0.0f};    // m
 // The rider drawn on the bike (no physics of its own), in the bike's root frame.
@@ -224,6 +257,27 @@ void buildWall(Engine& engine) {
     }
 }
 
+// The oval, ridden anticlockwise seen from above: up the x = 0 straight, left round the far bend.
+std::vector<Vector3> ovalLine() {
+    std::vector<Vector3> line;
+    const int straight = static_cast<int>(kRoadStraight / kRoadPointSpacing);
+    const int bend = static_cast<int>(std::ceil(kPi * kRoadBendRadius / kRoadPointSpacing));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 0.0f : -2.0f * kRoadBendRadius;
+        const float direction = side == 0 ? 1.0f : -1.0f;
+        const float fromZ = side == 0 ? 0.0f : kRoadStraight;
+        for (int i = 0; i < straight; ++i) {
+            line.push_back({x, 0.0f, fromZ + direction * kRoadPointSpacing * static_cast<float>(i)});
+        }
+        const Vector3 centre{-kRoadBendRadius, 0.0f, side == 0 ? kRoadStraight : 0.0f};
+        for (int i = 0; i < bend; ++i) {
+            const float angle = kPi * static_cast<float>(i) / static_cast<float>(bend) + (side == 0 ? 0.0f : kPi);
+            line.push_back(centre + Vector3{std::cos(angle), 0.0f, std::sin(angle)} * kRoadBendRadius);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 void ProvingGround::buildRiderFigure(Engine& engine, Transform& bike) {
@@ -236,6 +290,23 @@ void ProvingGround::buildRiderFigure(Engine& engine, Transform& bike) {
 }
 
 BikeTuning ProvingGround::bikeTuning() { return tunedBike(); }
+
+void ProvingGround::riderTuning(RoadLine& road) {
+    road.maxThrottle = kRiderMaxThrottle;
+    road.speedGain = kRiderSpeedGain;
+    road.brakeMargin = kRiderBrakeMargin;
+    road.brakeMin = kRiderBrakeMin;
+    road.brakeRest = kRiderBrakeRest;
+    road.lookAheadTime = kRiderLookAheadTime;
+    road.minLookAhead = kRiderMinLookAhead;
+    road.maxLookAhead = kRiderMaxLookAhead;
+    road.wheelbase = kRiderWheelbase;
+    road.steerTrim = kRiderSteerTrim;
+    road.sensorHeight = kRiderSensorHeight;
+    road.sensorStart = kRiderSensorStart;
+    road.crashWait = kRiderCrashWait;
+    road.tippedAngle = kRiderTippedAngle;
+}
 
 BikeEffectsTuning ProvingGround::bikeEffects() {
     BikeEffectsTuning e;
@@ -276,6 +347,22 @@ void ProvingGround::build(Engine& engine) {
     BikeRig rig = BikeRig::build(scene, bikeTuning(), kStartPosition);
     BikeEffectsRig::add(engine, *rig.root, bikeEffects());
     buildRiderFigure(engine, scene.find("bike")->transform());
+    scene.createObject("world edge").addComponent<WorldEdge>([&](WorldEdge& edge) {
+        edge.floor = kWorldFloor;
+        edge.player = rig.root;
+        edge.restartPosition = kStartPosition;
+        edge.checkInterval = kWorldEdgeInterval;
+    });
+    scene.createObject("road line").addComponent<RoadLine>([&](RoadLine& road) {
+        road.points = ovalLine();
+        road.closed = true;
+        road.vehicle = &rig.root->transform();
+        road.cruiseSpeed = kRoadCruise;
+        road.cornerAcceleration = kRoadCornerAcceleration;
+        road.braking = kRoadBraking;
+        road.followGap = kRoadFollowGap;
+        riderTuning(road);
+    });
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");

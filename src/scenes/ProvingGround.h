@@ -7,6 +7,7 @@
 namespace lanesplit {
 
 class Engine;
+class RoadLine;
 class Transform;
 
 // The proving ground: a large flat asphalt pad with a kicker ramp left of the start line and a
@@ -28,6 +29,9 @@ public:
     static BikeTuning bikeTuning();
     // The sound and skid marks of that bike.
     static BikeEffectsTuning bikeEffects();
+    // How the road rider handles that bike: throttle, steering, its sensor for cars ahead and
+    // crashes; the scene gives the road and the speeds.
+    static void riderTuning(RoadLine& road);
     // The rider drawn on that bike (meshes only, no physics), as a child of the bike's root.
     static void buildRiderFigure(Engine& engine, Transform& bike);
 };

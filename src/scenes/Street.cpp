@@ -1,5 +1,6 @@
 #include "scenes/Street.h"
 
+#include <cmath>
 #include <string>
 
 #include "bike/controlHub.h"
@@ -7,6 +8,8 @@
 #include "outside/PassedNodeTracker.h"
 #include "outside/RaceHudAds.h"
 #include "outside/RiderHubDriveInput.h"
+#include "outside/RoadLine.h"
+#include "outside/WorldEdge.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -91,6 +94,34 @@ constexpr float kRestDelay = 2.0f;            // s of real time in which a secon
 constexpr float kRestPush = 1.0f;             // m/s upwards: the reset lifts the bike off its wheels a little
 constexpr float kRestHeight = 0.75f;          // m: the reset puts the bike's root this far above the node
 constexpr float kCrashSoundLength = 1.5f;     // s
+// The road rider: laps of the street short of the road works, up at kRoadUpX and back at
+// kRoadDownX (clear of the hump, the bollard and the parked cars), turning across the whole
+// carriageway at each end.
+constexpr float kRoadUpX = 2.4f;                 // m
+constexpr float kRoadDownX = 0.4f;               // m
+constexpr float kRoadTurnRadius = 4.4f;          // m
+constexpr float kRoadNearTurnZ = 34.0f;          // m, centre of the near turn
+constexpr float kRoadFarTurnZ = 196.0f;          // m, centre of the far turn, 15 m short of the wall
+constexpr float kRoadWheelbase = 1.5f;           // m
+constexpr float kRoadCruise = 120.0f;            // km/h
+constexpr float kRoadCornerAcceleration = 2.0f;  // m/s^2 sideways in the bends
+constexpr float kRoadBraking = 4.0f;             // m/s^2
+constexpr float kRoadFollowGap = 10.0f;          // m
+constexpr float kRoadMaxThrottle = 1.0f;         // of the record's Vertical
+constexpr float kRoadSpeedGain = 0.1f;           // Vertical per km/h
+constexpr float kRoadBrakeMargin = 5.0f;         // km/h over the plan before braking
+constexpr float kRoadBrakeMin = 0.6f;            // of the lever
+constexpr float kRoadBrakeRest = 0.5f;           // s
+constexpr float kRoadLookAheadTime = 0.8f;       // s
+constexpr float kRoadMinLookAhead = 5.0f;        // m
+constexpr float kRoadMaxLookAhead = 30.0f;       // m
+constexpr float kRoadSteerTrim = 0.5f;           // Horizontal per second per radian
+constexpr float kRoadSensorHeight = 0.2f;        // m above the vehicle's root
+constexpr float kRoadSensorStart = 1.5f;         // m ahead of the root
+constexpr float kRoadCrashWait = 3.0f;           // s
+constexpr float kRoadTippedAngle = 60.0f;        // degrees
+constexpr float kWorldFloor = -50.0f;            // m: below it a body is out of the world
+constexpr float kWorldEdgeInterval = 0.5f;       // s between two looks
 
 Material& paint(Engine& engine, const std::string& name, Color color) {
     return engine.service<AssetStore>().create<Material>(name, color);
@@ -161,6 +192,31 @@ void buildObstacles(Engine& engine) {
     GameObject& post =
         block(engine, "bollard", nullptr, {-Street::kLaneX, 0.5f, 130.0f}, {0.3f, 1.0f, 0.3f}, works, "bollard");
     post.setLayer(kLayerProbeIgnores);
+}
+
+// The street's laps: up one side, round, back down the other and round again.
+std::vector<Vector3> streetLaps() {
+    std::vector<Vector3> line;
+    constexpr int kTurnPoints = 8;
+    constexpr float kSpacing = 10.0f;  // m between the points of a leg
+    constexpr float kPi = 3.14159265f;
+    auto turn = [&](float centreZ, float fromAngle) {
+        for (int i = 0; i <= kTurnPoints; ++i) {
+            const float a = fromAngle + kPi * static_cast<float>(i) / static_cast<float>(kTurnPoints);
+            line.push_back({kRoadTurnRadius * std::cos(a), 0.0f, centreZ + kRoadTurnRadius * std::sin(a)});
+        }
+    };
+    for (float z = kRoadNearTurnZ + 2.0f * kRoadTurnRadius; z <= kRoadFarTurnZ - 2.0f * kRoadTurnRadius;
+         z += kSpacing) {
+        line.push_back({kRoadUpX, 0.0f, z});
+    }
+    turn(kRoadFarTurnZ, 0.0f);
+    for (float z = kRoadFarTurnZ - 2.0f * kRoadTurnRadius; z >= kRoadNearTurnZ + 2.0f * kRoadTurnRadius;
+         z -= kSpacing) {
+        line.push_back({kRoadDownX, 0.0f, z});
+    }
+    turn(kRoadNearTurnZ, kPi);
+    return line;
 }
 
 void buildParkedCars(Engine& engine) {
@@ -549,6 +605,39 @@ void Street::build(Engine& engine) {
             s.setClip(&crashClip);
         });
     rider.addBikeAnimation(riderTuning, bike.root->transform(), *bike.eventPoint, crashSound);
+
+    scene.createObject("world edge").addComponent<WorldEdge>([&](WorldEdge& edge) {
+        edge.floor = kWorldFloor;
+        edge.player = bike.root;
+        edge.restartPosition = kStartPosition;
+        edge.checkInterval = kWorldEdgeInterval;
+    });
+    scene.createObject("road line").addComponent<RoadLine>([&](RoadLine& road) {
+        road.points = streetLaps();
+        road.closed = true;
+        road.vehicle = &bike.root->transform();
+        road.cruiseSpeed = kRoadCruise;
+        road.cornerAcceleration = kRoadCornerAcceleration;
+        road.braking = kRoadBraking;
+        road.followGap = kRoadFollowGap;
+        road.wheelbase = kRoadWheelbase;
+        road.steerAtRest = bikeTuning().drive.maxSteerAngle;
+        road.steerAtSpeed = bikeTuning().drive.highSpeedSteerAngle;
+        road.steerLimitSpeed = bikeTuning().drive.LimitForwardSpeed;
+        road.maxThrottle = kRoadMaxThrottle;
+        road.speedGain = kRoadSpeedGain;
+        road.brakeMargin = kRoadBrakeMargin;
+        road.brakeMin = kRoadBrakeMin;
+        road.brakeRest = kRoadBrakeRest;
+        road.lookAheadTime = kRoadLookAheadTime;
+        road.minLookAhead = kRoadMinLookAhead;
+        road.maxLookAhead = kRoadMaxLookAhead;
+        road.steerTrim = kRoadSteerTrim;
+        road.sensorHeight = kRoadSensorHeight;
+        road.sensorStart = kRoadSensorStart;
+        road.crashWait = kRoadCrashWait;
+        road.tippedAngle = kRoadTippedAngle;
+    });
 
     GameObject& chase = view(engine, "Main Camera", nullptr, kStartPosition + Vector3{0.0f, 2.0f, -6.0f});
     chase.setTag("MainCamera");

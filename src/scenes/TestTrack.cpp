@@ -8,8 +8,10 @@
 
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RoadLine.h"
 #include "outside/TrafficCarInput.h"
 #include "outside/TrafficCarSurface.h"
+#include "outside/WorldEdge.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/effects/ParticleSystem.h"
@@ -95,15 +97,36 @@ constexpr float kAngularDrag = 0.3f;            // 1/s
 constexpr float kGravity = 9.81f;               // m/s^2, for the springs' rest compression
 constexpr float kAntiRoll = kSpring * kTravel;  // N per unit of travel difference: a wheel spring over its travel
 // Drive and steering (speeds in the drive's unit, m/s x 3.6128316).
-constexpr float kMaxSteer = 30.0f;           // degrees at standstill
-constexpr float kHighSpeedSteer = 8.0f;      // degrees at kSteerLimitSpeed
-constexpr float kSteerLimitSpeed = 150.0f;   // speed unit
-constexpr float kSteerRate = 90.0f;          // degrees per second
-constexpr float kBrakeTorque = 1500.0f;      // N m per wheel at full pedal
-constexpr float kHandbrakeTorque = 2500.0f;  // N m per rear wheel
-constexpr float kReverseEngage = 3.0f;       // speed unit
-constexpr float kStandstill = 1.0f;          // speed unit
-constexpr float kAirDrag = 0.4f;             // kg/m: about 1 kN at 50 m/s
+// The road rider: the centre line, a lap after lap, a point every kRoadPointSpacing.
+constexpr float kRoadPointSpacing = 10.0f;          // m
+constexpr float kRoadCruise = 150.0f;               // km/h down the straights
+constexpr float kRoadCornerAcceleration = 6.0f;     // m/s^2: the bends at about 75 km/h
+constexpr float kRoadBraking = 6.0f;                // m/s^2
+constexpr float kRoadFollowGap = 15.0f;             // m
+constexpr float kRoadMaxThrottle = 1.0f;            // the pedal
+constexpr float kRoadSpeedGain = 0.1f;              // pedal per km/h
+constexpr float kRoadBrakeMargin = 5.0f;            // km/h
+constexpr float kRoadBrakeMin = 0.3f;               // of the pedal
+constexpr float kRoadBrakeRest = 0.5f;              // s
+constexpr float kRoadLookAheadTime = 0.8f;          // s
+constexpr float kRoadMinLookAhead = 8.0f;           // m
+constexpr float kRoadMaxLookAhead = 40.0f;          // m
+constexpr float kRoadSteerTrim = 0.5f;              // steering per second per radian
+constexpr float kRoadSensorHeight = 0.5f;           // m above the car's root
+constexpr float kRoadSensorStart = 3.0f;            // m ahead of the root, past the bumper
+constexpr float kRoadCrashWait = 3.0f;              // s
+constexpr float kRoadTippedAngle = 60.0f;           // degrees
+constexpr float kWorldFloor = kGrassLevel - 50.0f;  // m: below it a body is out of the world
+constexpr float kWorldEdgeInterval = 0.5f;          // s
+constexpr float kMaxSteer = 30.0f;                  // degrees at standstill
+constexpr float kHighSpeedSteer = 8.0f;             // degrees at kSteerLimitSpeed
+constexpr float kSteerLimitSpeed = 150.0f;          // speed unit
+constexpr float kSteerRate = 90.0f;                 // degrees per second
+constexpr float kBrakeTorque = 1500.0f;             // N m per wheel at full pedal
+constexpr float kHandbrakeTorque = 2500.0f;         // N m per rear wheel
+constexpr float kReverseEngage = 3.0f;              // speed unit
+constexpr float kStandstill = 1.0f;                 // speed unit
+constexpr float kAirDrag = 0.4f;                    // kg/m: about 1 kN at 50 m/s
 // Gearbox: about 58, 94, 131, 171 km/h at the up-shifts, 234 km/h at the limiter in fifth.
 constexpr float kEngineTorque = 250.0f;  // N m
 constexpr float kFinalDrive = 3.9f;
@@ -453,6 +476,41 @@ void TestTrack::build(Engine& engine) {
         keyboard.throttle = 1.0f;  // a car has no boost key: W is full throttle
     });
     GameObject& car = buildCar(engine, surfaces);
+    scene.createObject("world edge").addComponent<WorldEdge>([&](WorldEdge& edge) {
+        edge.floor = kWorldFloor;
+        edge.player = &car;
+        edge.restartPosition = car.transform().position();
+        edge.checkInterval = kWorldEdgeInterval;
+    });
+    scene.createObject("road line").addComponent<RoadLine>([&](RoadLine& road) {
+        const int points = static_cast<int>(std::ceil(lapLength() / kRoadPointSpacing));
+        for (int i = 0; i < points; ++i) {
+            road.points.push_back(sampleAt(lapLength() * static_cast<float>(i) / static_cast<float>(points)).position);
+        }
+        road.closed = true;
+        road.vehicle = &car.transform();
+        road.cruiseSpeed = kRoadCruise;
+        road.cornerAcceleration = kRoadCornerAcceleration;
+        road.braking = kRoadBraking;
+        road.followGap = kRoadFollowGap;
+        road.wheelbase = kWheelbase;
+        road.steerAtRest = kMaxSteer;
+        road.steerAtSpeed = kHighSpeedSteer;
+        road.steerLimitSpeed = kSteerLimitSpeed / TrafficCarDrive::kSpeedUnit * 3.6f;  // km/h
+        road.maxThrottle = kRoadMaxThrottle;
+        road.speedGain = kRoadSpeedGain;
+        road.brakeMargin = kRoadBrakeMargin;
+        road.brakeMin = kRoadBrakeMin;
+        road.brakeRest = kRoadBrakeRest;
+        road.lookAheadTime = kRoadLookAheadTime;
+        road.minLookAhead = kRoadMinLookAhead;
+        road.maxLookAhead = kRoadMaxLookAhead;
+        road.steerTrim = kRoadSteerTrim;
+        road.sensorHeight = kRoadSensorHeight;
+        road.sensorStart = kRoadSensorStart;
+        road.crashWait = kRoadCrashWait;
+        road.tippedAngle = kRoadTippedAngle;
+    });
 
     GameObject& camera = scene.createObject("Main Camera");
     camera.setTag("MainCamera");

@@ -129,6 +129,7 @@ void ESSpawnManager::ManageSpawnAI() {
     car->setActive(true);
     numofvehActive += 1;
     ++spawnCount_;
+    lastSpawnTime_ = time().time();
     peakActive_ = std::max(peakActive_, numofvehActive);
 }
 

@@ -56,6 +56,7 @@ public:
 private:
     std::vector<Ref<ESGateWaySpawnSetup>> nearestspawn;  // candidates of the last attempt
     int spawnCount_ = 0;
+    double lastSpawnTime_ = 0.0;
     int peakActive_ = 0;
     int destroyedCount_ = 0;
 
@@ -73,6 +74,8 @@ public:
 
     // Read-outs for ride summaries: cars placed in traffic so far, and the most active at once.
     int spawnCount() const { return spawnCount_; }
+    // Game time of the latest car placed in traffic, s; 0 before the first.
+    double lastSpawnTime() const { return lastSpawnTime_; }
     int peakActive() const { return peakActive_; }
     // Pooled cars found destroyed (and replaced by fresh idle ones) so far.
     int destroyedCars() const { return destroyedCount_; }

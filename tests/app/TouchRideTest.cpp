@@ -40,7 +40,7 @@ std::filesystem::path touchFile(const std::string& name, const std::string& text
 }
 
 TEST(TouchRide, ThePedalParksBuiltInRideCrashesOnTheRampStandsUpAndRestarts) {
-    const Result result = ride({"--scene", "pedal-park", "--seconds", "40", "--quiet"});
+    const Result result = ride({"--scene", "pedal-park", "--seconds", "36", "--quiet"});
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(value(result.out, "pedal_crashes"), "1");
     EXPECT_EQ(value(result.out, "pedal_recoveries"), "1");  // counted across the R restart

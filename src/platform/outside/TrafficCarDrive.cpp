@@ -43,7 +43,10 @@ void TrafficCarDrive::measure(float seconds) {
     const Vector3 velocity = body->velocity();
     const float speed = velocity.magnitude();
     CurrentSpeed = speed * kSpeedUnit;
-    topSpeed = std::max(topSpeed, CurrentSpeed);
+    // Only a speed driven on the ground is a top speed, never a jump's or a fall's.
+    bool onGround = false;
+    for (const Ref<WheelCollider>& wheel : drivenWheels) onGround = onGround || (wheel && wheel->isGrounded);
+    if (onGround) topSpeed = std::max(topSpeed, CurrentSpeed);
     odometer += static_cast<double>(speed) * seconds;
     float rpm = 0.0f;
     const int count = liveCount(drivenWheels);
