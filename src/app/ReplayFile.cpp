@@ -62,7 +62,10 @@ public:
             if (!line(lineText)) return std::nullopt;
         }
         if (!ended_) {
-            if (line_ == 0) return fail("empty file, no replay");
+            if (line_ == 0) {
+                line_ = 1;
+                return fail("empty file, no replay");
+            }
             return fail("the recording stops here without its 'end' line (cut short?)");
         }
         return std::move(file_);

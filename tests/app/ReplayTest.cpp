@@ -107,6 +107,7 @@ TEST(Replay, BadFileExitsTwoWithItsLine) {
         {"an edit of nothing",
          header + "set nobody/BikeController.EngineTorque=3\nframe 0 0.016\nend 1 0000000000000000\n", "7: "},
         {"not a replay", "0 Vertical=1\n", "1: not a replay file"},
+        {"an empty file", "", "1: empty file"},
     };
     const fs::path path = tempFile("bad.replay");
     for (const Case& c : cases) {
