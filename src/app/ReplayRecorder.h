@@ -51,6 +51,7 @@ public:
     void finish();
 
     long long frames() const { return frames_; }
+    bool recording() const { return out_ != nullptr; }
 
     void keyPressed(KeyCode key) override;
     void keyReleased(KeyCode key) override;
