@@ -144,6 +144,20 @@ private:
                 seenSource_ = true;
                 return true;
             }
+            if (key == "touches" || key == "ads") {
+                std::optional<std::string>& script = key == "ads" ? file_.adsScript : file_.touchScript;
+                if (!script) script.emplace();
+                script->append(w.rest(text, 1));
+                *script += '\n';
+                return true;
+            }
+            if (key == "consent") {
+                if (w.words.size() != 2 || (w.words[1] != "0" && w.words[1] != "1")) {
+                    return bad("'consent' is 0 or 1");
+                }
+                file_.consent = w.words[1] == "1" ? 1 : 0;
+                return true;
+            }
             if (key == "rider") {
                 const std::string_view rest = w.rest(text, 1);
                 if (w.words.size() == 2 && w.words[1] == "built-in" && file_.riderScript.empty() && !riderLines_) {

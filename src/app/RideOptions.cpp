@@ -20,7 +20,6 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
     RideOptions options;
     // The first option that a replay file decides, and the first one a recording cannot hold.
     std::string decidedByReplay;
-    std::string notRecorded;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue = CommandText::splitInlineValue(name);
@@ -53,7 +52,6 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
              name == "--touch" || name == "--ads" || name == "--consent" || name == "--record")) {
             decidedByReplay = name;
         }
-        if (notRecorded.empty() && (name == "--touch" || name == "--ads" || name == "--consent")) notRecorded = name;
         if (name == "--help" || name == "-h") {
             if (!flag(options.help)) return std::nullopt;
         } else if (name == "--quiet") {
@@ -115,11 +113,6 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
     if (!options.replayPath.empty() && !decidedByReplay.empty()) {
         error = "--replay takes the scene, seed, frames and rider from the file; " + decidedByReplay +
                 " does not go with it";
-        return std::nullopt;
-    }
-    if (!options.recordPath.empty() && !notRecorded.empty()) {
-        error = "--record writes the scene, seed, frames and rider input; a ride with " + notRecorded +
-                " cannot be recorded";
         return std::nullopt;
     }
     return options;
