@@ -254,21 +254,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             err << kName << ": " << error << "\n";
             return kBadUsage;
         }
-        parsed->scene = replay->scene;
-        parsed->seed = replay->seed;
-        if (replay->source == ReplayFile::Source::ride && !replay->builtInRider) {
-            parsed->inputPath = parsed->replayPath;
-            parsed->inputText = replay->riderScript;
-        }
-        if (replay->touchScript) {
-            parsed->touchPath = parsed->replayPath;
-            parsed->touchText = replay->touchScript;
-        }
-        if (replay->adsScript) {
-            parsed->adsPath = parsed->replayPath;
-            parsed->adsText = replay->adsScript;
-        }
-        parsed->consent = replay->consent;
+        ReplayInput::applyTo(*replay, parsed->replayPath, *parsed);
     }
     // A recorded ride keeps the texts of the files it was ridden with.
     auto readText = [&](const std::string& path, std::size_t limit, std::optional<std::string>& into) {
