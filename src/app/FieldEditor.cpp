@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -40,7 +41,61 @@ bool parseFloats(std::string_view text, float* values, int count) {
     return true;
 }
 
+// Numbers as an edit's text: the shortest decimals that read back as the same floats.
+std::string floatsText(const float* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, values[i]);
+        if (i > 0) text += ',';
+        text.append(buffer, ec == std::errc{} ? end : buffer);
+    }
+    return text;
+}
+
+// The object that `names` ("root/child/...") leads to as an edit's target finds it: the first
+// holder of the root's name, then the first child of each name; null for none.
+GameObject* findTarget(Scene& scene, std::string_view names) {
+    const std::size_t first = names.find('/');
+    const std::string_view rootName = names.substr(0, first);
+    GameObject* object = nullptr;
+    for (const auto& candidate : scene.objects()) {
+        if (candidate->name() == rootName) {
+            object = candidate.get();
+            break;
+        }
+    }
+    if (!object) return nullptr;
+    names.remove_prefix(first == std::string_view::npos ? names.size() : first + 1);
+    while (!names.empty()) {
+        const std::size_t next = names.find('/');
+        Transform* child = object->transform().find(names.substr(0, next));
+        if (!child) return nullptr;
+        object = &child->gameObject();
+        names.remove_prefix(next == std::string_view::npos ? names.size() : next + 1);
+    }
+    return object;
+}
+
 }  // namespace
+
+std::string FieldEditor::targetOf(Scene& scene, const Component& component) {
+    std::string names;
+    for (const Transform* node = &component.gameObject().transform(); node; node = node->parent()) {
+        names = node->gameObject().name() + (names.empty() ? "" : "/") + names;
+    }
+    if (findTarget(scene, names) != &component.gameObject()) return "";
+    const std::string type = component.typeName();
+    for (const auto& candidate : component.gameObject().components()) {
+        if (candidate->typeName() == type) {
+            if (candidate.get() != &component) return "";
+            break;
+        }
+    }
+    return names + "/" + type;
+}
+
+void FieldEditor::changed(const std::string& path, std::string text) { edits_.push_back({path, std::move(text)}); }
 
 FieldEditor::FieldEditor(std::string path, std::string text)
     : editing_(true), target_(std::move(path)), text_(std::move(text)) {}
@@ -95,7 +150,8 @@ void FieldEditor::visit(const char* name, bool& value) {
         return;
     }
     const FieldId id(next_);
-    ImGui::Checkbox(name, &value);
+    const std::string at = path(name);
+    if (ImGui::Checkbox(name, &value)) changed(at, value ? "true" : "false");
 }
 
 void FieldEditor::visit(const char* name, int& value) {
@@ -112,19 +168,29 @@ void FieldEditor::visit(const char* name, int& value) {
         return;
     }
     const FieldId id(next_);
-    ImGui::DragInt(name, &value);
+    const std::string at = path(name);
+    if (ImGui::DragInt(name, &value)) changed(at, std::to_string(value));
+}
+
+bool FieldEditor::shownChanged(float* values, int count, bool changedNow) {
+    if (changedNow) changed(pending_, floatsText(values, count));
+    return changedNow;
 }
 
 void FieldEditor::visit(const char* name, float& value) {
     float shown = value;
-    if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
+    if (editing_
+            ? editNumbers(name, "a number", &shown, 1)
+            : (FieldId(next_), pending_ = path(name), shownChanged(&shown, 1, ImGui::DragFloat(name, &shown, 0.01f)))) {
         value = shown;
     }
 }
 
 void FieldEditor::visit(const char* name, double& value) {
     float shown = static_cast<float>(value);
-    if (editing_ ? editNumbers(name, "a number", &shown, 1) : (FieldId(next_), ImGui::DragFloat(name, &shown, 0.01f))) {
+    if (editing_
+            ? editNumbers(name, "a number", &shown, 1)
+            : (FieldId(next_), pending_ = path(name), shownChanged(&shown, 1, ImGui::DragFloat(name, &shown, 0.01f)))) {
         value = shown;
     }
 }
@@ -143,12 +209,17 @@ void FieldEditor::visit(const char* name, std::string& value) {
     char buffer[kTextBytes + 1];
     std::strncpy(buffer, value.c_str(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
-    if (ImGui::InputText(name, buffer, sizeof buffer)) value = buffer;
+    const std::string at = path(name);
+    if (ImGui::InputText(name, buffer, sizeof buffer)) {
+        value = buffer;
+        changed(at, value);
+    }
 }
 
 void FieldEditor::visit(const char* name, Vector2& value) {
     float v[2] = {value.x, value.y};
-    if (editing_ ? editNumbers(name, "two numbers X,Y", v, 2) : (FieldId(next_), ImGui::DragFloat2(name, v, 0.01f))) {
+    if (editing_ ? editNumbers(name, "two numbers X,Y", v, 2)
+                 : (FieldId(next_), pending_ = path(name), shownChanged(v, 2, ImGui::DragFloat2(name, v, 0.01f)))) {
         value = {v[0], v[1]};
     }
 }
@@ -156,7 +227,7 @@ void FieldEditor::visit(const char* name, Vector2& value) {
 void FieldEditor::visit(const char* name, Vector3& value) {
     float v[3] = {value.x, value.y, value.z};
     if (editing_ ? editNumbers(name, "three numbers X,Y,Z", v, 3)
-                 : (FieldId(next_), ImGui::DragFloat3(name, v, 0.01f))) {
+                 : (FieldId(next_), pending_ = path(name), shownChanged(v, 3, ImGui::DragFloat3(name, v, 0.01f)))) {
         value = {v[0], v[1], v[2]};
     }
 }
@@ -165,14 +236,15 @@ void FieldEditor::visit(const char* name, Quaternion& value) {
     const Vector3 euler = value.eulerAngles();
     float v[3] = {euler.x, euler.y, euler.z};
     if (editing_ ? editNumbers(name, "Euler angles X,Y,Z in degrees", v, 3)
-                 : (FieldId(next_), ImGui::DragFloat3(name, v, 0.5f))) {
+                 : (FieldId(next_), pending_ = path(name), shownChanged(v, 3, ImGui::DragFloat3(name, v, 0.5f)))) {
         value = Quaternion::euler(v[0], v[1], v[2]);
     }
 }
 
 void FieldEditor::visit(const char* name, Color& value) {
     float v[4] = {value.r, value.g, value.b, value.a};
-    if (editing_ ? editNumbers(name, "four numbers R,G,B,A", v, 4) : (FieldId(next_), ImGui::ColorEdit4(name, v))) {
+    if (editing_ ? editNumbers(name, "four numbers R,G,B,A", v, 4)
+                 : (FieldId(next_), pending_ = path(name), shownChanged(v, 4, ImGui::ColorEdit4(name, v)))) {
         value = {v[0], v[1], v[2], v[3]};
     }
 }
@@ -183,6 +255,7 @@ void FieldEditor::visit(const char* name, AnimationCurve& value) {
         return;
     }
     const FieldId id(next_);
+    path(name);
     ImGui::Text("%s: curve of %d keys", name, value.length());
 }
 
@@ -192,6 +265,7 @@ void FieldEditor::visit(const char* name, RefBase& value) {
         return;
     }
     const FieldId id(next_);
+    path(name);
     const Object* target = value.object();
     std::string shown = "none";
     if (const auto* object = dynamic_cast<const GameObject*>(target)) {
@@ -210,6 +284,8 @@ std::size_t FieldEditor::beginList(const char* name, std::size_t count) {
         listIndex_.push_back(0);
         return count;
     }
+    scopes_.push_back(path(name));
+    listIndex_.push_back(0);
     ImGui::Text("%s: %zu", name, count);
     ImGui::Indent();
     ImGui::PushID(depth_++);
@@ -222,6 +298,8 @@ void FieldEditor::endList() {
         listIndex_.pop_back();
         return;
     }
+    scopes_.pop_back();
+    listIndex_.pop_back();
     ImGui::PopID();
     --depth_;
     ImGui::Unindent();
@@ -232,6 +310,7 @@ void FieldEditor::beginGroup(const char* name) {
         scopes_.push_back(path(name));
         return;
     }
+    scopes_.push_back(path(name));
     ImGui::Text("%s", name);
     ImGui::Indent();
     ImGui::PushID(name);
@@ -242,6 +321,7 @@ void FieldEditor::endGroup() {
         scopes_.pop_back();
         return;
     }
+    scopes_.pop_back();
     ImGui::PopID();
     ImGui::Unindent();
 }

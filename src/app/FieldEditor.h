@@ -40,6 +40,17 @@ public:
     // type of one of its components (the first of that type). False with a message naming what
     // is missing or wrong.
     static bool set(Scene& scene, std::string_view target, std::string_view text, std::string& error);
+    // "OBJECT/Component" as set() finds `component` (a path of names from its root); empty when
+    // set() would find another object or component by it (a name held twice).
+    static std::string targetOf(Scene& scene, const Component& component);
+
+    // In the drawing form: the fields edited with the mouse or keys in this pass, by path ("name",
+    // "group.name", "list[2]", "enabled") with their new value as set() takes it.
+    struct Edit {
+        std::string path;
+        std::string text;
+    };
+    const std::vector<Edit>& edits() const { return edits_; }
 
     void visit(const char* name, bool& value) override;
     void visit(const char* name, int& value) override;
@@ -63,6 +74,8 @@ private:
     bool editNumbers(const char* name, const char* kind, float* values, int count);
     bool editTarget(const char* name, const char* kind);
     void shownOnly(const char* kind);
+    void changed(const std::string& path, std::string text);
+    bool shownChanged(float* values, int count, bool changedNow);
     std::string path(const char* name);
 
     bool editing_ = false;
@@ -71,6 +84,8 @@ private:
     EditResult result_ = EditResult::NoField;
     std::string problem_;
     std::vector<std::string> paths_;
+    std::vector<Edit> edits_;
+    std::string pending_;  // the path of the field being drawn
     std::vector<std::string> scopes_;
     std::vector<std::size_t> listIndex_;
     int depth_ = 0;

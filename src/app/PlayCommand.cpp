@@ -153,7 +153,8 @@ struct SaveBox {
 };
 
 void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
-                 std::size_t next, bool paused, float timeScale, SceneEdits& edits, SaveBox& save) {
+                 std::size_t next, bool paused, float timeScale, SceneEdits& edits, SaveBox& save,
+                 ReplayRecorder& recorder, std::ostream& err) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 600), ImGuiCond_FirstUseEver);
     ImGui::Begin("Fields");
@@ -173,12 +174,27 @@ void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<flo
     if (GameObject* object = selected.get()) {
         bool active = object->activeSelf();
         ImGui::PushID(object->instanceId());
-        if (ImGui::Checkbox(object->name().c_str(), &active)) object->setActive(active);
+        if (ImGui::Checkbox(object->name().c_str(), &active)) {
+            object->setActive(active);
+            if (recorder.recording())
+                err << kName << ": warning: " << object->name() << "'s active flag is not recorded\n";
+        }
         for (const auto& component : object->components()) {
             ImGui::PushID(component->instanceId());
             if (ImGui::CollapsingHeader(component->typeName().c_str())) {
                 FieldEditor fields;
                 edits.around(engine, {component.get()}, [&] { fields.show(*component); });
+                // Edits go into a recording as the --set edits they amount to.
+                if (!fields.edits().empty()) {
+                    const std::string target = FieldEditor::targetOf(engine.scene(), *component);
+                    if (target.empty()) {
+                        err << kName << ": warning: an edit of " << object->name() << "'s " << component->typeName()
+                            << " is not recorded: its object or component shares its name\n";
+                    }
+                    for (const FieldEditor::Edit& edit : fields.edits()) {
+                        if (!target.empty()) recorder.edit(target + "." + edit.path, edit.text);
+                    }
+                }
             }
             ImGui::PopID();
         }
@@ -231,9 +247,9 @@ std::string PlayCommand::help() {
            "  --set OBJECT/Component.field=VALUE[@FRAME]\n"
            "                     edit a field as the field editor does, before frame FRAME runs (counted\n"
            "                     from 0; default 0); repeatable, applied in the order given\n"
-           "  --record FILE      write what feeds the game (keys, pointer, touches, field edits given with\n"
-           "                     --set, scene loads, time scale, each frame's real delta) to FILE, a\n"
-           "                     replay file; FILE is replaced once the window closes\n"
+           "  --record FILE      write what feeds the game (keys, pointer, touches, --set and field-editor\n"
+           "                     edits, scene loads, time scale, each frame's real delta) to FILE, a replay\n"
+           "                     file, replaced once the window closes\n"
            "  --replay FILE      show a replay file written by play --record, at its own pace, with its\n"
            "                     scene, seed and screen; the game's keys do nothing then\n"
            "  --help, -h         show this help\n"
@@ -544,7 +560,8 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
-            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale(), sceneEdits, saveBox);
+            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale(), sceneEdits, saveBox,
+                        recorder, err);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         }

@@ -1,5 +1,6 @@
 #include "app/PlayOptions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/CommandText.h"
@@ -124,6 +125,14 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     for (const Edit& edit : o.edits) {
+        // A replay file holds one edit a line, as text.
+        const bool control = std::any_of(edit.value.begin(), edit.value.end(), [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
+        });
+        if (!o.recordPath.empty() && control) {
+            error = "--set: the value for " + edit.target + " holds a control character, which --record cannot keep";
+            return std::nullopt;
+        }
         if (o.frames > 0 && edit.frame >= o.frames) {
             error = "--set: frame " + std::to_string(edit.frame) + " lies beyond --frames " + std::to_string(o.frames) +
                     " (frames count from 0)";

@@ -116,12 +116,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": " << error << "\n";
             return kBadUsage;
         }
-        parsed->scene = replay->scene;
-        parsed->seed = replay->seed;
-        if (replay->source == ReplayFile::Source::ride && !replay->builtInRider) {
-            parsed->inputPath = parsed->replayPath;
-            parsed->inputText = replay->riderScript;
-        }
+        ReplayInput::applyTo(*replay, parsed->replayPath, *parsed);
         double seconds = 0.0;
         for (const ReplayFile::Frame& frame : replay->frames) seconds += frame.delta;
         // The video's rate: the frames over the real time they were played in.

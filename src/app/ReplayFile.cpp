@@ -62,7 +62,10 @@ public:
             if (!line(lineText)) return std::nullopt;
         }
         if (!ended_) {
-            if (line_ == 0) return fail("empty file, no replay");
+            if (line_ == 0) {
+                line_ = 1;
+                return fail("empty file, no replay");
+            }
             return fail("the recording stops here without its 'end' line (cut short?)");
         }
         return std::move(file_);
@@ -139,6 +142,20 @@ private:
                 }
                 file_.source = w.words[1] == "play" ? ReplayFile::Source::play : ReplayFile::Source::ride;
                 seenSource_ = true;
+                return true;
+            }
+            if (key == "touches" || key == "ads") {
+                std::optional<std::string>& script = key == "ads" ? file_.adsScript : file_.touchScript;
+                if (!script) script.emplace();
+                script->append(w.rest(text, 1));
+                *script += '\n';
+                return true;
+            }
+            if (key == "consent") {
+                if (w.words.size() != 2 || (w.words[1] != "0" && w.words[1] != "1")) {
+                    return bad("'consent' is 0 or 1");
+                }
+                file_.consent = w.words[1] == "1" ? 1 : 0;
                 return true;
             }
             if (key == "rider") {

@@ -71,6 +71,10 @@ public:
     // A ride's rider input: the scene's built-in ride, or the text of a rider input file.
     bool builtInRider = true;
     std::string riderScript;
+    // A ride's touch file and ads script ("touches" and "ads" lines), and its stored consent.
+    std::optional<std::string> touchScript;
+    std::optional<std::string> adsScript;
+    std::optional<int> consent;
     std::vector<Event> events;
     std::vector<Frame> frames;
     std::uint64_t stateHash = 0;  // after the last frame, as the recording computed it

@@ -2,6 +2,7 @@
 
 #include "app/CommandText.h"
 #include "app/FieldEditor.h"
+#include "app/RideOptions.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchScreen.h"
@@ -11,6 +12,24 @@ namespace lanesplit {
 void ReplayInput::prepare(Engine& engine) {
     engine.service<Input>();
     engine.service<TouchScreen>();
+}
+
+void ReplayInput::applyTo(const ReplayFile& file, const std::string& path, RideOptions& options) {
+    options.scene = file.scene;
+    options.seed = file.seed;
+    if (file.source == ReplayFile::Source::ride && !file.builtInRider) {
+        options.inputPath = path;
+        options.inputText = file.riderScript;
+    }
+    if (file.touchScript) {
+        options.touchPath = path;
+        options.touchText = file.touchScript;
+    }
+    if (file.adsScript) {
+        options.adsPath = path;
+        options.adsText = file.adsScript;
+    }
+    options.consent = file.consent;
 }
 
 bool ReplayInput::feed(Engine& engine, std::size_t frame, std::string& error) const {

@@ -8,6 +8,7 @@
 namespace lanesplit {
 
 class Engine;
+class RideOptions;
 
 // Feeds a replay file's events into an engine as the recording host fed them: keys, axes, the
 // pointer and touches into the input and touch-screen services, field edits through the field
@@ -20,6 +21,9 @@ public:
     // Makes the input services the recording listened to, in the same order (call it where the
     // recorder started: right after the first scene load).
     static void prepare(Engine& engine);
+    // A ride's options as the file decides them: its scene and seed, and a recorded ride's rider
+    // input, touch file, ads script and consent (read from the file's text, named by its path).
+    static void applyTo(const ReplayFile& file, const std::string& path, RideOptions& options);
 
     // The events before frame `frame` (frames.size(): those after the last frame); false with
     // "FILE:LINE: what is wrong" when an edit or a load cannot be made in this engine's scene.

@@ -19,6 +19,20 @@ constexpr std::size_t kLineBuffer = 128;
 // The value the input services keep of what they are handed: anything not finite is 0.
 float kept(float value) { return std::isfinite(value) ? value : 0.0f; }
 
+// A file's text, one of its lines a line after `prefix`; its own line ends (LF, CR, CR LF) become LF.
+void writeLines(std::ostream& out, const char* prefix, const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        out << prefix << ' ' << std::string_view(text).substr(at, end - at) << '\n';
+        at = end;
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') ++at;
+    }
+    if (text.empty()) out << prefix << " # empty\n";
+}
+
 }  // namespace
 
 ReplayRecorder::~ReplayRecorder() { stop(); }
@@ -35,19 +49,11 @@ void ReplayRecorder::start(Engine& engine, std::ostream& out, const Header& head
         if (header.builtInRider) {
             out << "rider built-in\n";
         } else {
-            // One line of the rider input file a line; its own ends (LF, CR, CR LF) become LF.
-            const std::string& text = header.riderScript;
-            std::size_t at = 0;
-            while (at < text.size()) {
-                std::size_t end = text.find_first_of("\r\n", at);
-                if (end == std::string::npos) end = text.size();
-                out << "rider " << std::string_view(text).substr(at, end - at) << '\n';
-                at = end;
-                if (at < text.size() && text[at] == '\r') ++at;
-                if (at < text.size() && text[at] == '\n') ++at;
-            }
-            if (text.empty()) out << "rider # empty\n";
+            writeLines(out, "rider", header.riderScript);
         }
+        if (header.touchScript) writeLines(out, "touches", *header.touchScript);
+        if (header.adsScript) writeLines(out, "ads", *header.adsScript);
+        if (header.consent) out << "consent " << *header.consent << '\n';
     }
     engine.service<Input>().setObserver(this);
     engine.service<TouchScreen>().setObserver(this);

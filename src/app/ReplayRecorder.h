@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
         // A ride's rider input: the built-in ride when empty and builtInRider, else the file's text.
         bool builtInRider = true;
         std::string riderScript;
+        // A ride's touch file and ads script, and its stored consent; none when not given.
+        std::optional<std::string> touchScript;
+        std::optional<std::string> adsScript;
+        std::optional<int> consent;
     };
 
     ReplayRecorder() = default;
@@ -51,6 +56,7 @@ public:
     void finish();
 
     long long frames() const { return frames_; }
+    bool recording() const { return out_ != nullptr; }
 
     void keyPressed(KeyCode key) override;
     void keyReleased(KeyCode key) override;

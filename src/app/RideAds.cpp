@@ -43,7 +43,13 @@ std::optional<RideAds::Failure> RideAds::loadScript(const std::string& path, Ads
 std::optional<RideAds::Failure> RideAds::prepare(Engine& engine, const RideOptions& options) {
     if (!options.adsPath.empty()) {
         AdsScript script;
-        if (auto failure = loadScript(options.adsPath, script)) return failure;
+        if (options.adsText) {
+            if (const auto error = AdsScript::parse(*options.adsText, script)) {
+                return Failure{true, options.adsPath + ":" + std::to_string(error->line) + ": " + error->message};
+            }
+        } else if (auto failure = loadScript(options.adsPath, script)) {
+            return failure;
+        }
         engine.service<AdsSdk>().configure(script);
     }
 

@@ -18,6 +18,7 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
+#include "app/RideAds.h"
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
 #include "app/RideRecorder.h"
@@ -26,6 +27,7 @@
 #include "app/RiderInputScript.h"
 #include "app/StateHash.h"
 #include "app/TelemetryColumns.h"
+#include "app/TouchScript.h"
 #include "app/TrafficRecorder.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
@@ -138,8 +140,8 @@ std::string RideCommand::help() {
                "  --touch FILE      touch file: timed presses of the scene's on-screen buttons, see below\n"
                "  --consent 0|1     the stored ad consent the ride starts with (1 asks for non-personalised\n"
                "                    ads); the ride keeps its preferences in a temporary file of its own\n"
-               "  --record FILE     write the ride as a replay file (its scene, seed, rider input and frames;\n"
-               "                    not with --touch, --ads or --consent), replaced like --telemetry\n"
+               "  --record FILE     write the ride as a replay file (its scene, seed, rider input, touch file,\n"
+               "                    ads script, consent and frames), replaced like --telemetry\n"
                "  --replay FILE     run a replay file from 'lanesplit play --record' or 'ride --record'\n"
                "                    instead: the scene, seed, rider and frames are the file's\n"
                "  --quiet           no progress line on stderr (one a second once a ride has run a second)\n"
@@ -248,34 +250,35 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             err << kName << ": " << error << "\n";
             return kBadUsage;
         }
-        parsed->scene = replay->scene;
-        parsed->seed = replay->seed;
-        if (replay->source == ReplayFile::Source::ride && !replay->builtInRider) {
-            parsed->inputPath = parsed->replayPath;
-            parsed->inputText = replay->riderScript;
-        }
+        ReplayInput::applyTo(*replay, parsed->replayPath, *parsed);
     }
-    // A recorded ride keeps the rider input's text it was ridden with.
-    if (!parsed->recordPath.empty() && !parsed->inputPath.empty() && !parsed->inputText) {
+    // A recorded ride keeps the texts of the files it was ridden with.
+    auto readText = [&](const std::string& path, std::size_t limit, std::optional<std::string>& into) {
+        if (parsed->recordPath.empty() || path.empty() || into) return true;
         std::string text;
         bool tooLarge = false;
         if (!InputFile::read(
-                parsed->inputPath,
+                path,
                 [&](std::string_view chunk) {
                     text.append(chunk);
-                    tooLarge = text.size() > RiderInputScript::kMaxScriptBytes;
+                    tooLarge = text.size() > limit;
                     return !tooLarge;
                 },
                 error)) {
             err << kName << ": " << error << "\n";
-            return kBadUsage;
+            return false;
         }
         if (tooLarge) {
-            err << kName << ": " << parsed->inputPath << ": larger than " << RiderInputScript::kMaxScriptBytes
-                << " bytes\n";
-            return kBadUsage;
+            err << kName << ": " << path << ": larger than " << limit << " bytes\n";
+            return false;
         }
-        parsed->inputText = std::move(text);
+        into = std::move(text);
+        return true;
+    };
+    if (!readText(parsed->inputPath, RiderInputScript::kMaxScriptBytes, parsed->inputText) ||
+        !readText(parsed->touchPath, TouchScript::kMaxScriptBytes, parsed->touchText) ||
+        !readText(parsed->adsPath, RideAds::kMaxScriptBytes, parsed->adsText)) {
+        return kBadUsage;
     }
     RideOptions options = *parsed;
     // Every output against every input and every other output, before any work.
@@ -396,6 +399,9 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         header.screenHeight = gui ? gui->screenHeight() : 600;
         header.builtInRider = !options.inputText;
         if (options.inputText) header.riderScript = *options.inputText;
+        header.touchScript = options.touchText;
+        header.adsScript = options.adsText;
+        header.consent = options.consent;
         replayRecorder.start(engine, recordFile.stream(), header);
     }
     auto recordFailed = [&](const std::string& reason) {

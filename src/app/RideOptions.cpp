@@ -55,10 +55,7 @@ std::optional<RideOptions> RideOptions::parse(const std::vector<std::string>& ar
             decidedByReplay = name;
         }
         // A replay names a built-in scene: a scene file's edits would not be in it.
-        if (notRecorded.empty() &&
-            (name == "--touch" || name == "--ads" || name == "--consent" || name == "--scene-file")) {
-            notRecorded = name;
-        }
+        if (notRecorded.empty() && name == "--scene-file") notRecorded = name;
         if (name == "--help" || name == "-h") {
             if (!flag(options.help)) return std::nullopt;
         } else if (name == "--quiet") {

@@ -26,6 +26,9 @@ public:
     std::string recordPath;      // replay file to write of the ride; empty writes none
     // A rider input's text read instead of the file at inputPath (a replay's); inputPath names it.
     std::optional<std::string> inputText;
+    // The same for the touch file at touchPath and the ads script at adsPath.
+    std::optional<std::string> touchText;
+    std::optional<std::string> adsText;
     bool quiet = false;  // no progress line
     bool help = false;
 

@@ -29,7 +29,8 @@ std::optional<RidePreparation::Failure> RidePreparation::readInputs(RideOptions&
                                 : RiderInputScript::load(options.inputPath, error);
     if (!script_) return Failure{Failure::Kind::badInput, error};
     if (!options.touchPath.empty()) {
-        touches_ = TouchScript::load(options.touchPath, error);
+        touches_ = options.touchText ? TouchScript::parse(*options.touchText, options.touchPath, error)
+                                     : TouchScript::load(options.touchPath, error);
         if (!touches_) return Failure{Failure::Kind::badInput, error};
     }
     return std::nullopt;

@@ -120,5 +120,25 @@ TEST(FieldEditorEdit, RefusesWhatTheWidgetCouldNotWrite) {
     EXPECT_EQ(probe.label, "a");
 }
 
+// An edit made with the mouse is recorded under the target set() finds the same component by, and
+// under none where a shared name would lead set() to another object or component.
+TEST(FieldEditorEdit, TargetOfAComponentLeadsBackToIt) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& bike = scene.createObject("bike");
+    GameObject& wheel = scene.createObject("wheel", &bike.transform());
+    Probe& first = wheel.addComponent<Probe>();
+    Probe& second = wheel.addComponent<Probe>();
+    GameObject& twin = scene.createObject("bike");
+    Probe& twins = twin.addComponent<Probe>();
+    EXPECT_EQ(FieldEditor::targetOf(scene, first), "bike/wheel/" + first.typeName());
+    EXPECT_EQ(FieldEditor::targetOf(scene, second), "");  // the object's second Probe
+    EXPECT_EQ(FieldEditor::targetOf(scene, twins), "");   // "bike" names the first object
+    std::string error;
+    ASSERT_TRUE(FieldEditor::set(scene, FieldEditor::targetOf(scene, first) + ".torque", "2.5", error)) << error;
+    EXPECT_EQ(first.torque, 2.5f);
+    EXPECT_EQ(second.torque, 1.0f);
+}
+
 }  // namespace
 }  // namespace lanesplit

@@ -199,6 +199,14 @@ TEST(PlayEdits, AnInvalidEditExitsTwoSayingWhatIsWrong) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.edit << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.edit;
     }
+    // A recording holds an edit a line: a value with a line break in it is refused before it starts.
+    const fs::path recording = temporary("edit.replay");
+    const Play broken = play("ASAN_OPTIONS=detect_leaks=0 ", "--mute --frames 10 --record '" + recording.string() +
+                                                                 "' --set 'bike/BikeController.EngineTorque=1\n2'");
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_NE(broken.err.find("holds a control character, which --record cannot keep"), std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(fs::exists(recording));
     const Play later = play(kInWindow, "--mute --frames 20 --width 160 --height 90 --set nobody/X.y=1@10");
     EXPECT_EQ(later.exitCode, 2);
     EXPECT_NE(later.err.find("no object 'nobody' in the scene"), std::string::npos) << later.err;

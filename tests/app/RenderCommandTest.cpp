@@ -12,6 +12,7 @@
 
 #include "app/DemoRide.h"
 #include "app/RenderCommand.h"
+#include "app/RideCommand.h"
 #include "app/RiderInputScript.h"
 #include "app/ScriptedRiderInput.h"
 #include "bike/controlHub.h"
@@ -86,6 +87,25 @@ TEST_F(Render, TwoSecondsGiveTheirFramesAndTheSameBytesEveryRun) {
         EXPECT_EQ(readFile(root / "a" / name), readFile(root / "b" / name)) << name;
     }
     EXPECT_NE(readFile(root / "a" / expected.front()), readFile(root / "a" / expected.back()));  // the ride moves
+}
+
+// A ride recorded by 'lanesplit ride --record' and drawn from its file: every recorded frame is
+// drawn, and the world ends in the state the ride did.
+TEST_F(Render, AReplayIsDrawnFrameByFrameToTheRidesEndState) {
+    const fs::path recording = root / "ride.replay";
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RideCommand::run({"--seconds", "1", "--fps", "20", "--quiet", "--record", recording.string()}, out, err),
+              RideCommand::kDone)
+        << err.str();
+    const std::string rode = out.str();
+    const Result r = render({"--replay", recording.string(), "--width", "64", "--height", "48", "--quiet", "--frames",
+                             (root / "frames").string()});
+    ASSERT_EQ(r.code, RenderCommand::kDone) << r.err;
+    EXPECT_NE(r.out.find("frames: 20\n"), std::string::npos) << r.out;
+    EXPECT_EQ(namesIn(root / "frames").size(), 20u);
+    const std::string hash = rode.substr(rode.rfind("state_hash: "));
+    EXPECT_NE(r.out.find(hash), std::string::npos) << rode << r.out;
 }
 
 TEST_F(Render, TheBikeShowsWhereItsPositionProjects) {

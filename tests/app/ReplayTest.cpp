@@ -107,6 +107,7 @@ TEST(Replay, BadFileExitsTwoWithItsLine) {
         {"an edit of nothing",
          header + "set nobody/BikeController.EngineTorque=3\nframe 0 0.016\nend 1 0000000000000000\n", "7: "},
         {"not a replay", "0 Vertical=1\n", "1: not a replay file"},
+        {"an empty file", "", "1: empty file"},
     };
     const fs::path path = tempFile("bad.replay");
     for (const Case& c : cases) {
@@ -119,13 +120,33 @@ TEST(Replay, BadFileExitsTwoWithItsLine) {
     fs::remove(path);
 }
 
+// The street ridden by a touch file, with an ads script and a stored consent: the file holds all
+// three, and the replay presses the same buttons and asks for the same ads.
+TEST(Replay, ARecordedRideKeepsItsTouchFileAdsAndConsent) {
+    const fs::path touches = tempFile("touch.txt");
+    const fs::path ads = tempFile("ads.txt");
+    const fs::path recording = tempFile("street.replay");
+    writeFile(touches, "0 press Gas\n1 press Right\n1.5 release Right\n");
+    writeFile(ads, "banner latency 0.2\ninterstitial fill 1\n");
+    const Result recorded = ride({"--scene", "street", "--seconds", "2", "--quiet", "--touch", touches.string(),
+                                  "--ads", ads.string(), "--consent", "1", "--record", recording.string()});
+    fs::remove(touches);
+    fs::remove(ads);
+    const Result replayed = ride({"--quiet", "--replay", recording.string()});
+    fs::remove(recording);
+    ASSERT_EQ(recorded.code, RideCommand::kDone) << recorded.err;
+    ASSERT_EQ(replayed.code, RideCommand::kDone) << replayed.err;
+    EXPECT_EQ(stateHash(replayed.out), stateHash(recorded.out));
+    for (const char* key : {"touch_presses: 2\n", "ads_requests_npa: "}) {
+        EXPECT_NE(recorded.out.find(key), std::string::npos) << recorded.out;
+        EXPECT_NE(replayed.out.find(key), std::string::npos) << replayed.out;
+    }
+}
+
 TEST(Replay, OptionsTheFileDecidesAreRefused) {
     const Result r = ride({"--replay", "x.replay", "--seconds", "3"});
     EXPECT_EQ(r.code, RideCommand::kBadUsage);
     EXPECT_NE(r.err.find("--seconds does not go with it"), std::string::npos) << r.err;
-    const Result touch = ride({"--record", "x.replay", "--touch", "t.txt"});
-    EXPECT_EQ(touch.code, RideCommand::kBadUsage);
-    EXPECT_NE(touch.err.find("cannot be recorded"), std::string::npos) << touch.err;
 }
 
 }  // namespace
