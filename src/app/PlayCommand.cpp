@@ -9,10 +9,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/CommandText.h"
 #include "app/FieldEditor.h"
+#include "app/GameFlow.h"
+#include "app/PlayInput.h"
+#include "app/PlayInputEvent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
@@ -35,7 +39,10 @@ namespace {
 constexpr const char* kName = "lanesplit play";
 constexpr float kSlowMotion = 0.25f;      // time scale of slow motion
 constexpr float kFixedFrame = 1.0f / 60;  // s a frame when a frame count is given
-constexpr float kMouseScale = 0.1f;       // axis units per pixel of mouse movement
+// The GUI's size, GUI pixels: the scenes lay their screens out for it and the renderer scales it
+// to the window, so a window of any size shows the same layout.
+constexpr int kGuiWidth = 800;
+constexpr int kGuiHeight = 600;
 constexpr std::size_t kGraphFrames = 240;
 
 int badUsage(std::ostream& err, const std::string& message) {
@@ -44,7 +51,7 @@ int badUsage(std::ostream& err, const std::string& message) {
 }
 
 struct PlayOptions {
-    std::string scene = "proving-ground";
+    std::string scene = GameFlow::kStartScene;
     std::uint32_t seed = 1;
     int width = 1280;
     int height = 720;
@@ -149,51 +156,6 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
         }
     }
     return o;
-}
-
-std::optional<KeyCode> keyFor(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (code - SDL_SCANCODE_A));
-    }
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (code - SDL_SCANCODE_1));
-    }
-    switch (code) {
-        case SDL_SCANCODE_0:
-            return KeyCode::Alpha0;
-        case SDL_SCANCODE_UP:
-            return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN:
-            return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT:
-            return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT:
-            return KeyCode::RightArrow;
-        case SDL_SCANCODE_SPACE:
-            return KeyCode::Space;
-        case SDL_SCANCODE_ESCAPE:
-            return KeyCode::Escape;
-        case SDL_SCANCODE_RETURN:
-            return KeyCode::Return;
-        case SDL_SCANCODE_TAB:
-            return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDL_SCANCODE_LSHIFT:
-            return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT:
-            return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL:
-            return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL:
-            return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT:
-            return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT:
-            return KeyCode::RightAlt;
-        default:
-            return std::nullopt;
-    }
 }
 
 // The window, its GL context and Dear ImGui, torn down in reverse.
@@ -326,7 +288,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     Engine engine;
     registerBuiltInScenes(engine.scenes());
     engine.random().setSeed(o.seed);
-    engine.service<Gui>().setScreenSize(o.width, o.height);
+    engine.service<Gui>().setScreenSize(kGuiWidth, kGuiHeight);
     if (!engine.loadSceneNow(o.scene)) {
         return badUsage(err, "unknown scene " + CommandText::quoted(o.scene) + " ('lanesplit scenes' lists them)");
     }
@@ -359,8 +321,17 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     Window window;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         err << kName << ": no window: " << SDL_GetError() << "\n";
+        return kFailed;
+    }
+    // With no display SDL may fall back to a driver that shows nothing; only a driver asked for by
+    // name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (!std::getenv("SDL_VIDEODRIVER") &&
+        (driverName.empty() || driverName == "offscreen" || driverName == "dummy" || driverName == "evdev")) {
+        err << kName << ": no window: no display (SDL found only the '" << driverName << "' video driver)\n";
         return kFailed;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -369,7 +340,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window.window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     SDL_WINDOW_OPENGL);
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window.window) window.context = SDL_GL_CreateContext(window.window);
     if (!window.context) {
         err << kName << ": no OpenGL 3.3 window: " << SDL_GetError() << "\n";
@@ -386,6 +357,14 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
 
     Renderer renderer{RendererSettings{}};
     Input& input = engine.service<Input>();
+    GameFlow flow(engine);
+    std::string shownScene = engine.activeSceneName();
+    int width = o.width;
+    int height = o.height;
+    // The input seam: each frame's SDL events become PlayInputEvents, then reach the engine.
+    PlayInput player(kGuiWidth, kGuiHeight, width, height);
+    std::vector<PlayInputEvent> inputEvents;
+    inputEvents.reserve(64);
     bool showEditor = o.editor;
     bool paused = false;
     bool slow = false;
@@ -399,67 +378,69 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     long long frame = 0;
     for (; running && (o.frames == 0 || frame < o.frames); ++frame) {
         if (!applyEdits(frame)) return kBadUsage;
+        inputEvents.clear();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             const bool guiKeys = showEditor && ImGui::GetIO().WantCaptureKeyboard;
             const bool guiMouse = showEditor && ImGui::GetIO().WantCaptureMouse;
             if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                width = std::max(1, event.window.data1);
+                height = std::max(1, event.window.data2);
+                player.setWindowSize(width, height);
+            }
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {
                 switch (event.key.keysym.scancode) {
                     case SDL_SCANCODE_F1:
                         showEditor = !showEditor;
-                        break;
+                        continue;
                     case SDL_SCANCODE_F2: {
                         const int count = static_cast<int>(Renderer::cameras(engine.scene()).size());
                         cameraIndex = count == 0 ? -1 : (cameraIndex + 2) % (count + 1) - 1;
-                        break;
+                        continue;
                     }
                     case SDL_SCANCODE_F3:
                         paused = !paused;
-                        break;
+                        continue;
                     case SDL_SCANCODE_F4:
                         slow = !slow;
                         engine.time().setTimeScale(slow ? kSlowMotion : 1.0f);
-                        break;
+                        continue;
                     case SDL_SCANCODE_F5:
                         input.releaseAllKeys();
                         selected = nullptr;
-                        engine.loadSceneNow(o.scene);
-                        break;
+                        engine.loadSceneNow(engine.activeSceneName());
+                        continue;
                     default:
-                        if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys) input.pressKey(*key);
+                        break;
                 }
             }
-            if (event.type == SDL_KEYUP) {
-                if (auto key = keyFor(event.key.keysym.scancode)) input.releaseKey(*key);
-            }
-            if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && !guiMouse) {
-                const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                                   : event.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                             : 2;
-                const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    input.pressKey(key);
-                } else {
-                    input.releaseKey(key);
-                }
-            }
-            if (event.type == SDL_MOUSEMOTION && !guiMouse) {
-                input.setAxis("Mouse X", static_cast<float>(event.motion.xrel) * kMouseScale);
-                input.setAxis("Mouse Y", -static_cast<float>(event.motion.yrel) * kMouseScale);
-            }
+            const bool keyEvent = event.type == SDL_KEYDOWN;
+            const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION;
+            if ((keyEvent && guiKeys) || (mouseEvent && guiMouse)) continue;
+            player.translate(event, inputEvents);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float real = o.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
         last = now;
-        if (!paused) engine.runFrame(real);
+        player.frame(real, inputEvents);
+        for (const PlayInputEvent& happened : inputEvents) PlayInput::apply(engine, happened);
+        if (!paused) {
+            flow.beforeFrame();
+            engine.runFrame(real);
+            flow.afterFrame();
+        }
+        if (engine.activeSceneName() != shownScene) {
+            shownScene = engine.activeSceneName();
+            err << kName << ": scene " << shownScene << std::endl;
+        }
 
         const std::vector<Camera*> cameras = Renderer::cameras(engine.scene());
         const Camera* camera = cameraIndex >= 0 && cameraIndex < static_cast<int>(cameras.size())
                                    ? cameras[static_cast<std::size_t>(cameraIndex)]
                                    : Renderer::mainCamera(engine.scene());
-        renderer.draw(engine, camera, o.width, o.height);
+        renderer.draw(engine, camera, width, height);
         if (showEditor) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
@@ -471,9 +452,9 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         const bool lastFrame = o.frames > 0 && frame + 1 == o.frames;
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
-            ScreenCapture::read(o.width, o.height, pixels);
+            ScreenCapture::read(width, height, pixels);
             const std::string temporary = o.screenshot + ".partial.png";
-            if (!PngFile::write(temporary, o.width, o.height, pixels, error) ||
+            if (!PngFile::write(temporary, width, height, pixels, error) ||
                 std::rename(temporary.c_str(), o.screenshot.c_str()) != 0) {
                 std::remove(temporary.c_str());
                 err << kName << ": cannot write " << o.screenshot << ": " << (error.empty() ? "rename failed" : error)
@@ -495,8 +476,8 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     char gameSeconds[32];
     std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
-    out << "scene: " << o.scene << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
-        << "\n";
+    out << "scene: " << engine.activeSceneName() << "\nframes: " << frame << "\ngame_s: " << gameSeconds
+        << "\ngui_text: " << texts << "\n";
     out.flush();
     return out ? kDone : kFailed;
 }
