@@ -13,17 +13,25 @@
 #include <optional>
 
 #include "app/CommandText.h"
+#include "app/DriveRecorder.h"
 #include "app/FieldEditor.h"
 #include "app/GameFlow.h"
 #include "app/PlayInput.h"
 #include "app/PlayInputEvent.h"
+#include "app/RideRecorder.h"
+#include "app/RideSummary.h"
+#include "app/RideSummaryExtras.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SpeakerOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiItem.h"
 #include "platform/input/Input.h"
+#include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/RaceDirector.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/PngFile.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/ScreenCapture.h"
@@ -226,6 +234,22 @@ void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<flo
     ImGui::End();
 }
 
+// Starts the ride recorders on a scene's vehicle, as lanesplit ride does, so the summary carries
+// the ride's keys; true when the scene has a bike on the bike controller.
+bool watchRide(Engine& engine) {
+    if (BikeController* bike = engine.scene().findObjectOfType<BikeController>()) {
+        engine.service<RideRecorder>().watch(*bike, engine.scene().findObjectOfType<controlHub>(), nullptr);
+        return true;
+    }
+    MotorbikeDrive* drive = nullptr;
+    const RaceDirector* director = RaceDirector::instance(engine);
+    if (director && director->player) drive = director->player->getComponent<MotorbikeDrive>();
+    if (!drive) drive = engine.scene().findObjectOfType<MotorbikeDrive>();
+    if (drive)
+        engine.service<DriveRecorder>().watch(*drive, director ? director->bikeCameraRig.get() : nullptr, nullptr);
+    return false;
+}
+
 }  // namespace
 
 std::string PlayCommand::help() {
@@ -358,7 +382,9 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     Renderer renderer{RendererSettings{}};
     Input& input = engine.service<Input>();
     GameFlow flow(engine);
-    std::string shownScene = engine.activeSceneName();
+    std::string loadedScene = engine.activeSceneName();  // the scene loaded last
+    std::string shownScene;                              // the scene announced last
+    bool watchedBike = watchRide(engine);
     int width = o.width;
     int height = o.height;
     // The input seam: each frame's SDL events become PlayInputEvents, then reach the engine.
@@ -431,9 +457,15 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             engine.runFrame(real);
             flow.afterFrame();
         }
-        if (engine.activeSceneName() != shownScene) {
-            shownScene = engine.activeSceneName();
-            err << kName << ": scene " << shownScene << std::endl;
+        // A scene is announced on stderr once its first frame has run: from then on it reads input.
+        if (engine.activeSceneName() != shownScene && !paused) {
+            if (loadedScene != engine.activeSceneName()) {
+                loadedScene = engine.activeSceneName();
+                watchedBike = watchRide(engine) || watchedBike;
+            } else {
+                shownScene = loadedScene;
+                err << kName << ": scene " << shownScene << std::endl;
+            }
         }
 
         const std::vector<Camera*> cameras = Renderer::cameras(engine.scene());
@@ -474,10 +506,30 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         if (!texts.empty()) texts += " | ";
         texts += item.text;
     }
-    char gameSeconds[32];
-    std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
-    out << "scene: " << engine.activeSceneName() << "\nframes: " << frame << "\ngame_s: " << gameSeconds
-        << "\ngui_text: " << texts << "\n";
+    RideSummary summary;
+    summary.add("scene", engine.activeSceneName());
+    summary.add("frames", frame);
+    summary.add("game_s", engine.time().time(), 3);
+    summary.add("gui_text", texts);
+    if (const RideRecorder* recorder = engine.findService<RideRecorder>(); recorder && watchedBike) {
+        summary.add("distance_m", recorder->distance(), 1);
+        summary.add("top_speed_kmh", static_cast<double>(recorder->topSpeed()), 1);
+        summary.add("top_gear", static_cast<long long>(recorder->topGear()));
+        summary.add("crashes", static_cast<long long>(recorder->crashes()));
+        summary.add("restarts", static_cast<long long>(recorder->restarts()));
+    }
+    for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
+    if (GameFlow::isRide(engine.activeSceneName())) {
+        if (const MeshRenderer* body = GameFlow::riddenBody(engine); body && body->sharedMaterial(0)) {
+            const Color c = body->sharedMaterial(0)->color;
+            auto byte = [](float v) { return std::to_string(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+            summary.add("ridden_paint", byte(c.r) + "," + byte(c.g) + "," + byte(c.b));
+        }
+        if (const Camera* camera = Renderer::mainCamera(engine.scene())) {
+            summary.add("camera_heading_deg", static_cast<double>(camera->transform().eulerAngles().y), 1);
+        }
+    }
+    summary.print(out);
     out.flush();
     return out ? kDone : kFailed;
 }

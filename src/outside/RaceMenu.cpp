@@ -39,10 +39,14 @@ void RaceMenu::StepVehicle(int step) {
 }
 
 void RaceMenu::StepPaint(int step) {
-    if (palette.empty()) return;
-    SelectColor(chosenColor < 0 && step < 0
-                    ? static_cast<int>(palette.size()) - 1
-                    : wrapped(chosenColor < 0 ? -1 : chosenColor, step, static_cast<int>(palette.size())));
+    const int count = static_cast<int>(palette.size());
+    if (count == 0) return;
+    // Before any choice the steps start from the vehicle's own colour where the palette has it.
+    int from = chosenColor;
+    for (int i = 0; from < 0 && vehicle && i < count; ++i) {
+        if (palette[std::size_t(i)] == vehicle->CurrentColor) from = i;
+    }
+    SelectColor(from < 0 ? (step > 0 ? 0 : count - 1) : wrapped(from, step, count));
     showChoice();
 }
 

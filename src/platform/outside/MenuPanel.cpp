@@ -1,5 +1,7 @@
 #include "platform/outside/MenuPanel.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -76,17 +78,18 @@ void MenuPanel::onGui() {
     Gui& gui = engine().service<Gui>();
     GuiStyle style = gui.skin().box();
     style.fontSize = fontSize;
-    style.alignment = TextAnchor::MiddleCenter;
+    style.alignment = TextAnchor::UpperCenter;
     const Color tint = gui.color;
     if (!title.empty()) {
         GuiStyle heading = gui.skin().label();
         heading.fontSize = titleFontSize;
-        heading.alignment = TextAnchor::MiddleCenter;
+        heading.alignment = TextAnchor::UpperCenter;
         const Rect first = buttonRect(0);
-        // As wide as the screen, centred over the column.
-        const float wide = static_cast<float>(gui.screenWidth());
-        gui.label({first.x + buttonSize.x / 2.0f - wide / 2.0f, first.y - titleHeight, wide, titleHeight}, title,
-                  heading);
+        // Centred over the column, as wide as the screen allows about that centre.
+        const float centre = first.x + buttonSize.x / 2.0f;
+        const float half =
+            std::max(buttonSize.x / 2.0f, std::min(centre, static_cast<float>(gui.screenWidth()) - centre));
+        gui.label({centre - half, first.y - titleHeight, 2.0f * half, titleHeight}, title, heading);
     }
     for (int i = 0; i < count(); ++i) {
         text_.assign(buttons[std::size_t(i)]);
