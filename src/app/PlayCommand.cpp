@@ -1,10 +1,5 @@
 #include "app/PlayCommand.h"
 
-#include <SDL2/SDL.h>
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,11 +8,9 @@
 #include <optional>
 
 #include "app/CommandText.h"
-#include "app/DriveRecorder.h"
 #include "app/FieldEditor.h"
 #include "app/GameFlow.h"
-#include "app/PlayInput.h"
-#include "app/PlayInputEvent.h"
+#include "app/PlayWindow.h"
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
@@ -26,17 +19,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiItem.h"
-#include "platform/input/Input.h"
-#include "platform/outside/MotorbikeDrive.h"
-#include "platform/outside/RaceDirector.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/PngFile.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/render/gl/ScreenCapture.h"
-#include "platform/scene/GameObject.h"
-#include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -45,13 +32,11 @@ namespace lanesplit {
 namespace {
 
 constexpr const char* kName = "lanesplit play";
-constexpr float kSlowMotion = 0.25f;      // time scale of slow motion
 constexpr float kFixedFrame = 1.0f / 60;  // s a frame when a frame count is given
 // The GUI's size, GUI pixels: the scenes lay their screens out for it and the renderer scales it
 // to the window, so a window of any size shows the same layout.
 constexpr int kGuiWidth = 800;
 constexpr int kGuiHeight = 600;
-constexpr std::size_t kGraphFrames = 240;
 
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit play --help')\n";
@@ -166,90 +151,6 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
     return o;
 }
 
-// The window, its GL context and Dear ImGui, torn down in reverse.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool imgui = false;
-    ~Window() {
-        if (imgui) {
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL2_Shutdown();
-            ImGui::DestroyContext();
-        }
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// Scene objects as a tree; the clicked one becomes the selection.
-void objectTree(Transform& node, Ref<GameObject>& selected) {
-    GameObject& object = node.gameObject();
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
-    if (node.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (selected.get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
-    ImGui::PushID(object.instanceId());
-    const bool open = ImGui::TreeNodeEx(object.name().c_str(), flags);
-    if (ImGui::IsItemClicked()) selected = &object;
-    if (open) {
-        for (Transform* child : node.children()) objectTree(*child, selected);
-        ImGui::TreePop();
-    }
-    ImGui::PopID();
-}
-
-void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
-                 std::size_t next, bool paused, float timeScale) {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(380, 600), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Fields");
-    float longest = 0.0f;
-    for (float t : times) longest = std::max(longest, t);
-    ImGui::Text("%s  %s  time x%.2f  frame %.1f ms", engine.activeSceneName().c_str(), paused ? "paused" : "running",
-                timeScale, times[(next + kGraphFrames - 1) % kGraphFrames]);
-    ImGui::PlotLines("frame ms", times.data(), static_cast<int>(kGraphFrames), static_cast<int>(next), nullptr, 0.0f,
-                     std::max(longest, 20.0f), ImVec2(0, 60));
-    if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen)) {
-        ImGui::BeginChild("objects", ImVec2(0, 200), true);
-        for (const auto& object : engine.scene().objects()) {
-            if (!object->transform().parent()) objectTree(object->transform(), selected);
-        }
-        ImGui::EndChild();
-    }
-    if (GameObject* object = selected.get()) {
-        bool active = object->activeSelf();
-        ImGui::PushID(object->instanceId());
-        if (ImGui::Checkbox(object->name().c_str(), &active)) object->setActive(active);
-        for (const auto& component : object->components()) {
-            ImGui::PushID(component->instanceId());
-            if (ImGui::CollapsingHeader(component->typeName().c_str())) {
-                FieldEditor fields;
-                fields.show(*component);
-            }
-            ImGui::PopID();
-        }
-        ImGui::PopID();
-    }
-    ImGui::End();
-}
-
-// Starts the ride recorders on a scene's vehicle, as lanesplit ride does, so the summary carries
-// the ride's keys; true when the scene has a bike on the bike controller.
-bool watchRide(Engine& engine) {
-    if (BikeController* bike = engine.scene().findObjectOfType<BikeController>()) {
-        engine.service<RideRecorder>().watch(*bike, engine.scene().findObjectOfType<controlHub>(), nullptr);
-        return true;
-    }
-    MotorbikeDrive* drive = nullptr;
-    const RaceDirector* director = RaceDirector::instance(engine);
-    if (director && director->player) drive = director->player->getComponent<MotorbikeDrive>();
-    if (!drive) drive = engine.scene().findObjectOfType<MotorbikeDrive>();
-    if (drive)
-        engine.service<DriveRecorder>().watch(*drive, director ? director->bikeCameraRig.get() : nullptr, nullptr);
-    return false;
-}
-
 }  // namespace
 
 std::string PlayCommand::help() {
@@ -344,149 +245,28 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    Window window;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        err << kName << ": no window: " << SDL_GetError() << "\n";
+    PlayWindow window(engine, err);
+    PlayWindow::Settings settings;
+    settings.width = o.width;
+    settings.height = o.height;
+    settings.guiWidth = kGuiWidth;
+    settings.guiHeight = kGuiHeight;
+    settings.editor = o.editor;
+    settings.vsync = o.frames == 0;
+    if (!window.open(settings, error)) {
+        err << kName << ": " << error << "\n";
         return kFailed;
     }
-    // With no display SDL may fall back to a driver that shows nothing; only a driver asked for by
-    // name (SDL_VIDEODRIVER) may be one of those.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string driverName = driver ? driver : "";
-    if (!std::getenv("SDL_VIDEODRIVER") &&
-        (driverName.empty() || driverName == "offscreen" || driverName == "dummy" || driverName == "evdev")) {
-        err << kName << ": no window: no display (SDL found only the '" << driverName << "' video driver)\n";
-        return kFailed;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window.window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (window.window) window.context = SDL_GL_CreateContext(window.window);
-    if (!window.context) {
-        err << kName << ": no OpenGL 3.3 window: " << SDL_GetError() << "\n";
-        return kFailed;
-    }
-    SDL_GL_MakeCurrent(window.window, window.context);
-    SDL_GL_SetSwapInterval(o.frames > 0 ? 0 : 1);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui_ImplSDL2_InitForOpenGL(window.window, window.context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    window.imgui = true;
-
-    Renderer renderer{RendererSettings{}};
-    Input& input = engine.service<Input>();
-    GameFlow flow(engine);
-    std::string loadedScene = engine.activeSceneName();  // the scene loaded last
-    std::string shownScene;                              // the scene announced last
-    bool watchedBike = watchRide(engine);
-    int width = o.width;
-    int height = o.height;
-    // The input seam: each frame's SDL events become PlayInputEvents, then reach the engine.
-    PlayInput player(kGuiWidth, kGuiHeight, width, height);
-    std::vector<PlayInputEvent> inputEvents;
-    inputEvents.reserve(64);
-    bool showEditor = o.editor;
-    bool paused = false;
-    bool slow = false;
-    int cameraIndex = -1;  // -1: the scene's main camera
-    Ref<GameObject> selected;
-    std::array<float, kGraphFrames> frameTimes{};
-    std::size_t nextTime = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
     long long frame = 0;
-    for (; running && (o.frames == 0 || frame < o.frames); ++frame) {
+    for (; o.frames == 0 || frame < o.frames; ++frame) {
         if (!applyEdits(frame)) return kBadUsage;
-        inputEvents.clear();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            const bool guiKeys = showEditor && ImGui::GetIO().WantCaptureKeyboard;
-            const bool guiMouse = showEditor && ImGui::GetIO().WantCaptureMouse;
-            if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                width = std::max(1, event.window.data1);
-                height = std::max(1, event.window.data2);
-                player.setWindowSize(width, height);
-            }
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                switch (event.key.keysym.scancode) {
-                    case SDL_SCANCODE_F1:
-                        showEditor = !showEditor;
-                        continue;
-                    case SDL_SCANCODE_F2: {
-                        const int count = static_cast<int>(Renderer::cameras(engine.scene()).size());
-                        cameraIndex = count == 0 ? -1 : (cameraIndex + 2) % (count + 1) - 1;
-                        continue;
-                    }
-                    case SDL_SCANCODE_F3:
-                        paused = !paused;
-                        continue;
-                    case SDL_SCANCODE_F4:
-                        slow = !slow;
-                        engine.time().setTimeScale(slow ? kSlowMotion : 1.0f);
-                        continue;
-                    case SDL_SCANCODE_F5:
-                        input.releaseAllKeys();
-                        selected = nullptr;
-                        engine.loadSceneNow(engine.activeSceneName());
-                        continue;
-                    default:
-                        break;
-                }
-            }
-            const bool keyEvent = event.type == SDL_KEYDOWN;
-            const bool mouseEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEMOTION;
-            if ((keyEvent && guiKeys) || (mouseEvent && guiMouse)) continue;
-            player.translate(event, inputEvents);
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float real = o.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
-        last = now;
-        player.frame(real, inputEvents);
-        for (const PlayInputEvent& happened : inputEvents) PlayInput::apply(engine, happened);
-        if (!paused) {
-            flow.beforeFrame();
-            engine.runFrame(real);
-            flow.afterFrame();
-        }
-        // A scene is announced on stderr once its first frame has run: from then on it reads input.
-        if (engine.activeSceneName() != shownScene && !paused) {
-            if (loadedScene != engine.activeSceneName()) {
-                loadedScene = engine.activeSceneName();
-                watchedBike = watchRide(engine) || watchedBike;
-            } else {
-                shownScene = loadedScene;
-                err << kName << ": scene " << shownScene << std::endl;
-            }
-        }
-
-        const std::vector<Camera*> cameras = Renderer::cameras(engine.scene());
-        const Camera* camera = cameraIndex >= 0 && cameraIndex < static_cast<int>(cameras.size())
-                                   ? cameras[static_cast<std::size_t>(cameraIndex)]
-                                   : Renderer::mainCamera(engine.scene());
-        renderer.draw(engine, camera, width, height);
-        if (showEditor) {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-            ImGui::NewFrame();
-            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale());
-            ImGui::Render();
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        }
+        if (!window.frame(o.frames > 0 ? std::optional<float>(kFixedFrame) : std::nullopt)) break;
         const bool lastFrame = o.frames > 0 && frame + 1 == o.frames;
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
-            ScreenCapture::read(width, height, pixels);
+            window.capture(pixels);
             const std::string temporary = o.screenshot + ".partial.png";
-            if (!PngFile::write(temporary, width, height, pixels, error) ||
+            if (!PngFile::write(temporary, window.width(), window.height(), pixels, error) ||
                 std::rename(temporary.c_str(), o.screenshot.c_str()) != 0) {
                 std::remove(temporary.c_str());
                 err << kName << ": cannot write " << o.screenshot << ": " << (error.empty() ? "rename failed" : error)
@@ -494,11 +274,9 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                 return kFailed;
             }
         }
-        SDL_GL_SwapWindow(window.window);
-        const Uint64 done = SDL_GetPerformanceCounter();
-        frameTimes[nextTime] = static_cast<float>(static_cast<double>(done - now) / ticks * 1000.0);
-        nextTime = (nextTime + 1) % kGraphFrames;
+        window.present();
     }
+    const Renderer& renderer = window.renderer();
     if (!renderer.problem().empty()) err << kName << ": warning: " << renderer.problem() << "\n";
     std::string texts;
     for (const GuiItem& item : engine.service<Gui>().items()) {
@@ -511,7 +289,7 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     summary.add("frames", frame);
     summary.add("game_s", engine.time().time(), 3);
     summary.add("gui_text", texts);
-    if (const RideRecorder* recorder = engine.findService<RideRecorder>(); recorder && watchedBike) {
+    if (const RideRecorder* recorder = engine.findService<RideRecorder>(); recorder && window.watchedBike()) {
         summary.add("distance_m", recorder->distance(), 1);
         summary.add("top_speed_kmh", static_cast<double>(recorder->topSpeed()), 1);
         summary.add("top_gear", static_cast<long long>(recorder->topGear()));
