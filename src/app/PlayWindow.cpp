@@ -186,6 +186,31 @@ void PlayWindow::announceScene() {
 }
 
 bool PlayWindow::frame(std::optional<float> fixedDelta) {
+    if (!update(fixedDelta)) return false;
+    draw();
+    return true;
+}
+
+const Camera* PlayWindow::viewCamera() const {
+    if (cameraIndex_ >= 0) {
+        const std::vector<Camera*> cameras = Renderer::cameras(engine_.scene());
+        if (cameraIndex_ < static_cast<int>(cameras.size())) return cameras[static_cast<std::size_t>(cameraIndex_)];
+    }
+    // The renderer's main camera, found without a list: the deepest active camera tagged
+    // MainCamera (the last of equal depth), else the deepest camera.
+    const Camera* tagged = nullptr;
+    const Camera* any = nullptr;
+    for (const auto& object : engine_.scene().objects()) {
+        if (!object->activeInHierarchy()) continue;
+        const Camera* camera = object->getComponent<Camera>();
+        if (!camera || !camera->isActiveAndEnabled()) continue;
+        if (!any || camera->depth >= any->depth) any = camera;
+        if (object->tag() == "MainCamera" && (!tagged || camera->depth >= tagged->depth)) tagged = camera;
+    }
+    return tagged ? tagged : any;
+}
+
+bool PlayWindow::update(std::optional<float> fixedDelta) {
     Input& input = engine_.service<Input>();
     events_.clear();
     bool running = true;
@@ -245,12 +270,12 @@ bool PlayWindow::frame(std::optional<float> fixedDelta) {
         flow_.afterFrame();
     }
     announceScene();
+    frameStart_ = now;
+    return true;
+}
 
-    const std::vector<Camera*> cameras = Renderer::cameras(engine_.scene());
-    const Camera* camera = cameraIndex_ >= 0 && cameraIndex_ < static_cast<int>(cameras.size())
-                               ? cameras[static_cast<std::size_t>(cameraIndex_)]
-                               : Renderer::mainCamera(engine_.scene());
-    renderer_->draw(engine_, camera, width_, height_);
+void PlayWindow::draw() {
+    renderer_->draw(engine_, viewCamera(), width_, height_);
     if (showEditor_) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -260,9 +285,9 @@ bool PlayWindow::frame(std::optional<float> fixedDelta) {
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
     const std::uint64_t done = SDL_GetPerformanceCounter();
-    frameTimes_[nextTime_] = static_cast<float>(static_cast<double>(done - now) / ticks * 1000.0);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    frameTimes_[nextTime_] = static_cast<float>(static_cast<double>(done - frameStart_) / ticks * 1000.0);
     nextTime_ = (nextTime_ + 1) % kGraphFrames;
-    return true;
 }
 
 void PlayWindow::present() { SDL_GL_SwapWindow(sdl_->window); }

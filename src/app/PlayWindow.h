@@ -15,6 +15,7 @@
 
 namespace lanesplit {
 
+class Camera;
 class Engine;
 class GameObject;
 class PlayInput;
@@ -44,9 +45,13 @@ public:
 
     // False with the reason ("no window: ...") when there is no display or no OpenGL 3.3 context.
     bool open(const Settings& settings, std::string& error);
-    // One frame, of `fixedDelta` seconds or else the real time since the last; false once the
-    // window was closed (the frame then runs nothing).
+    // One frame, of `fixedDelta` seconds or else the real time since the last: update() then
+    // draw(); false once the window was closed (the frame then runs nothing).
     bool frame(std::optional<float> fixedDelta);
+    // The window's events and the engine's frame; false once the window was closed.
+    bool update(std::optional<float> fixedDelta);
+    // The picture of the frame (the scene through the renderer, then the field editor if open).
+    void draw();
     void present();
     // The drawn picture, RGB rows from the top.
     void capture(std::vector<std::uint8_t>& pixels) const;
@@ -63,6 +68,7 @@ public:
 private:
     struct Sdl;
     void announceScene();
+    const Camera* viewCamera() const;
 
     Engine& engine_;
     std::ostream& err_;
@@ -82,6 +88,7 @@ private:
     std::array<float, kGraphFrames> frameTimes_{};
     std::size_t nextTime_ = 0;
     std::uint64_t last_ = 0;
+    std::uint64_t frameStart_ = 0;
     std::string loadedScene_;  // the scene loaded last
     std::string shownScene_;   // the scene announced last
     bool watchedBike_ = false;
