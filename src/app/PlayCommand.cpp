@@ -10,6 +10,7 @@
 #include "app/CommandText.h"
 #include "app/FieldEditor.h"
 #include "app/GameFlow.h"
+#include "app/PlayInput.h"
 #include "app/PlayWindow.h"
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
@@ -151,16 +152,32 @@ std::optional<PlayOptions> parse(const std::vector<std::string>& args, std::stri
     return o;
 }
 
+// The game controller's buttons and the keys they press, a line each.
+std::string padKeyLines() {
+    std::string lines;
+    for (const PlayInput::PadKey& pad : PlayInput::padKeys()) lines += std::string("  ") + pad.meaning + "\n";
+    return lines;
+}
+
 }  // namespace
 
 std::string PlayCommand::help() {
     return "usage: lanesplit play [options]\n"
            "\n"
-           "Runs a scene in a window in real time, ridden with the keyboard and mouse (the scene's help\n"
-           "overlay lists its controls).\n"
+           "Runs the game in a window in real time. Without --scene it starts at the menu: the ad consent\n"
+           "question on the first start (the answer is stored as the \"consent\" preference), then the\n"
+           "main menu, whose Garage shows the race menu (vehicle, paint, place; Start rides there with\n"
+           "that choice). Menus work with the mouse, a touch, the keys (arrows or Tab move, Enter or\n"
+           "Space choose, left/right change a choice, Esc back) and a gamepad. Esc in a ride returns to\n"
+           "the menu. Rides are played with the keyboard (the scene's help overlay lists its keys), the\n"
+           "mouse as a touch at its place on the GUI's 800 x 600 screen (hold the on-screen buttons),\n"
+           "fingers on a touch screen, RMB drag to turn the view where the overlay says so, or a\n"
+           "game controller: left stick steers, right trigger throttle, left trigger brake, right stick\n"
+           "turns the garage's view, and its buttons press keys:\n" +
+           padKeyLines() +
            "\n"
            "options:\n"
-           "  --scene NAME       scene to play (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --scene NAME       scene to start in (default menu; 'lanesplit scenes' lists them)\n"
            "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
            "  --width W          window width in pixels, 16 to 7680 (default 1280)\n"
            "  --height H         window height in pixels, 16 to 7680 (default 720)\n"
@@ -193,9 +210,15 @@ std::string PlayCommand::help() {
            "\n"
            "Sound: the scene as heard from its camera, on the system's default sound device, 40 to 80\n"
            "ms behind the picture; with no device it plays silent and says so once on stderr.\n"
-           "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
-           "gui_text (the last frame's on-screen texts, ' | ' between them).\n"
-           "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
+           "Each scene is announced on stderr ('lanesplit play: scene NAME') once its first frame has run.\n"
+           "Summary on stdout when done (the window closed, SIGTERM or --frames), one 'key: value' a\n"
+           "line: scene (the one at the end), frames, game_s (game time), gui_text (the last frame's\n"
+           "on-screen texts, ' | ' between them), then the ride's keys as 'lanesplit ride' prints them\n"
+           "(distance_m, top_speed_kmh, top_gear, crashes, restarts for a bike on the bike controller,\n"
+           "its own keys for the street's bike, and each scene feature's), and in a ride ridden_paint\n"
+           "(R,G,B of the ridden vehicle's paint) and camera_heading_deg (the view's heading).\n"
+           "Exit codes: 0 done, 2 bad usage, 1 anything else (no window: no display, or SDL's offscreen\n"
+           "or dummy driver without SDL_VIDEODRIVER asking for it; an unwritable screenshot).\n";
 }
 
 int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
