@@ -100,11 +100,12 @@ TEST(PlayWindow, EnterThreeTimesRidesAndEscReturnsToTheMenu) {
     EXPECT_NE(run.prefs.find("\nconsent=1"), std::string::npos) << run.prefs;
 }
 
-// A held left click on the street's Gas button (GUI 670..790 x 460..580) rides the bike off.
+// A held left click on the street's Gas button (GUI 670..790 x 460..580) rides the bike off, in a
+// window resized to 960 x 540 first: the button is then at window pixels 804..948 x 414..522.
 TEST(PlayWindow, AHeldClickOnGasMovesTheBike) {
     const Driven run = drive("--scene street",
-                             "waitfor 'scene street' && xdotool mousemove --window $W 584 312 mousedown 1 &&"
-                             " sleep 2 && xdotool mouseup 1");
+                             "waitfor 'scene street' && xdotool windowsize --sync $W 960 540 && sleep 0.5 &&"
+                             " xdotool mousemove --window $W 876 468 mousedown 1 && sleep 2 && xdotool mouseup 1");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(value(run, "touch_presses"), "1") << run.out;
     EXPECT_GT(std::atof(value(run, "distance_m").c_str()), 5.0) << run.out;
