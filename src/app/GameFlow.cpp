@@ -36,6 +36,8 @@ bool isPaint(const Material& material, int kind) {
 
 }  // namespace
 
+GameFlow::GameFlow(Engine& engine) : engine_(engine) { engine_.service<RideChoice>(); }
+
 bool GameFlow::isRide(const std::string& scene) { return scene != Menu::kName && scene != Garage::kName; }
 
 void GameFlow::beforeFrame() {
@@ -45,9 +47,13 @@ void GameFlow::beforeFrame() {
 }
 
 void GameFlow::afterFrame() {
-    if (engine_.activeSceneName() != scene_) {
+    RideChoice& choice = engine_.service<RideChoice>();
+    if (engine_.activeSceneName() != scene_ || choice.loads() != sceneLoad_) {
         scene_ = engine_.activeSceneName();
+        sceneLoad_ = choice.loads();
         framesInScene_ = 0;
+        // A choice holds for its place, reloads included, until another scene loads.
+        if (choice.scene != scene_) choice.pending = false;
         return;  // the new scene has not run a frame yet
     }
     if (++framesInScene_ == 1) applyChoice();
@@ -74,7 +80,6 @@ MeshRenderer* GameFlow::riddenBody(Engine& engine) {
 void GameFlow::applyChoice() {
     RideChoice& choice = engine_.service<RideChoice>();
     if (!choice.pending || choice.scene != scene_) return;
-    choice.pending = false;
     if (VehicleSelection* selection = engine_.scene().findObjectOfType<VehicleSelection>()) {
         for (std::size_t i = 0; i < selection->vehicles.size(); ++i) {
             const GameObject* vehicle = selection->vehicles[i].get();

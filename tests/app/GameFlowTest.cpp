@@ -96,6 +96,20 @@ TEST(GameFlow, TheGaragesPaintAndVehicleAreRidden) {
     const MeshRenderer* body = GameFlow::riddenBody(game.engine);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->sharedMaterial(0)->color, Color(Color32{20, 60, 170, 255}));
+    // A restart rides the same choice.
+    game.engine.loadSceneNow("street");
+    game.frames(3);
+    body = GameFlow::riddenBody(game.engine);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->sharedMaterial(0)->color, Color(Color32{20, 60, 170, 255}));
+    // Ridden again from the menu's quick ride, the street has its own paint.
+    game.engine.loadSceneNow("menu");
+    game.frames(3);
+    game.engine.loadSceneNow("street");
+    game.frames(3);
+    body = GameFlow::riddenBody(game.engine);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->sharedMaterial(0)->color, Color(Color32{20, 60, 170, 255}));
 
     game.engine.loadSceneNow(Garage::kName);
     game.frames(2);
