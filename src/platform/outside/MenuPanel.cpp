@@ -74,16 +74,31 @@ void MenuPanel::update() {
     if (back) OnBack.invoke();
 }
 
+void MenuPanel::start() {
+    // The renderer reads an item's alignment from its skin's style of the item's name, so the
+    // panel's are skin styles.
+    GuiSkin& skin = engine().service<Gui>().skin();
+    if (!skin.hasStyle(kTitleStyle)) {
+        GuiStyle heading(kTitleStyle);
+        heading.alignment = TextAnchor::UpperCenter;
+        skin.setStyle(heading);
+    }
+    if (!skin.hasStyle(kButtonStyle)) {
+        GuiStyle button(kButtonStyle);
+        button.alignment = TextAnchor::MiddleCenter;
+        button.drawBackground = true;
+        skin.setStyle(button);
+    }
+}
+
 void MenuPanel::onGui() {
     Gui& gui = engine().service<Gui>();
-    GuiStyle style = gui.skin().box();
+    GuiStyle style(kButtonStyle);
     style.fontSize = fontSize;
-    style.alignment = TextAnchor::UpperCenter;
     const Color tint = gui.color;
     if (!title.empty()) {
-        GuiStyle heading = gui.skin().label();
+        GuiStyle heading(kTitleStyle);
         heading.fontSize = titleFontSize;
-        heading.alignment = TextAnchor::UpperCenter;
         const Rect first = buttonRect(0);
         // Centred over the column, as wide as the screen allows about that centre.
         const float centre = first.x + buttonSize.x / 2.0f;

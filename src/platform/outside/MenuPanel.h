@@ -46,7 +46,12 @@ public:
     // The button's rectangle for the current screen size.
     Rect buttonRect(int index) const;
 
+    // GUI skin styles the panel adds: its title and its buttons.
+    static constexpr const char* kTitleStyle = "menu title";
+    static constexpr const char* kButtonStyle = "menu button";
+
     void onEnable() override;
+    void start() override;
     void update() override;
     void onGui() override;
     void visitFields(FieldVisitor& v) override;
