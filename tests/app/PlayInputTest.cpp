@@ -157,3 +157,63 @@ TEST(PlayInput, TheMouseAndFingersAreTouchesInGuiPixels) {
 
 }  // namespace
 }  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+float fed(const std::vector<PlayInputEvent>& events, const char* axis) {
+    float value = 0.0f;
+    for (const PlayInputEvent& e : events) {
+        if (e.kind == PlayInputEvent::Kind::Axis && std::string(e.axis) == axis) value = e.value;
+    }
+    return value;
+}
+
+// Dragging turns the views that read the pointer axes: the mouse with a button held, or one finger
+// alone (0.1 of a 1280-pixel window is 128 pixels, 12.8 units); a pointer only moved, or two
+// fingers moving (a pinch, buttons held), drags nothing.
+TEST(PlayInput, AMouseDragOrOneFingerFeedsThePointerAxes) {
+    PlayInput input{800, 600, 1280, 720};
+    std::vector<PlayInputEvent> events;
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.xrel = 50;
+    input.translate(move, events);
+    input.frame(kFrame, events);
+    EXPECT_FLOAT_EQ(fed(events, "Mouse X"), 0.0f);
+
+    events.clear();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_RIGHT;
+    input.translate(press, events);
+    input.translate(move, events);
+    input.translate(move, events);
+    input.frame(kFrame, events);
+    EXPECT_FLOAT_EQ(fed(events, "Mouse X"), 100.0f * PlayInput::kDragScale);
+    press.type = SDL_MOUSEBUTTONUP;
+    input.translate(press, events);
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 3;
+    input.translate(finger, events);
+    events.clear();
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.dx = 0.1f;
+    input.translate(finger, events);
+    input.frame(kFrame, events);
+    EXPECT_NEAR(fed(events, "Mouse X"), 12.8f, 1e-4f);
+
+    SDL_Event second = finger;
+    second.type = SDL_FINGERDOWN;
+    second.tfinger.fingerId = 4;
+    input.translate(second, events);
+    events.clear();
+    input.translate(finger, events);
+    input.frame(kFrame, events);
+    EXPECT_FLOAT_EQ(fed(events, "Mouse X"), 0.0f);
+}
+
+}  // namespace
+}  // namespace lanesplit
