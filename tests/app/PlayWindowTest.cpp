@@ -117,7 +117,7 @@ TEST(PlayWindow, AnRmbDragTurnsTheCamera) {
     const Driven run = drive("--scene proving-ground",
                              "waitfor 'scene proving-ground' && xdotool mousemove --window $W 300 200 mousedown 3 &&"
                              " for i in $(seq 20); do xdotool mousemove_relative 10 0; sleep 0.02; done;"
-                             " xdotool mouseup 3; sleep 0.5");
+                             " sleep 0.3; xdotool mouseup 3; sleep 0.5");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string heading = value(run, "camera_heading_deg");
     ASSERT_FALSE(heading.empty()) << run.out;
