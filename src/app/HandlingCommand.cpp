@@ -8,6 +8,7 @@
 #include "app/HandlingManoeuvres.h"
 #include "app/HandlingTrial.h"
 #include "platform/engine/Engine.h"
+#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
@@ -96,9 +97,17 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
     {
         HandlingTrial probe(scene);
         if (!probe.ok()) {
+            // Named by trying each registered scene as the probe tried this one.
+            Engine engine;
+            registerBuiltInScenes(engine.scenes());
+            std::string rideable;
+            for (const SceneRegistry::Entry* entry : engine.scenes().entries()) {
+                if (!HandlingTrial(entry->name).ok()) continue;
+                rideable += (rideable.empty() ? "" : ", ") + entry->name;
+            }
             return badUsage(err, "scene " + CommandText::quoted(scene.name()) +
-                                     " is unknown or has no bike with a rider input record ('lanesplit scenes' "
-                                     "lists the scenes)");
+                                     " is unknown or has no bike with a rider input record; it rides " +
+                                     (rideable.empty() ? std::string("none") : rideable));
         }
     }
     const auto start = std::chrono::steady_clock::now();

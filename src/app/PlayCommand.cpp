@@ -1,10 +1,6 @@
 #include "app/PlayCommand.h"
 
-#include <SDL2/SDL.h>
 #include <fcntl.h>
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,19 +8,28 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
 #include "app/FieldEditor.h"
+#include "app/GameFlow.h"
 #include "app/OutputGuard.h"
+#include "app/PlayInput.h"
 #include "app/PlayOptions.h"
+#include "app/PlayWindow.h"
 #include "app/ProgramVersion.h"
 #include "app/ReplacingFile.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
+#include "app/RideAds.h"
+#include "app/RideOptions.h"
+#include "app/RideRecorder.h"
+#include "app/RideSummary.h"
+#include "app/RideSummaryExtras.h"
 #include "app/SceneEdits.h"
 #include "app/SceneSource.h"
 #include "app/StateHash.h"
@@ -33,13 +38,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/GuiItem.h"
-#include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/PngFile.h"
 #include "platform/render/gl/Renderer.h"
-#include "platform/render/gl/ScreenCapture.h"
-#include "platform/scene/GameObject.h"
-#include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 #include "scenes/BuiltInScenes.h"
 
@@ -48,10 +52,11 @@ namespace lanesplit {
 namespace {
 
 constexpr const char* kName = "lanesplit play";
-constexpr float kSlowMotion = 0.25f;      // time scale of slow motion
 constexpr float kFixedFrame = 1.0f / 60;  // s a frame when a frame count is given
-constexpr float kMouseScale = 0.1f;       // axis units per pixel of mouse movement
-constexpr std::size_t kGraphFrames = 240;
+// The GUI's size, GUI pixels: the scenes lay their screens out for it and the renderer scales it
+// to the window, so a window of any size shows the same layout.
+constexpr int kGuiWidth = 800;
+constexpr int kGuiHeight = 600;
 
 int badUsage(std::ostream& err, const std::string& message) {
     err << kName << ": " << message << " (try 'lanesplit play --help')\n";
@@ -67,161 +72,11 @@ bool syncFile(const std::string& path, std::string& reason) {
     return synced;
 }
 
-std::optional<KeyCode> keyFor(SDL_Scancode code) {
-    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (code - SDL_SCANCODE_A));
-    }
-    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (code - SDL_SCANCODE_1));
-    }
-    switch (code) {
-        case SDL_SCANCODE_0:
-            return KeyCode::Alpha0;
-        case SDL_SCANCODE_UP:
-            return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN:
-            return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT:
-            return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT:
-            return KeyCode::RightArrow;
-        case SDL_SCANCODE_SPACE:
-            return KeyCode::Space;
-        case SDL_SCANCODE_ESCAPE:
-            return KeyCode::Escape;
-        case SDL_SCANCODE_RETURN:
-            return KeyCode::Return;
-        case SDL_SCANCODE_TAB:
-            return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDL_SCANCODE_LSHIFT:
-            return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT:
-            return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL:
-            return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL:
-            return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT:
-            return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT:
-            return KeyCode::RightAlt;
-        default:
-            return std::nullopt;
-    }
-}
-
-// The window, its GL context and Dear ImGui, torn down in reverse.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool imgui = false;
-    ~Window() {
-        if (imgui) {
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL2_Shutdown();
-            ImGui::DestroyContext();
-        }
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
-// Scene objects as a tree; the clicked one becomes the selection.
-void objectTree(Transform& node, Ref<GameObject>& selected) {
-    GameObject& object = node.gameObject();
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
-    if (node.childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (selected.get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
-    ImGui::PushID(object.instanceId());
-    const bool open = ImGui::TreeNodeEx(object.name().c_str(), flags);
-    if (ImGui::IsItemClicked()) selected = &object;
-    if (open) {
-        for (Transform* child : node.children()) objectTree(*child, selected);
-        ImGui::TreePop();
-    }
-    ImGui::PopID();
-}
-
-// The field editor's Save box: the file name typed for a first save, and what the last save said.
-struct SaveBox {
-    std::array<char, 1024> name{};
-    bool requested = false;
-    std::string status;
-};
-
-void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<float, kGraphFrames>& times,
-                 std::size_t next, bool paused, float timeScale, SceneEdits& edits, SaveBox& save,
-                 ReplayRecorder& recorder, std::ostream& err) {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(380, 600), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Fields");
-    float longest = 0.0f;
-    for (float t : times) longest = std::max(longest, t);
-    ImGui::Text("%s  %s  time x%.2f  frame %.1f ms", engine.activeSceneName().c_str(), paused ? "paused" : "running",
-                timeScale, times[(next + kGraphFrames - 1) % kGraphFrames]);
-    ImGui::PlotLines("frame ms", times.data(), static_cast<int>(kGraphFrames), static_cast<int>(next), nullptr, 0.0f,
-                     std::max(longest, 20.0f), ImVec2(0, 60));
-    if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen)) {
-        ImGui::BeginChild("objects", ImVec2(0, 200), true);
-        for (const auto& object : engine.scene().objects()) {
-            if (!object->transform().parent()) objectTree(object->transform(), selected);
-        }
-        ImGui::EndChild();
-    }
-    if (GameObject* object = selected.get()) {
-        bool active = object->activeSelf();
-        ImGui::PushID(object->instanceId());
-        if (ImGui::Checkbox(object->name().c_str(), &active)) {
-            object->setActive(active);
-            if (recorder.recording())
-                err << kName << ": warning: " << object->name() << "'s active flag is not recorded\n";
-        }
-        for (const auto& component : object->components()) {
-            ImGui::PushID(component->instanceId());
-            if (ImGui::CollapsingHeader(component->typeName().c_str())) {
-                FieldEditor fields;
-                edits.around(engine, {component.get()}, [&] { fields.show(*component); });
-                // Edits go into a recording as the --set edits they amount to.
-                if (!fields.edits().empty()) {
-                    const std::string target = FieldEditor::targetOf(engine.scene(), *component);
-                    if (target.empty()) {
-                        err << kName << ": warning: an edit of " << object->name() << "'s " << component->typeName()
-                            << " is not recorded: its object or component shares its name\n";
-                    }
-                    for (const FieldEditor::Edit& edit : fields.edits()) {
-                        if (!target.empty()) recorder.edit(target + "." + edit.path, edit.text);
-                    }
-                }
-            }
-            ImGui::PopID();
-        }
-        ImGui::PopID();
-    }
-    ImGui::Separator();
-    if (edits.path().empty()) ImGui::InputText("file", save.name.data(), save.name.size());
-    else ImGui::Text("file %s", edits.path().c_str());
-    if (ImGui::Button("Save (Ctrl+S)")) save.requested = true;
-    if (!save.status.empty()) ImGui::TextWrapped("%s", save.status.c_str());
-    ImGui::End();
-}
-
-// Saves the edited scene to its file, or to the one named in the Save box; the outcome goes to
-// the box and to stderr.
-void saveScene(SceneEdits& edits, SaveBox& box, std::ostream& err) {
-    box.requested = false;
-    if (edits.path().empty()) edits.setPath(box.name.data());
-    std::string reason;
-    if (edits.path().empty()) {
-        box.status = "name a file in the box above, then save";
-    } else if (edits.save(reason)) {
-        box.status = "saved " + edits.path();
-    } else {
-        box.status = "cannot save " + edits.path() + ": " + reason;
-    }
-    err << kName << ": " << box.status << "\n";
+// The game controller's buttons and the keys they press, a line each.
+std::string padKeyLines() {
+    std::string lines;
+    for (const PlayInput::PadKey& pad : PlayInput::padKeys()) lines += std::string("  ") + pad.meaning + "\n";
+    return lines;
 }
 
 }  // namespace
@@ -229,11 +84,20 @@ void saveScene(SceneEdits& edits, SaveBox& box, std::ostream& err) {
 std::string PlayCommand::help() {
     return "usage: lanesplit play [options]\n"
            "\n"
-           "Runs a scene in a window in real time, ridden with the keyboard and mouse (the scene's help\n"
-           "overlay lists its controls).\n"
+           "Runs the game in a window in real time. Without --scene it starts at the menu: the ad consent\n"
+           "question on the first start (the answer is stored as the \"consent\" preference), then the\n"
+           "main menu, whose Garage shows the race menu (vehicle, paint, place; Start rides there with\n"
+           "that choice). Menus work with the mouse, a touch, the keys (arrows or Tab move, Enter or\n"
+           "Space choose, left/right change a choice, Esc back) and a gamepad. Esc in a ride returns to\n"
+           "the menu. Rides are played with the keyboard (the scene's help overlay lists its keys), the\n"
+           "mouse as a touch at its place on the GUI's 800 x 600 screen (hold the on-screen buttons),\n"
+           "fingers on a touch screen, RMB drag to turn the view where the overlay says so, or a\n"
+           "game controller: left stick steers, right trigger throttle, left trigger brake, right stick\n"
+           "turns the garage's view, and its buttons press keys:\n" +
+           padKeyLines() +
            "\n"
            "options:\n"
-           "  --scene NAME       scene to play (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --scene NAME       scene to start in (default menu; 'lanesplit scenes' lists them)\n"
            "  --scene-file FILE  a scene file ('lanesplit save-scene') in place of --scene; saves go to it\n"
            "  --save FILE        where saves go for a built-in scene; also saves once the window closes\n"
            "                     (or after --frames), as Ctrl+S does\n"
@@ -247,11 +111,12 @@ std::string PlayCommand::help() {
            "  --set OBJECT/Component.field=VALUE[@FRAME]\n"
            "                     edit a field as the field editor does, before frame FRAME runs (counted\n"
            "                     from 0; default 0); repeatable, applied in the order given\n"
-           "  --record FILE      write what feeds the game (keys, pointer, touches, --set and field-editor\n"
-           "                     edits, scene loads, time scale, each frame's real delta) to FILE, a replay\n"
-           "                     file, replaced once the window closes\n"
+           "  --record FILE      write what feeds the game (keys, pointer, touches, the game controller's\n"
+           "                     keys and axes, --set and field-editor edits, scene reloads, time scale,\n"
+           "                     each frame's real delta) to FILE, a replay file, put in place once the\n"
+           "                     window closes\n"
            "  --replay FILE      show a replay file written by play --record, at its own pace, with its\n"
-           "                     scene, seed and screen; the game's keys do nothing then\n"
+           "                     scene and seed; the game's keys do nothing then\n"
            "  --help, -h         show this help\n"
            "A value may also follow '=' (--frames=90).\n"
            "\n"
@@ -276,11 +141,17 @@ std::string PlayCommand::help() {
            "\n"
            "Sound: the scene as heard from its camera, on the system's default sound device, 40 to 80\n"
            "ms behind the picture; with no device it plays silent and says so once on stderr.\n"
-           "Summary on stdout when done, one 'key: value' a line: scene, frames, game_s (game time),\n"
-           "gui_text (the last frame's on-screen texts, ' | ' between them), with --screenshot or --record\n"
-           "wrote (the files put in place), and state_hash (a hash of the world after the last frame; a\n"
-           "replay whose hash differs from its recording's exits 1).\n"
-           "Exit codes: 0 done, 2 bad usage, 1 anything else (no window, an unwritable screenshot).\n";
+           "Each scene is announced on stderr ('lanesplit play: scene NAME') once its first frame has run.\n"
+           "Summary on stdout when done (the window closed, SIGTERM or --frames), one 'key: value' a\n"
+           "line: scene (the one at the end), frames, game_s (game time), gui_text (the last frame's\n"
+           "on-screen texts, ' | ' between them), then the ride's keys as 'lanesplit ride' prints them\n"
+           "(distance_m, top_speed_kmh, top_gear, crashes, restarts for a bike on the bike controller,\n"
+           "its own keys for the street's bike, and each scene feature's), and in a ride ridden_paint\n"
+           "(R,G,B of the ridden vehicle's paint) and camera_heading_deg (the view's heading), with\n"
+           "--screenshot or --record wrote (the files put in place), and last state_hash (a hash of the\n"
+           "world after the last frame; a replay whose hash differs from its recording's exits 1).\n"
+           "Exit codes: 0 done, 2 bad usage, 1 anything else (no window: no display, or SDL's offscreen\n"
+           "or dummy driver without SDL_VIDEODRIVER asking for it; an unwritable screenshot).\n";
 }
 
 int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -306,9 +177,8 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         err << kName << ": " << failure->message << "\n";
         return kFailed;
     }
-    // A replay shows a played window's session with its scene, seed and screen.
+    // A replay shows a played window's session with its scene and seed.
     std::optional<ReplayFile> replay;
-    PlayOptions replayed;
     if (!o.replayPath.empty()) {
         replay = ReplayFile::load(o.replayPath, ProgramVersion::text(), error);
         if (!replay) {
@@ -320,20 +190,25 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                 << " is a scripted ride's; 'lanesplit ride --replay' and 'lanesplit render --replay' show it\n";
             return kBadUsage;
         }
-        replayed = o;
-        replayed.scene = replay->scene;
-        replayed.seed = replay->seed;
-        replayed.frames = static_cast<long long>(replay->frames.size());
-        if (!o.sizeGiven) {
-            replayed.width = replay->screenWidth;
-            replayed.height = replay->screenHeight;
-        }
     }
-    const PlayOptions& p = replay ? replayed : o;
+    const std::string startScene = replay ? replay->scene : o.scene;
+    const std::uint32_t seed = replay ? replay->seed : o.seed;
+    const long long frames = replay ? static_cast<long long>(replay->frames.size()) : o.frames;
     // Declared before the engine: the audio service writes into it until the engine is gone.
     SpeakerOutput speaker;
     Engine engine;
-    SceneSource source(p.scene);
+    // A replay keeps its preferences apart from the player's, holding the consent stored when it
+    // was recorded, as a ride does.
+    RideAds replayPreferences;
+    if (replay) {
+        RideOptions stored;
+        stored.consent = replay->consent;
+        if (const auto failure = replayPreferences.prepare(engine, stored)) {
+            err << kName << ": " << failure->message << "\n";
+            return kFailed;
+        }
+    }
+    SceneSource source(startScene);
     if (!o.sceneFile.empty()) {
         std::optional<SceneSource> file = SceneSource::fromFile(o.sceneFile, error);
         if (!file) {
@@ -342,17 +217,17 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
         source = std::move(*file);
     }
-    const std::string& sceneName = source.name();
+    const std::string sceneName = source.name();
     source.registerIn(engine);
-    engine.random().setSeed(p.seed);
-    engine.service<Gui>().setScreenSize(replay ? replay->screenWidth : p.width,
-                                        replay ? replay->screenHeight : p.height);
+    engine.random().setSeed(seed);
+    engine.service<Gui>().setScreenSize(replay ? replay->screenWidth : kGuiWidth,
+                                        replay ? replay->screenHeight : kGuiHeight);
     if (const auto failure = source.loadNow(engine)) {
         if (!failure->empty()) {
             err << kName << ": " << *failure << "\n";
             return kBadUsage;
         }
-        return badUsage(err, "unknown scene " + CommandText::quoted(p.scene) + " ('lanesplit scenes' lists them)");
+        return badUsage(err, "unknown scene " + CommandText::quoted(startScene) + " ('lanesplit scenes' lists them)");
     }
     std::optional<ReplayInput> replayInput;
     if (replay) {
@@ -371,14 +246,17 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         ReplayRecorder::Header header;
         header.scene = o.scene;
         header.seed = o.seed;
-        header.screenWidth = o.width;
-        header.screenHeight = o.height;
+        header.screenWidth = kGuiWidth;
+        header.screenHeight = kGuiHeight;
+        // The menu asks for the ad consent only while none is stored: the replay starts with the same.
+        if (Preferences& preferences = engine.service<Preferences>(); preferences.hasKey("consent")) {
+            header.consent = preferences.getInt("consent");
+        }
         recorder.start(engine, recordFile.stream(), header);
     }
     SceneEdits sceneEdits;
     sceneEdits.capture(engine, {sceneName, engine.activeSceneBuildIndex(), source.ride()});
     sceneEdits.setPath(o.sceneFile.empty() ? o.saveFile : o.sceneFile);
-    SaveBox saveBox;
     // Edits due before a frame, in the order given; false (with the message) for a bad one.
     std::size_t nextEdit = 0;
     std::vector<const PlayOptions::Edit*> edits;
@@ -411,180 +289,49 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
 
-    Window window;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        err << kName << ": no window: " << SDL_GetError() << "\n";
+    PlayWindow window(engine, err);
+    PlayWindow::Settings settings;
+    settings.width = o.width;
+    settings.height = o.height;
+    settings.guiWidth = replay ? replay->screenWidth : kGuiWidth;
+    settings.guiHeight = replay ? replay->screenHeight : kGuiHeight;
+    settings.editor = o.editor;
+    settings.vsync = frames == 0;
+    if (!window.open(settings, error)) {
+        err << kName << ": " << error << "\n";
         return kFailed;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window.window = SDL_CreateWindow("Lanesplit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p.width, p.height,
-                                     SDL_WINDOW_OPENGL);
-    if (window.window) window.context = SDL_GL_CreateContext(window.window);
-    if (!window.context) {
-        err << kName << ": no OpenGL 3.3 window: " << SDL_GetError() << "\n";
-        return kFailed;
-    }
-    SDL_GL_MakeCurrent(window.window, window.context);
-    SDL_GL_SetSwapInterval(p.frames > 0 ? 0 : 1);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui_ImplSDL2_InitForOpenGL(window.window, window.context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    window.imgui = true;
-
-    Renderer renderer{RendererSettings{}};
-    Input& input = engine.service<Input>();
-    bool showEditor = o.editor;
-    bool paused = false;
-    bool slow = false;
-    int cameraIndex = -1;  // -1: the scene's main camera
-    Ref<GameObject> selected;
-    std::array<float, kGraphFrames> frameTimes{};
-    std::size_t nextTime = 0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Uint64 replayStart = last;
-    double replayTime = 0.0;
-    bool running = true;
+    if (recordFile.isOpen()) window.record(recorder);
+    if (replay) window.replay(*replay, *replayInput);
+    window.saveTo(sceneEdits);
     long long frame = 0;
-    for (; running && (p.frames == 0 || frame < p.frames); ++frame) {
+    for (; frames == 0 || frame < frames; ++frame) {
         if (!applyEdits(frame)) return kBadUsage;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            const bool guiKeys = showEditor && ImGui::GetIO().WantCaptureKeyboard;
-            const bool guiMouse = showEditor && ImGui::GetIO().WantCaptureMouse;
-            if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                switch (event.key.keysym.scancode) {
-                    case SDL_SCANCODE_F1:
-                        showEditor = !showEditor;
-                        break;
-                    case SDL_SCANCODE_F2: {
-                        const int count = static_cast<int>(Renderer::cameras(engine.scene()).size());
-                        cameraIndex = count == 0 ? -1 : (cameraIndex + 2) % (count + 1) - 1;
-                        break;
-                    }
-                    case SDL_SCANCODE_F3:
-                        if (!replay) paused = !paused;
-                        break;
-                    case SDL_SCANCODE_F4:
-                        if (replay) break;
-                        slow = !slow;
-                        recorder.timeScale(slow ? kSlowMotion : 1.0f);
-                        engine.time().setTimeScale(slow ? kSlowMotion : 1.0f);
-                        break;
-                    case SDL_SCANCODE_F5:
-                        if (replay) break;
-                        input.releaseAllKeys();
-                        selected = nullptr;
-                        recorder.load(p.scene);
-                        source.loadNow(engine);
-                        sceneEdits.rebind(engine);
-                        break;
-                    case SDL_SCANCODE_S:
-                        if (SDL_GetModState() & KMOD_CTRL) {
-                            if (sceneEdits.path().empty() && !saveBox.name[0]) {
-                                showEditor = true;
-                                saveBox.status = "name a file in the box above, then save";
-                            } else {
-                                saveBox.requested = true;
-                            }
-                        } else if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys && !replay) {
-                            input.pressKey(*key);
-                        }
-                        break;
-                    default:
-                        if (auto key = keyFor(event.key.keysym.scancode); key && !guiKeys && !replay) {
-                            input.pressKey(*key);
-                        }
-                }
-            }
-            // A replay is fed from its file alone.
-            if (replay) continue;
-            if (event.type == SDL_KEYUP) {
-                if (auto key = keyFor(event.key.keysym.scancode)) input.releaseKey(*key);
-            }
-            if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && !guiMouse) {
-                const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                                   : event.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                             : 2;
-                const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button);
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    input.pressKey(key);
-                } else {
-                    input.releaseKey(key);
-                }
-            }
-            if (event.type == SDL_MOUSEMOTION && !guiMouse) {
-                input.setAxis("Mouse X", static_cast<float>(event.motion.xrel) * kMouseScale);
-                input.setAxis("Mouse Y", -static_cast<float>(event.motion.yrel) * kMouseScale);
-            }
+        if (!window.frame(o.frames > 0 && !replay ? std::optional<float>(kFixedFrame) : std::nullopt)) break;
+        if (recordFile.failed()) {
+            err << kName << ": cannot write " << o.recordPath << ": " << recordFile.reason() << "\n";
+            return kFailed;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float real = p.frames > 0 ? kFixedFrame : static_cast<float>(static_cast<double>(now - last) / ticks);
-        last = now;
-        if (saveBox.requested) saveScene(sceneEdits, saveBox, err);
-        if (replay) {
-            const ReplayFile::Frame& recorded = replay->frames[static_cast<std::size_t>(frame)];
-            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
-                err << kName << ": " << error << "\n";
-                return kBadUsage;
-            }
-            engine.runFrame(recorded.delta);
-            // Shown at the pace it was played.
-            replayTime += recorded.delta;
-            const double ahead = replayTime - static_cast<double>(now - replayStart) / ticks;
-            if (ahead > 0.002) SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
-        } else if (!paused && recordFile.isOpen()) {
-            recorder.runFrame(real);
-            if (recordFile.failed()) {
-                err << kName << ": cannot write " << o.recordPath << ": " << recordFile.reason() << "\n";
-                return kFailed;
-            }
-        } else if (!paused) {
-            engine.runFrame(real);
-        }
-
-        const std::vector<Camera*> cameras = Renderer::cameras(engine.scene());
-        const Camera* camera = cameraIndex >= 0 && cameraIndex < static_cast<int>(cameras.size())
-                                   ? cameras[static_cast<std::size_t>(cameraIndex)]
-                                   : Renderer::mainCamera(engine.scene());
-        renderer.draw(engine, camera, p.width, p.height);
-        if (showEditor) {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplSDL2_NewFrame();
-            ImGui::NewFrame();
-            fieldEditor(engine, selected, frameTimes, nextTime, paused, engine.time().timeScale(), sceneEdits, saveBox,
-                        recorder, err);
-            ImGui::Render();
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        }
-        const bool lastFrame = p.frames > 0 && frame + 1 == p.frames;
+        const bool lastFrame = frames > 0 && frame + 1 == frames;
         if (lastFrame && !o.screenshot.empty()) {
             std::vector<std::uint8_t> pixels;
-            ScreenCapture::read(p.width, p.height, pixels);
+            window.capture(pixels);
             std::string reason;
             const std::string temporary = guard.temporary(screenshotOutput, reason);
-            if (temporary.empty() || !PngFile::write(temporary, p.width, p.height, pixels, reason) ||
+            if (temporary.empty() || !PngFile::write(temporary, window.width(), window.height(), pixels, reason) ||
                 !syncFile(temporary, reason)) {
                 err << kName << ": cannot write " << o.screenshot << ": " << reason << "\n";
                 return kFailed;
             }
             guard.stage(screenshotOutput, temporary);
         }
-        SDL_GL_SwapWindow(window.window);
-        const Uint64 done = SDL_GetPerformanceCounter();
-        frameTimes[nextTime] = static_cast<float>(static_cast<double>(done - now) / ticks * 1000.0);
-        nextTime = (nextTime + 1) % kGraphFrames;
+        window.present();
     }
-    if (!renderer.problem().empty()) err << kName << ": warning: " << renderer.problem() << "\n";
-    const bool replayedAll = replay && frame == p.frames;
+    if (!window.failure().empty()) {
+        err << kName << ": " << window.failure() << "\n";
+        return kBadUsage;
+    }
+    const bool replayedAll = replay && frame == frames;
     if (replayedAll && !replayInput->feed(engine, replay->frames.size(), error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
@@ -604,22 +351,41 @@ int PlayCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         err << kName << ": " << reason << "\n";
         return kFailed;
     }
-    if (!o.saveFile.empty()) {
-        saveScene(sceneEdits, saveBox, err);
-        if (saveBox.status.rfind("saved ", 0) != 0) return kFailed;
-    }
+    if (!o.saveFile.empty() && !window.save()) return kFailed;
+    const Renderer& renderer = window.renderer();
+    if (!renderer.problem().empty()) err << kName << ": warning: " << renderer.problem() << "\n";
     std::string texts;
     for (const GuiItem& item : engine.service<Gui>().items()) {
         if (item.text.empty()) continue;
         if (!texts.empty()) texts += " | ";
         texts += item.text;
     }
-    char gameSeconds[32];
-    std::snprintf(gameSeconds, sizeof gameSeconds, "%.3f", engine.time().time());
-    out << "scene: " << sceneName << "\nframes: " << frame << "\ngame_s: " << gameSeconds << "\ngui_text: " << texts
-        << "\n";
-    if (!guard.written().empty()) out << "wrote: " << guard.writtenList() << "\n";
-    out << "state_hash: " << StateHash::hex(stateHash) << "\n";
+    RideSummary summary;
+    summary.add("scene", engine.activeSceneName());
+    summary.add("frames", frame);
+    summary.add("game_s", engine.time().time(), 3);
+    summary.add("gui_text", texts);
+    if (const RideRecorder* recorder = engine.findService<RideRecorder>(); recorder && window.watchedBike()) {
+        summary.add("distance_m", recorder->distance(), 1);
+        summary.add("top_speed_kmh", static_cast<double>(recorder->topSpeed()), 1);
+        summary.add("top_gear", static_cast<long long>(recorder->topGear()));
+        summary.add("crashes", static_cast<long long>(recorder->crashes()));
+        summary.add("restarts", static_cast<long long>(recorder->restarts()));
+    }
+    for (const RideSummaryProvider& provider : rideSummaryExtras()) provider(engine, summary);
+    if (GameFlow::isRide(engine.activeSceneName())) {
+        if (const MeshRenderer* body = GameFlow::riddenBody(engine); body && body->sharedMaterial(0)) {
+            const Color c = body->sharedMaterial(0)->color;
+            auto byte = [](float v) { return std::to_string(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+            summary.add("ridden_paint", byte(c.r) + "," + byte(c.g) + "," + byte(c.b));
+        }
+        if (const Camera* camera = Renderer::mainCamera(engine.scene())) {
+            summary.add("camera_heading_deg", static_cast<double>(camera->transform().eulerAngles().y), 1);
+        }
+    }
+    if (!guard.written().empty()) summary.add("wrote", guard.writtenList());
+    summary.add("state_hash", StateHash::hex(stateHash));
+    summary.print(out);
     out.flush();
     if (replayedAll && stateHash != replay->stateHash) {
         err << kName << ": the replay ends in state " << StateHash::hex(stateHash) << ", the recording ended in "

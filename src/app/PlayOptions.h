@@ -14,9 +14,9 @@ public:
     static constexpr int kMaxSize = 7680;                // pixels
     static constexpr long long kMaxFrames = 1000000000;  // frames of --frames
 
-    std::string scene = "proving-ground";
-    std::string sceneFile;  // a scene file in place of the built-in scene
-    std::string saveFile;   // where saves go when the scene is no file (and the save at the end)
+    std::string scene = "menu";  // the game starts at its menu
+    std::string sceneFile;       // a scene file in place of the built-in scene
+    std::string saveFile;        // where saves go when the scene is no file (and the save at the end)
     std::uint32_t seed = 1;
     int width = 1280;      // pixels
     int height = 720;      // pixels

@@ -9,6 +9,7 @@
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
+#include "app/GameFlow.h"
 #include "app/OutputGuard.h"
 #include "app/ProgramVersion.h"
 #include "app/RenderOptions.h"
@@ -234,6 +235,10 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     if (!replay || replay->source == ReplayFile::Source::ride) ride.startScriptedRider();
     std::optional<ReplayInput> replayInput;
     if (replay) replayInput.emplace(*replay);
+    // A played window's session ran in the game's flow (Esc to the menu, the garage's choice applied
+    // to the ride), which its replay runs again.
+    std::optional<GameFlow> flow;
+    if (replay && replay->source == ReplayFile::Source::play) flow.emplace(engine);
 
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     std::vector<std::uint8_t> pixels;
@@ -246,7 +251,9 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
                 err << kName << ": " << error << "\n";
                 return kBadUsage;
             }
+            if (flow) flow->beforeFrame();
             engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
+            if (flow) flow->afterFrame();
         } else {
             engine.runFrame(frameDelta);
         }

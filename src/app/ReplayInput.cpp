@@ -21,6 +21,9 @@ void ReplayInput::applyTo(const ReplayFile& file, const std::string& path, RideO
         options.inputPath = path;
         options.inputText = file.riderScript;
     }
+    // A played window's session had no scripted rider: an empty script, not the built-in ride
+    // (reading that would create objects the window never made, and number the scene's otherwise).
+    if (file.source == ReplayFile::Source::play) options.inputText = std::string();
     if (file.touchScript) {
         options.touchPath = path;
         options.touchText = file.touchScript;

@@ -10,6 +10,7 @@
 #include "app/CommandText.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
+#include "app/GameFlow.h"
 #include "app/InputFile.h"
 #include "app/OutputGuard.h"
 #include "app/PedalRideTally.h"
@@ -24,6 +25,7 @@
 #include "app/RideRecorder.h"
 #include "app/RideSummary.h"
 #include "app/RideSummaryExtras.h"
+#include "app/RideSummaryKeys.h"
 #include "app/RiderInputScript.h"
 #include "app/StateHash.h"
 #include "app/TelemetryColumns.h"
@@ -122,8 +124,9 @@ std::string RideCommand::help() {
                "  --seed N          random seed, a whole number from 0 to 4294967295 (default 1)\n"
                "  --input FILE      rider input file (default: a built-in demonstration that accelerates\n"
                "                    through the gears, corners both ways, wheelies, stoppies, skids the\n"
-               "                    rear, reverses, rides into the wall and restarts; on the street: rides into\n"
-               "                    the road-works wall at about 80 km/h, and again after each reset; on the test\n"
+               "                    rear, reverses, rides into the wall and restarts; on the street: up through\n"
+               "                    the gears into third, braked to about 80 km/h into the road-works wall, and\n"
+               "                    into it again after each reset; on the test\n"
                "                    track: a lap of the car)\n"
                "  --telemetry FILE  write a CSV row per physics step to FILE; FILE is replaced only once\n"
                "                    the ride is done and every row is written; never an input or another output\n"
@@ -185,44 +188,21 @@ std::string RideCommand::help() {
            "Telemetry: a CSV header line, then one row per physics step with these columns:\n" +
            TelemetryColumns::describe() +
            "\n"
-           "Summary on stdout, one 'key: value' a line: scene, simulated_s, wall_s, realtime_factor,\n"
-           "physics_steps, then for a scene with a BikeController: distance_m, top_speed_kmh, top_gear,\n"
-           "crashes (times the bike went from riding to crashed), restarts (times a restart was asked\n"
-           "for), then the keys of the scene's own features: the road's, and the traffic's\n"
-           "(traffic_spawned, traffic_removed_far, traffic_removed_end, traffic_active,\n"
-           "traffic_peak_active, traffic_collisions_with_player) for a scene with traffic, and the\n"
-           "ads' (ads_requests, ads_requests_npa: those asking for non-personalised ads,\n"
-           "ads_banners_shown, ads_interstitials_shown, ads_rewards_paid, ads_failed_loads) for a\n"
-           "scene with an ads manager, and with --audio: audio_file_seconds (the WAV's length),\n"
-           "audio_peak_dbfs (its loudest sample, dB below full scale), audio_clipped_samples (samples\n"
-           "beyond full scale, clamped) and audio_peak_voices (the most sounds mixed at once). A scene\n"
-           "without a BikeController runs without the bike's keys; --input then needs an object\n"
+           "Summary on stdout, one 'key: value' a line; a key shows only in a scene with\n"
+           "what it counts (the bike's keys with a BikeController or the outside motorbike drive, the\n"
+           "audio keys with --audio):\n" +
+           RideSummaryKeys::describe() +
+           "A scene without a BikeController runs without the bike's keys; --input then needs an object\n"
            "\"gameScenario\" with a controlHub, and --telemetry a bike on the outside motorbike drive\n"
-           "(the street's). Such a bike's ride adds distance_m, top_speed_kmh, top_gear, rider_crashes\n"
-           "(crashes the rider's crash handling ended), rider_reseats (times the rider was put back\n"
-           "in the seat after a crash), slow_motion_seconds (real seconds at a time scale below 1) and\n"
-           "interstitials_requested (interstitials the ads SDK showed or refused), and its telemetry\n"
-           "has these columns:\n" +
+           "(the street's). Such a bike's telemetry has these columns:\n" +
            DriveRecorder::describe() +
            "\n"
            "The test track's car (--scene test-track) is on the outside car drive: the rider input\n"
            "record's Vertical is its pedal (throttle above 0; brakes below, and reverse from a stand),\n"
            "Horizontal its steering (right positive) and rearBrakeOn its handbrake; the other fields do\n"
            "nothing there. Its built-in ride drives a lap, taking a nitro on the start straight and\n"
-           "crossing the gravel of the back straight. Its summary adds car_distance_m, car_top_speed_kmh,\n"
-           "car_fuel_used_l, nitro_pickups and surfaces_driven (the surface presets its wheels touched,\n"
-           "by name), and its telemetry has these columns:\n" +
+           "crossing the gravel of the back straight. Its telemetry has these columns:\n" +
            CarRecorder::describe() +
-           "\n"
-           "A scene with on-screen buttons or riding displays (the street) adds hud_frames_drawn\n"
-           "(frames in which a speed, gear or nitrous display was written), touch_presses (touches\n"
-           "that came down on the screen) and nitrous_used (seconds of nitrous boost); the pedal park\n"
-           "adds pedal_crashes and pedal_recoveries (crashes stood up again with F), counted across\n"
-           "its restarts.\n"
-           "\n"
-           "A scene with sound adds audio_sources_peak (the most audio sources there were at once), one\n"
-           "whose bike lays skid marks adds skid_marks_laid (the marks laid), and one with particle\n"
-           "effects particles_peak (the most particles alive at once: smoke, sparks).\n"
            "\n"
            "The summary ends with 'wrote' (the files put in place) when the ride wrote any, then\n"
            "state_hash: a hash of the world after the last frame (every object's pose, every body's\n"
@@ -410,6 +390,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     };
     std::optional<ReplayInput> replayInput;
     if (replay) replayInput.emplace(*replay);
+    // A played window's session ran in the game's flow (Esc to the menu, the garage's choice applied
+    // to the ride), which its replay runs again.
+    std::optional<GameFlow> flow;
+    if (replay && replay->source == ReplayFile::Source::play) flow.emplace(engine);
     RideRecorder* recorder = nullptr;
     if (bike) {
         recorder = &engine.service<RideRecorder>();
@@ -434,7 +418,9 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
                 err << kName << ": " << error << "\n";
                 return kBadUsage;
             }
+            if (flow) flow->beforeFrame();
             engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
+            if (flow) flow->afterFrame();
         } else if (recordFile.isOpen()) {
             replayRecorder.runFrame(frameDelta);
             if (recordFile.failed()) return recordFailed(recordFile.reason());

@@ -25,8 +25,8 @@ std::optional<RidePreparation::Failure> RidePreparation::readInputs(RideOptions&
     }
     builtIn_ = options.inputPath.empty() && !options.inputText;
     script_ = options.inputText ? RiderInputScript::parse(*options.inputText, options.inputPath, error)
-              : builtIn_        ? RiderInputScript::parse(builtInRideNamed(source_.ride()), "built-in demonstration", error)
-                                : RiderInputScript::load(options.inputPath, error);
+              : builtIn_ ? RiderInputScript::parse(builtInRideNamed(source_.ride()), "built-in demonstration", error)
+                         : RiderInputScript::load(options.inputPath, error);
     if (!script_) return Failure{Failure::Kind::badInput, error};
     if (!options.touchPath.empty()) {
         touches_ = options.touchText ? TouchScript::parse(*options.touchText, options.touchPath, error)

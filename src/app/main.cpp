@@ -125,6 +125,14 @@ int main(int argc, char** argv) {
         }
     }
     if (command == "scenes") {
+        if (argc == 3 && (std::string(argv[2]) == "--help" || std::string(argv[2]) == "-h")) {
+            return writeOut(out,
+                            "usage: lanesplit scenes\n"
+                            "\n"
+                            "Lists the registered scenes, one a line: its build index and its name (the name\n"
+                            "that --scene takes).\n",
+                            "lanesplit scenes", "the help");
+        }
         if (argc > 2) {
             std::cerr << "lanesplit scenes: unexpected argument " << CommandText::quoted(argv[2]) << "\n";
             return 2;

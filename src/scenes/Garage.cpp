@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/MenuPanel.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -17,6 +18,12 @@
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
 #include "rider/ExtraVisualConfig.h"
+#include "scenes/Highway.h"
+#include "scenes/Menu.h"
+#include "scenes/PedalPark.h"
+#include "scenes/ProvingGround.h"
+#include "scenes/Street.h"
+#include "scenes/TestTrack.h"
 #include "shell/CameraSoundSwitch.h"
 #include "shell/ESThirdPersonCamera360.h"
 
@@ -44,6 +51,38 @@ std::vector<Color32> paintPalette() {
         {40, 150, 70, 255},    // green
     };
 }
+std::vector<std::string> paintNames() {
+    return {"racing red", "deep blue", "pearl white", "gloss black", "signal orange", "green"};
+}
+// What the race menu offers: the vehicles as the riding scenes name them, and the places with the
+// vehicles each carries (bit i: vehicle i).
+constexpr const char* kMotorbike = "motorbike";
+std::vector<std::string> offeredVehicles() {
+    return {kMotorbike, PedalPark::kRoadBikeName, PedalPark::kMountainBikeName, TestTrack::kCarName};
+}
+struct Place {
+    const char* scene;
+    const char* name;
+    int carries;
+};
+constexpr Place kPlaces[] = {
+    {Street::kName, "the street", 1 << 0},
+    {Highway::kName, "the highway", 1 << 0},
+    {ProvingGround::kName, "the proving ground", 1 << 0},
+    {TestTrack::kName, "the test track", 1 << 3},
+    {PedalPark::kName, "the pedal park", 1 << 1 | 1 << 2},
+};
+// The race menu's rows on screen, GUI pixels: centred on the screen's right half.
+constexpr Vector2 kMenuAnchor{0.5f, 0.2f};
+constexpr Vector2 kMenuOffset{40.0f, 0.0f};
+constexpr Vector2 kMenuButtonSize{300.0f, 44.0f};
+constexpr float kMenuSpacing = 10.0f;
+constexpr float kMenuTitleHeight = 60.0f;
+constexpr int kMenuFontSize = 20;       // points
+constexpr int kMenuTitleFontSize = 32;  // points
+// Orbit rate: degrees of turn per unit of "Mouse X" per second of physics steps (the window feeds
+// 0.1 units per pixel dragged, so about 0.2 degrees a pixel).
+constexpr float kOrbitSensitivity = 100.0f;
 // Length of the looping idle engine sound, seconds.
 constexpr float kIdleClipLength = 2.0f;
 
@@ -130,9 +169,31 @@ void Garage::build(Engine& engine) {
         p.BodyOrder3 = 0;
         p.BodyOrder4 = 0;
     });
-    scene.createObject("Race Menu").addComponent<RaceMenu>([&](RaceMenu& menu) {
+    // The panel first: the race menu reads what the panel saw in the same frame.
+    GameObject& raceMenu = scene.createObject("Race Menu");
+    MenuPanel& rows = raceMenu.addComponent<MenuPanel>([](MenuPanel& panel) {
+        panel.title = "Garage";
+        panel.anchor = kMenuAnchor;
+        panel.offset = kMenuOffset;
+        panel.buttonSize = kMenuButtonSize;
+        panel.spacing = kMenuSpacing;
+        panel.titleHeight = kMenuTitleHeight;
+        panel.fontSize = kMenuFontSize;
+        panel.titleFontSize = kMenuTitleFontSize;
+        panel.focusColor = Color::yellow();
+    });
+    raceMenu.addComponent<RaceMenu>([&](RaceMenu& menu) {
         menu.vehicle = &paint;
         menu.palette = paintPalette();
+        menu.paintNames = paintNames();
+        menu.panel = &rows;
+        menu.vehicles = offeredVehicles();
+        for (const Place& place : kPlaces) {
+            menu.places.emplace_back(place.scene);
+            menu.placeNames.emplace_back(place.name);
+            menu.placeCarries.push_back(place.carries);
+        }
+        menu.backScene = Menu::kName;
     });
 
     GameObject& camera = scene.createObject("Main Camera");
@@ -144,6 +205,7 @@ void Garage::build(Engine& engine) {
         orbit.Gameobjname = "Bike";
         orbit.DistanceFromTarget = kOrbitDistance;
         orbit.ClampValue = kOrbitLift;
+        orbit.Sensitivity = kOrbitSensitivity;
     });
     AudioClip& idle = engine.service<AssetStore>().create<AudioClip>("engine_idle", kIdleClipLength);
     GameObject& exterior = addSoundSet(engine, camera.transform(), "Engine Sound Exterior", idle, true);

@@ -45,6 +45,7 @@
 #include "scenes/Garage.h"
 #include "scenes/ProvingGround.h"
 #include "shell/AdmobManager.h"
+#include "shell/CameraDragOrbit.h"
 #include "shell/ESThirdPersonCarmera.h"
 #include "traffic/DestroyAi.h"
 #include "traffic/ESCheckFlip.h"
@@ -61,6 +62,8 @@
 namespace lanesplit {
 
 namespace {
+// RMB drag: degrees the view turns about the bike per unit of "Mouse X" (0.1 a pixel dragged).
+constexpr float kDragDegreesPerUnit = 3.0f;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegrees = 180.0f / kPi;
@@ -859,6 +862,12 @@ void Highway::build(Engine& engine) {
     camera.addComponent<Camera>([](Camera& view) {
         view.fieldOfView = 60.0f;     // degrees, vertical
         view.farClipPlane = 1500.0f;  // m
+    });
+    // RMB drag turns the view about the bike, as the help overlay says; before the chase camera,
+    // which then follows from its own pose.
+    camera.addComponent<CameraDragOrbit>([&](CameraDragOrbit& orbit) {
+        orbit.Target = &bike;
+        orbit.degreesPerUnit = kDragDegreesPerUnit;
     });
     camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
         chase.Target = &bike;

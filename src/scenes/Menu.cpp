@@ -1,11 +1,15 @@
 #include "scenes/Menu.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/effects/Light.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/MenuPanel.h"
 #include "platform/outside/ObjectPool.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -13,6 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
+#include "scenes/Garage.h"
+#include "scenes/Street.h"
 #include "shell/Move.h"
 
 namespace lanesplit {
@@ -32,6 +38,40 @@ constexpr float kCameraPitch = 18.0f;                // degrees, nose down
 constexpr Vector3 kLampPostSize{0.3f, 8.0f, 0.3f};
 constexpr Vector3 kTreeRowSize{4.0f, 6.0f, 50.0f};
 constexpr Vector3 kCentreLineSize{0.2f, 0.02f, 50.0f};
+
+// The title and the buttons over the flyover, GUI pixels: a column in the screen's middle.
+constexpr Vector2 kPanelAnchor{0.5f, 0.3f};
+constexpr Vector2 kPanelOffset{-150.0f, 0.0f};
+constexpr Vector2 kButtonSize{300.0f, 48.0f};
+constexpr float kButtonSpacing = 12.0f;
+constexpr float kTitleHeight = 90.0f;
+constexpr int kButtonFontSize = 22;  // points
+constexpr int kTitleFontSize = 48;   // points
+// The ad consent question, wider for its answers.
+constexpr Vector2 kConsentOffset{-230.0f, 0.0f};
+constexpr Vector2 kConsentButtonSize{460.0f, 48.0f};
+constexpr int kConsentTitleFontSize = 24;  // points
+// Stored preference the ads manager reads: 1 asks for non-personalised ads only.
+constexpr const char* kConsentKey = "consent";
+// Buttons by index: the main menu's and the consent question's.
+constexpr int kGarageButton = 0;
+constexpr int kNonPersonalisedButton = 0;
+
+MenuPanel& addPanel(GameObject& object, const char* title, Vector2 offset, Vector2 buttonSize, int titleFontSize,
+                    std::vector<std::string> buttons) {
+    return object.addComponent<MenuPanel>([&](MenuPanel& panel) {
+        panel.title = title;
+        panel.buttons = std::move(buttons);
+        panel.anchor = kPanelAnchor;
+        panel.offset = offset;
+        panel.buttonSize = buttonSize;
+        panel.spacing = kButtonSpacing;
+        panel.titleHeight = kTitleHeight;
+        panel.fontSize = kButtonFontSize;
+        panel.titleFontSize = titleFontSize;
+        panel.focusColor = Color::yellow();
+    });
+}
 
 // A drawn part of a tile: a mesh of a shape filling `size` (metres) around the part, with one
 // material, at a local position.
@@ -95,6 +135,34 @@ void Menu::build(Engine& engine) {
     camera.transform().setLocalPosition(kCameraOffset);
     camera.transform().setLocalRotation(Quaternion::euler(kCameraPitch, 0.0f, 0.0f));
     camera.addComponent<Camera>();
+
+    // The main menu, and before it, on the first start only, the ad consent question.
+    GameObject& main = scene.createObject("Main Menu");
+    MenuPanel& buttons =
+        addPanel(main, "LANESPLIT", kPanelOffset, kButtonSize, kTitleFontSize, {"Garage", "Quick ride"});
+    const Ref<MenuPanel> mainPanel = &buttons;
+    buttons.OnActivate.addListener([&engine, mainPanel] {
+        if (!mainPanel) return;
+        engine.loadScene(mainPanel->activated == kGarageButton ? Garage::kName : Street::kName);
+    });
+    GameObject& consent = scene.createObject("Ad Consent");
+    MenuPanel& question =
+        addPanel(consent, "May the ads you see be chosen from what you like?", kConsentOffset, kConsentButtonSize,
+                 kConsentTitleFontSize, {"No: only ads not chosen for me", "Yes: ads chosen for me"});
+    const Ref<MenuPanel> consentPanel = &question;
+    const Ref<GameObject> mainObject = &main;
+    const Ref<GameObject> consentObject = &consent;
+    question.OnActivate.addListener([&engine, consentPanel, mainObject, consentObject] {
+        if (!consentPanel) return;
+        Preferences& preferences = engine.service<Preferences>();
+        preferences.setInt(kConsentKey, consentPanel->activated == kNonPersonalisedButton ? 1 : 0);
+        preferences.save();
+        if (consentObject) consentObject->setActive(false);
+        if (mainObject) mainObject->setActive(true);
+    });
+    const bool asked = engine.service<Preferences>().hasKey(kConsentKey);
+    consent.setActive(!asked);
+    main.setActive(asked);
 }
 
 }  // namespace lanesplit

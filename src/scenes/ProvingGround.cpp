@@ -24,6 +24,7 @@
 #include "rider/ShadowDistance.h"
 #include "rigs/BikeEffectsRig.h"
 #include "rigs/BikeRig.h"
+#include "shell/CameraDragOrbit.h"
 #include "shell/ESThirdPersonCarmera.h"
 
 namespace lanesplit {
@@ -34,6 +35,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // ---- Ground, ramp and wall ----------------------------------------------------------------------
 
+// RMB drag: degrees the view turns about the bike per unit of "Mouse X" (0.1 a pixel dragged).
+constexpr float kDragDegreesPerUnit = 3.0f;
 constexpr float kAsphaltFriction = 0.9f;  // body-on-ground Coulomb friction, dimensionless
 // Kicker ramp left of the start line: a wedge rising along +z.
 constexpr Vector3 kRampFoot{-20.0f, 0.0f, 40.0f};  // m, centre of its low edge
@@ -373,6 +376,12 @@ void ProvingGround::build(Engine& engine) {
     });
     // Chase camera behind the bike. Linear following: the spherical path arcs about the world
     // origin, which swings wide here where the ride starts next to the origin.
+    // RMB drag turns the view about the bike, as the help overlay says; before the chase camera,
+    // which then follows from its own pose.
+    camera.addComponent<CameraDragOrbit>([&](CameraDragOrbit& orbit) {
+        orbit.Target = scene.find("bike");
+        orbit.degreesPerUnit = kDragDegreesPerUnit;
+    });
     camera.addComponent<ESThirdPersonCarmera>([&](ESThirdPersonCarmera& chase) {
         chase.Target = scene.find("bike");
         chase._lerptype = ESThirdPersonCarmera::LerpType::Linear;

@@ -559,14 +559,17 @@ DriveEffectsTuning Street::bikeEffects() {
 }
 
 const char* Street::defaultRideScript() {
-    return "# The street's demonstration: full throttle to about 80 km/h, then the throttle that holds\n"
-           "# it, into the road-works wall; after the first crash, full throttle from each reset into\n"
-           "# the wall again; after the third reset (32 s of game time) the rider brakes and stays.\n"
+    return "# The street's demonstration: full throttle up through second into third gear (about\n"
+           "# 130 km/h), hard braking back down through the gears to about 80 km/h, then the throttle\n"
+           "# that holds it, into the road-works wall; after the first crash, full throttle from each\n"
+           "# reset into the wall again; after the third reset (30 s of game time) the rider brakes and\n"
+           "# stays.\n"
            "0    Vertical=1 Horizontal=0\n"
-           "3.1  Vertical=0.1\n"
+           "6.5  Vertical=-1\n"
+           "8    Vertical=0.1\n"
            "12   Vertical=1\n"
-           "33   Vertical=-1\n"
-           "34   Vertical=0\n";
+           "31   Vertical=-1\n"
+           "32   Vertical=0\n";
 }
 
 void Street::build(Engine& engine) {

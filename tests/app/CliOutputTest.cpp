@@ -136,3 +136,31 @@ TEST(ReplacingFile, AnUncommittedFileLeavesTheTargetAsItWas) {
 
 }  // namespace
 }  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+// What the program says for a few requests it used to get wrong: scenes' help is help, handling
+// of a scene it cannot ride names the ones it can, and play without a display has no window.
+TEST(LanesplitProgram, AnswersHelpUnrideableScenesAndAMissingDisplay) {
+    struct Case {
+        const char* prefix;
+        const char* args;
+        int code;
+        const char* message;  // in stderr
+    };
+    const Case cases[] = {
+        {"", "scenes --help", 0, ""},
+        {"", "handling --scene street", 2, "it rides proving-ground, highway"},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0", "play --mute --frames 5",
+         1, "lanesplit play: no window"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = lanesplit(c.args, ">/dev/null", c.prefix);
+        EXPECT_EQ(run.code, c.code) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace lanesplit

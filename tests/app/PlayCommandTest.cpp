@@ -94,8 +94,9 @@ protected:
 };
 
 TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
-    const Play run = play(kInWindow, "--mute --frames 90 --width " + std::to_string(kWidth) + " --height " +
-                                         std::to_string(kHeight) + " --screenshot '" + shot.string() + "'");
+    const Play run =
+        play(kInWindow, "--scene proving-ground --mute --frames 90 --width " + std::to_string(kWidth) + " --height " +
+                            std::to_string(kHeight) + " --screenshot '" + shot.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     int width = 0;
     int height = 0;
@@ -125,9 +126,10 @@ TEST_F(PlayScreenshot, ShowsTheRoadTheBikeAndTheSpeedText) {
 // the first second) shows in the speed the HUD reads at the end.
 TEST(PlayEdits, TheRideReactsToAFieldChangedInTheFieldEditor) {
     const std::string riding =
-        "--mute --frames 120 --width 160 --height 90 --set gameScenario/KeyboardRiderInput.enabled=false "
+        "--scene proving-ground --mute --frames 120 --width 160 --height 90 --set "
+        "gameScenario/KeyboardRiderInput.enabled=false "
         "--set gameScenario/controlHub.Vertical=0.9 ";
-    const Play standing = play(kInWindow, "--mute --frames 120 --width 160 --height 90");
+    const Play standing = play(kInWindow, "--scene proving-ground --mute --frames 120 --width 160 --height 90");
     const Play full = play(kInWindow, riding);
     const Play weak = play(kInWindow, riding + "--set bike/BikeController.EngineTorque=10");
     const Play weakLater = play(kInWindow, riding + "--set bike/BikeController.EngineTorque=10@60");
@@ -194,20 +196,23 @@ TEST(PlayEdits, AnInvalidEditExitsTwoSayingWhatIsWrong) {
     };
     for (const Case& c : cases) {
         // Frame 0's edits are applied before the window opens: no display needed.
-        const Play run = play("ASAN_OPTIONS=detect_leaks=0 ", "--mute --frames 100 --set '" + c.edit + "'");
+        const Play run =
+            play("ASAN_OPTIONS=detect_leaks=0 ", "--scene proving-ground --mute --frames 100 --set '" + c.edit + "'");
         EXPECT_EQ(run.exitCode, 2) << c.edit;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.edit << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.edit;
     }
     // A recording holds an edit a line: a value with a line break in it is refused before it starts.
     const fs::path recording = temporary("edit.replay");
-    const Play broken = play("ASAN_OPTIONS=detect_leaks=0 ", "--mute --frames 10 --record '" + recording.string() +
+    const Play broken = play("ASAN_OPTIONS=detect_leaks=0 ", "--scene proving-ground --mute --frames 10 --record '" +
+                                                                 recording.string() +
                                                                  "' --set 'bike/BikeController.EngineTorque=1\n2'");
     EXPECT_EQ(broken.exitCode, 2);
     EXPECT_NE(broken.err.find("holds a control character, which --record cannot keep"), std::string::npos)
         << broken.err;
     EXPECT_FALSE(fs::exists(recording));
-    const Play later = play(kInWindow, "--mute --frames 20 --width 160 --height 90 --set nobody/X.y=1@10");
+    const Play later =
+        play(kInWindow, "--scene proving-ground --mute --frames 20 --width 160 --height 90 --set nobody/X.y=1@10");
     EXPECT_EQ(later.exitCode, 2);
     EXPECT_NE(later.err.find("no object 'nobody' in the scene"), std::string::npos) << later.err;
 }
@@ -224,7 +229,7 @@ TEST(PlaySound, IsHeardOnTheDefaultDeviceAndSilentWithoutOne) {
              << "\n";
     }
     const std::string device = "ALSOFT_CONF='" + config.string() + "' ";
-    const std::string args = "--frames 60 --width 160 --height 90";
+    const std::string args = "--scene proving-ground --frames 60 --width 160 --height 90";
 
     const Play muted = play(device + kInWindow, args + " --mute");
     EXPECT_EQ(muted.exitCode, 0) << muted.err;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/RideCommand.h"
+#include "app/RideSummaryKeys.h"
 #include "app/TelemetryColumns.h"
 #include "platform/engine/SceneRegistry.h"
 #include "scenes/BuiltInScenes.h"
@@ -306,6 +307,35 @@ TEST(RideCommand, TelemetryReplacesATargetOnlyWhenComplete) {
     std::ofstream(target) << "old rows\n";
     EXPECT_EQ(ride({"--scene", "garage", "--telemetry", target.string()}).code, RideCommand::kBadUsage);
     EXPECT_EQ(readFile(target), "old rows\n");
+}
+
+}  // namespace
+}  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+// Every key any scene's summary prints (with --audio, so the sound's keys too) is in the key
+// table, and `ride --help` lists the whole table.
+TEST(RideCommand, HelpListsEverySummaryKeyTheScenesPrint) {
+    const Result help = ride({"--help"});
+    ASSERT_EQ(help.code, RideCommand::kDone);
+    for (const RideSummaryKeys::Key& key : RideSummaryKeys::all()) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + key.name + " "), std::string::npos) << key.name;
+    }
+    SceneRegistry registry;
+    registerBuiltInScenes(registry);
+    const std::filesystem::path wav = tempFile("keys.wav");
+    for (const SceneRegistry::Entry* entry : registry.entries()) {
+        const Result run = ride({"--scene", entry->name, "--seconds", "0.5", "--quiet", "--audio", wav.string()});
+        ASSERT_EQ(run.code, RideCommand::kDone) << entry->name << ": " << run.err;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string key = line.substr(0, line.find(':'));
+            EXPECT_TRUE(RideSummaryKeys::has(key)) << entry->name << " prints " << key;
+        }
+    }
+    std::filesystem::remove(wav);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ public:
     // dies away; `seconds` long.
     std::vector<float> crash(float seconds);
 
-    // A clip of `samples` kept by the scene's asset store (it lives until the scene unloads).
+    // A clip of `samples` among the loaded scene's assets in the engine's AssetStore (released
+    // when another scene loads).
     static AudioClip& store(Engine& engine, const std::string& name, std::vector<float> samples);
 
 private:

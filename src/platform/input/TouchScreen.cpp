@@ -87,10 +87,13 @@ void TouchScreen::cancelAll() {
 void TouchScreen::frameStart() {
     const Input* input = engine().findService<Input>();
     const bool held = input && input->getMouseButton(0);
+    // A click quicker than a frame (pressed and let go since the last one) is a tap.
+    const bool tapped = !held && input && input->getMouseButtonDown(0);
     const bool down = find(kMouseFingerId) != nullptr;
-    if (held && !down) touchDown(kMouseFingerId, mousePosition_);
+    if ((held || tapped) && !down) touchDown(kMouseFingerId, mousePosition_);
     else if (held) touchMove(kMouseFingerId, mousePosition_);
     else if (down) touchUp(kMouseFingerId);
+    if (tapped) touchUp(kMouseFingerId);
 }
 
 void TouchScreen::frameEnd() {

@@ -12,7 +12,8 @@ namespace lanesplit {
 
 // The touches on the screen, as the game reads them each frame. A host (the CLI, a test, a window)
 // puts fingers down, moves and lifts them between frames; the left mouse button held counts as one
-// more touch at the mouse position, with the finger id kMouseFingerId. A touch that ended (or was
+// more touch at the mouse position, with the finger id kMouseFingerId (a click pressed and let go
+// between two frames is a tap there). A touch that ended (or was
 // cancelled) is read for the frame in which it ended and then dropped; the others read Stationary
 // from the next frame on unless moved again. A finger lifted in the same frame it came down (a tap
 // quicker than a frame) is read down for that frame and ended in the next, so no tap goes unseen.
