@@ -145,6 +145,10 @@ TEST(SceneFile, BrokenFilesExitTwoNamingThePlace) {
          ":[0-9]+:[0-9]+: object \"[^\"]+\", component Camera, field \"fieldOfView\": takes a number"},
         {"reference to no object", replaced("{\"object\": \"", "{\"object\": \"nowhere/"),
          ":[0-9]+:[0-9]+: object \"[^\"]+\", component [A-Za-z]+, field \"[^\"]+\": refers to \"nowhere/"},
+        {"reference to the wrong kind",
+         replaced("\"sharedMesh\": {\"asset\": \"box\"}", "\"sharedMesh\": {\"asset\": \"Floor\"}"),
+         ":[0-9]+:[0-9]+: object \"Floor\", component MeshFilter, field \"sharedMesh\": refers to the asset \"Floor\", "
+         "which is not the kind of thing the field holds"},
         {"not a scene file", "[1, 2]", ":1:1: not a scene file"},
     };
     for (const Case& broken : cases) {

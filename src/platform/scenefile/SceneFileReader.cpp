@@ -56,7 +56,8 @@ std::string text(const Json& entry, const char* key, const Where& where, const s
         return fallback;
     }
     if (!value->is_string())
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a text, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes a text, not " + FieldReader::shown(*value));
     return value->get<std::string>();
 }
 
@@ -64,7 +65,8 @@ bool flag(const Json& entry, const char* key, const Where& where, const std::str
     const Json* value = member(entry, key);
     if (!value) return fallback;
     if (!value->is_boolean())
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes true or false, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes true or false, not " + FieldReader::shown(*value));
     return value->get<bool>();
 }
 
@@ -76,7 +78,7 @@ int whole(const Json& entry, const char* key, const Where& where, const std::str
         (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(high))) {
         throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a whole number from " +
                                                  std::to_string(low) + " to " + std::to_string(high) + ", not " +
-                                                 value->dump());
+                                                 FieldReader::shown(*value));
     }
     return static_cast<int>(value->get<std::int64_t>());
 }
@@ -86,7 +88,8 @@ void floats(const Json& entry, const char* key, const Where& where, const std::s
     const Json* value = member(entry, key);
     if (!value) return;
     if (!FieldReader::toFloats(*value, out, count)) {
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes " + shape + ", not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes " + shape + ", not " + FieldReader::shown(*value));
     }
 }
 
@@ -99,7 +102,8 @@ Vector3 vector(const Json& entry, const char* key, const Where& where, const std
 float number(const Json& entry, const char* key, const Where& where, const std::string& what, float fallback) {
     const Json* value = member(entry, key);
     if (value && !FieldReader::toFloat(*value, fallback)) {
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a number, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes a number, not " + FieldReader::shown(*value));
     }
     return fallback;
 }
@@ -109,7 +113,8 @@ const Json& list(const Json& doc, const char* key) {
     const Json* value = member(doc, key);
     if (!value) return empty;
     if (!value->is_array())
-        throw SceneFileError({key}, std::string("\"") + key + "\" takes a list [...], not " + value->dump());
+        throw SceneFileError({key},
+                             std::string("\"") + key + "\" takes a list [...], not " + FieldReader::shown(*value));
     return *value;
 }
 
@@ -237,7 +242,7 @@ std::optional<std::string> SceneFileReader::check() {
             throw SceneFileError({"version"}, "\"version\" takes the scene format version, a whole number from 1");
         }
         if (version->get<std::int64_t>() > SceneFileWriter::kVersion) {
-            throw SceneFileError({"version"}, "the file is scene format version " + version->dump() +
+            throw SceneFileError({"version"}, "the file is scene format version " + FieldReader::shown(*version) +
                                                   ", newer than version " + std::to_string(SceneFileWriter::kVersion) +
                                                   ", the newest this program reads");
         }
@@ -348,13 +353,13 @@ void SceneFileReader::buildOrThrow(Engine& engine) const {
             throw SceneFileError(where,
                                  "takes a reference {\"object\": PATH} or {\"object\": PATH, \"component\": TYPE} or "
                                  "{\"asset\": NAME} or null, not " +
-                                     value.dump());
+                                     FieldReader::shown(value));
         }
         if (const Json* id = member(value, "asset")) {
             onlyKeys(value, where, {"asset"}, "the reference");
             const auto found = id->is_string() ? assetIds.find(id->get<std::string>()) : assetIds.end();
             if (found == assetIds.end())
-                throw SceneFileError(where, "refers to " + id->dump() + ", no asset of the file");
+                throw SceneFileError(where, "refers to " + FieldReader::shown(*id) + ", no asset of the file");
             return found->second;
         }
         onlyKeys(value, where, {"object", "component", "index"}, "the reference");
