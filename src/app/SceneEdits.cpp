@@ -11,14 +11,14 @@ namespace lanesplit {
 
 void SceneEdits::capture(Engine& engine, const SceneFileInfo& info) {
     std::vector<Component*> components;
-    document_ = SceneFileWriter::document(engine, info, &components);
+    *document_ = SceneFileWriter::document(engine, info, &components);
     components_.clear();
     for (Component* component : components) components_.emplace_back(component);
     edited_ = false;
 }
 
 void SceneEdits::rebind(Engine& engine) {
-    if (document_.is_null()) return;
+    if (document_->is_null()) return;
     std::vector<Component*> components;
     SceneFileWriter::document(engine, {}, &components);
     components_.clear();
@@ -27,7 +27,7 @@ void SceneEdits::rebind(Engine& engine) {
 
 SceneEdits::Json* SceneEdits::entryOf(const Component& component) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (components_[i].object() == &component) return &document_["components"][i];
+        if (components_[i].object() == &component) return &(*document_)["components"][i];
     }
     return nullptr;
 }
@@ -79,7 +79,7 @@ bool SceneEdits::save(std::string& reason) {
     }
     std::string text;
     try {
-        text = SceneFileWriter::text(document_);
+        text = SceneFileWriter::text(*document_);
     } catch (const SceneFileError& failure) {
         reason = failure.what();
         return false;

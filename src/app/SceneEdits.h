@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ private:
     Json* entryOf(const Component& component);
     Json snapshot(Component& component) const;
 
-    Json document_;
-    std::vector<RefBase> components_;  // the component of each entry of "components"
+    std::unique_ptr<Json> document_ = std::make_unique<Json>();  // on the heap: Json's moves may throw
+    std::vector<RefBase> components_;                            // the component of each entry of "components"
     std::string path_;
     bool edited_ = false;
 };

@@ -33,7 +33,7 @@ std::string slurp(const std::string& path) {
 void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string saved(const std::string& scene) {
-    const std::string path = scratch(scene + ".json");
+    std::string path = scratch(scene + ".json");
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(SaveSceneCommand::run({scene, path}, out, err), SaveSceneCommand::kDone) << err.str();

@@ -188,7 +188,7 @@ std::unique_ptr<SceneFileReader> SceneFileReader::parse(std::string text, std::s
     reader->text_ = std::move(text);
     reader->fileName_ = std::move(fileName);
     try {
-        reader->document_ = Json::parse(reader->text_);
+        *reader->document_ = Json::parse(reader->text_);
     } catch (const nlohmann::json::parse_error& parseError) {
         const std::size_t byte = parseError.byte > 0 ? parseError.byte - 1 : 0;
         const JsonLocation location = JsonLocation::atOffset(reader->text_, byte);
@@ -209,10 +209,10 @@ std::unique_ptr<SceneFileReader> SceneFileReader::parse(std::string text, std::s
 std::unique_ptr<SceneFileReader> SceneFileReader::fromDocument(Json document, std::string fileName,
                                                                std::string& error) {
     std::unique_ptr<SceneFileReader> reader(new SceneFileReader());
-    reader->document_ = std::move(document);
+    *reader->document_ = std::move(document);
     reader->fileName_ = std::move(fileName);
     try {
-        reader->text_ = SceneFileWriter::text(reader->document_);
+        reader->text_ = SceneFileWriter::text(*reader->document_);
     } catch (const SceneFileError& failure) {
         error = reader->fileName_ + ": " + failure.what();
         return nullptr;
@@ -231,7 +231,7 @@ std::string SceneFileReader::located(const std::vector<std::string>& where, cons
 
 std::optional<std::string> SceneFileReader::check() {
     try {
-        const Json& doc = document_;
+        const Json& doc = *document_;
         if (!doc.is_object())
             throw SceneFileError({}, "not a scene file: the document is not a group {\"key\": value, ...}");
         if (text(doc, "format", {}, "the file", false) != "lanesplit scene") {
@@ -268,7 +268,7 @@ std::optional<std::string> SceneFileReader::build(Engine& engine) const {
 }
 
 void SceneFileReader::buildOrThrow(Engine& engine) const {
-    const Json& doc = document_;
+    const Json& doc = *document_;
     if (const Json* settings = member(doc, "settings")) {
         const Where where{"settings"};
         if (!settings->is_object()) throw SceneFileError(where, "\"settings\" takes a group {\"key\": value, ...}");
