@@ -1,5 +1,7 @@
 #include "app/SceneEdits.h"
 
+#include <map>
+
 #include "app/SaveSceneCommand.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
@@ -19,10 +21,35 @@ void SceneEdits::capture(Engine& engine, const SceneFileInfo& info) {
 
 void SceneEdits::rebind(Engine& engine) {
     if (document_->is_null()) return;
+    // Matched by object path, type and place among the object's components of that type: objects
+    // kept across the reload (the ads manager) sit elsewhere in creation order than in the file.
+    const auto keys = [](const Json& components) {
+        std::vector<std::string> out;
+        std::map<std::string, int> seen;
+        for (const Json& entry : components) {
+            std::string key = entry["object"].get<std::string>() + '\0' + entry["type"].get<std::string>();
+            key += '\0' + std::to_string(seen[key]++);
+            out.push_back(std::move(key));
+        }
+        return out;
+    };
     std::vector<Component*> components;
-    SceneFileWriter::document(engine, {}, &components);
-    components_.clear();
-    for (Component* component : components) components_.emplace_back(component);
+    Json now;
+    components_.assign(components_.size(), RefBase());
+    try {
+        now = SceneFileWriter::document(engine, {}, &components);
+    } catch (const SceneFileError&) {
+        return;  // the rebuilt scene cannot be named as the file names it: later edits are not kept
+    }
+    const std::vector<std::string> nowKeys = keys(now["components"]);
+    std::map<std::string, Component*> byKey;
+    for (std::size_t i = 0; i < nowKeys.size(); ++i) byKey[nowKeys[i]] = components[i];
+    const std::vector<std::string> savedKeys = keys((*document_)["components"]);
+    components_.assign(savedKeys.size(), RefBase());
+    for (std::size_t i = 0; i < savedKeys.size(); ++i) {
+        const auto found = byKey.find(savedKeys[i]);
+        if (found != byKey.end()) components_[i].assign(found->second);
+    }
 }
 
 SceneEdits::Json* SceneEdits::entryOf(const Component& component) {
