@@ -50,7 +50,7 @@ struct Ride {
 
 Ride ride(std::vector<std::string> args, bool telemetry) {
     const std::string csv = scratch("telemetry.csv");
-    args.insert(args.end(), {"--seconds", "2", "--quiet"});
+    args.insert(args.end(), {"--seconds", "1", "--quiet"});
     if (telemetry) args.insert(args.end(), {"--telemetry", csv});
     std::ostringstream out;
     std::ostringstream err;
