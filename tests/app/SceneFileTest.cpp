@@ -169,6 +169,8 @@ TEST(SceneFile, BrokenFilesExitTwoNamingThePlace) {
          replaced("\"sharedMesh\": {\"asset\": \"box\"}", "\"sharedMesh\": {\"asset\": \"Floor\"}"),
          ":#:#: object \"Floor\", component MeshFilter, field \"sharedMesh\": refers to the asset \"Floor\", "
          "which is not the kind of thing the field holds"},
+        {"number too large", replaced("\"fieldOfView\": 60.0", "\"fieldOfView\": 1E999"),
+         ":#:#: not a scene file: the JSON is damaged: number overflow"},
         {"not a scene file", "[1, 2]", ":1:1: not a scene file"},
     };
     for (const Case& broken : cases) {

@@ -198,6 +198,22 @@ std::unique_ptr<SceneFileReader> SceneFileReader::parse(std::string text, std::s
         error = reader->fileName_ + ":" + std::to_string(location.line) + ":" + std::to_string(location.column) +
                 ": not a scene file: the JSON is damaged: " + what;
         return nullptr;
+    } catch (const nlohmann::json::exception& numberError) {
+        // A number too large for a double ("number overflow parsing '1E400'"): placed by its text.
+        std::string what = numberError.what();
+        const std::size_t colon = what.find("] ");
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+        std::size_t at = 0;
+        const std::size_t open = what.find('\'');
+        const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+        if (close != std::string::npos) {
+            at = reader->text_.find(what.substr(open + 1, close - open - 1));
+            if (at == std::string::npos) at = 0;
+        }
+        const JsonLocation location = JsonLocation::atOffset(reader->text_, at);
+        error = reader->fileName_ + ":" + std::to_string(location.line) + ":" + std::to_string(location.column) +
+                ": not a scene file: the JSON is damaged: " + what;
+        return nullptr;
     }
     if (auto failure = reader->check()) {
         error = *failure;
