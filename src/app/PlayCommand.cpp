@@ -271,7 +271,7 @@ void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<flo
     if (GameObject* object = selected.get()) {
         bool active = object->activeSelf();
         ImGui::PushID(object->instanceId());
-        if (ImGui::Checkbox(object->name().c_str(), &active)) object->setActive(active);
+        if (ImGui::Checkbox(object->name().c_str(), &active)) edits.setActive(*object, active);
         for (const auto& component : object->components()) {
             ImGui::PushID(component->instanceId());
             if (ImGui::CollapsingHeader(component->typeName().c_str())) {

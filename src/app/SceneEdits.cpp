@@ -1,10 +1,12 @@
 #include "app/SceneEdits.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/SaveSceneCommand.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scenefile/FieldWriter.h"
 #include "platform/scenefile/SceneFileError.h"
 #include "platform/scenefile/SceneFileWriter.h"
@@ -13,9 +15,12 @@ namespace lanesplit {
 
 void SceneEdits::capture(Engine& engine, const SceneFileInfo& info) {
     std::vector<Component*> components;
-    *document_ = SceneFileWriter::document(engine, info, &components);
+    std::vector<GameObject*> objects;
+    *document_ = SceneFileWriter::document(engine, info, &components, &objects);
     components_.clear();
     for (Component* component : components) components_.emplace_back(component);
+    objects_.clear();
+    for (GameObject* object : objects) objects_.emplace_back(object);
     edited_ = false;
 }
 
@@ -34,10 +39,12 @@ void SceneEdits::rebind(Engine& engine) {
         return out;
     };
     std::vector<Component*> components;
+    std::vector<GameObject*> objects;
     Json now;
     components_.assign(components_.size(), RefBase());
+    objects_.assign(objects_.size(), RefBase());
     try {
-        now = SceneFileWriter::document(engine, {}, &components);
+        now = SceneFileWriter::document(engine, {}, &components, &objects);
     } catch (const SceneFileError&) {
         return;  // the rebuilt scene cannot be named as the file names it: later edits are not kept
     }
@@ -49,6 +56,36 @@ void SceneEdits::rebind(Engine& engine) {
     for (std::size_t i = 0; i < savedKeys.size(); ++i) {
         const auto found = byKey.find(savedKeys[i]);
         if (found != byKey.end()) components_[i].assign(found->second);
+    }
+    // Objects by their paths, the same way.
+    std::map<std::string, GameObject*> byPath;
+    const Json& nowObjects = now["objects"];
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < nowObjects.size() && i < objects.size(); ++i) {
+        std::string path = nowObjects[i].contains("parent") ? nowObjects[i]["parent"].get<std::string>() + "/" : "";
+        path += nowObjects[i]["name"].get<std::string>();
+        const int earlier = static_cast<int>(std::count(paths.begin(), paths.end(), path));
+        paths.push_back(path);
+        byPath[earlier > 0 ? path + "#" + std::to_string(earlier) : path] = objects[i];
+    }
+    const Json& savedObjects = (*document_)["objects"];
+    std::vector<std::string> savedPaths;
+    for (std::size_t i = 0; i < savedObjects.size() && i < objects_.size(); ++i) {
+        std::string path = savedObjects[i].contains("parent") ? savedObjects[i]["parent"].get<std::string>() + "/" : "";
+        path += savedObjects[i]["name"].get<std::string>();
+        const int earlier = static_cast<int>(std::count(savedPaths.begin(), savedPaths.end(), path));
+        savedPaths.push_back(path);
+        const auto found = byPath.find(earlier > 0 ? path + "#" + std::to_string(earlier) : path);
+        if (found != byPath.end()) objects_[i].assign(found->second);
+    }
+}
+
+void SceneEdits::setActive(GameObject& object, bool active) {
+    object.setActive(active);
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].object() != &object) continue;
+        (*document_)["objects"][i]["active"] = active;
+        edited_ = true;
     }
 }
 
