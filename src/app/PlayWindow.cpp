@@ -92,7 +92,8 @@ void fieldEditor(Engine& engine, Ref<GameObject>& selected, const std::array<flo
         bool active = object->activeSelf();
         ImGui::PushID(object->instanceId());
         if (ImGui::Checkbox(object->name().c_str(), &active)) {
-            object->setActive(active);
+            if (edits) edits->setActive(*object, active);
+            else object->setActive(active);
             if (recorder && recorder->recording()) {
                 err << kName << ": warning: " << object->name() << "'s active flag is not recorded\n";
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace lanesplit {
 
 class Component;
 class Engine;
+class GameObject;
 
 // The play window's scene as a scene file: the document of the scene as loaded, and the edits
 // made since through the field editor or --set, kept in the entries of the components they
@@ -31,6 +33,9 @@ public:
     void around(Engine& engine, const std::vector<Component*>& components, const std::function<void()>& edit);
     void around(Engine& engine, const std::function<void()>& edit);
 
+    // Sets an object's own active flag, as the field editor's checkbox does, and keeps it.
+    void setActive(GameObject& object, bool active);
+
     bool edited() const { return edited_; }
     // The file saves go to; empty until named.
     const std::string& path() const { return path_; }
@@ -44,8 +49,9 @@ private:
     Json* entryOf(const Component& component);
     Json snapshot(Component& component) const;
 
-    Json document_;
-    std::vector<RefBase> components_;  // the component of each entry of "components"
+    std::unique_ptr<Json> document_ = std::make_unique<Json>();  // on the heap: Json's moves may throw
+    std::vector<RefBase> components_;                            // the component of each entry of "components"
+    std::vector<RefBase> objects_;                               // the object of each entry of "objects"
     std::string path_;
     bool edited_ = false;
 };

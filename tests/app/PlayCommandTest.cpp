@@ -156,7 +156,6 @@ TEST(PlayEdits, AnEditSavedIsThereTheNextTimeTheFileIsPlayed) {
     const std::string riding =
         "--mute --frames 120 --width 160 --height 90 --scene-file '" + file.string() +
         "' --set gameScenario/KeyboardRiderInput.enabled=false --set gameScenario/controlHub.Vertical=0.9";
-    const Play full = play(kInWindow, riding);
     const Play saving =
         play(kInWindow, "--mute --frames 30 --width 160 --height 90 --scene-file '" + file.string() +
                             "' --set bike/BikeController.EngineTorque=10 --save '" + file.string() + "'");
@@ -171,7 +170,9 @@ TEST(PlayEdits, AnEditSavedIsThereTheNextTimeTheFileIsPlayed) {
     EXPECT_EQ(after, expected);
     const Play weak = play(kInWindow, riding);
     ASSERT_EQ(weak.exitCode, 0) << weak.err;
-    EXPECT_LT(hudSpeed(weak), hudSpeed(full) / 2) << weak.out;
+    // Full torque makes about 54 km/h here (the field editor test above), a third of it about 18.
+    EXPECT_LT(hudSpeed(weak), 27) << weak.out;
+    EXPECT_GT(hudSpeed(weak), 5) << weak.out;
     fs::remove(file);
 }
 

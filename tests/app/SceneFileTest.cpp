@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "app/RideCommand.h"
 #include "app/SaveSceneCommand.h"
@@ -33,7 +34,7 @@ std::string slurp(const std::string& path) {
 void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string saved(const std::string& scene) {
-    const std::string path = scratch(scene + ".json");
+    std::string path = scratch(scene + ".json");
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(SaveSceneCommand::run({scene, path}, out, err), SaveSceneCommand::kDone) << err.str();
@@ -52,7 +53,7 @@ struct Ride {
 
 Ride ride(std::vector<std::string> args, bool telemetry) {
     const std::string csv = scratch("telemetry.csv");
-    args.insert(args.end(), {"--seconds", "2", "--quiet"});
+    args.insert(args.end(), {"--seconds", "1", "--quiet"});
     if (telemetry) args.insert(args.end(), {"--telemetry", csv});
     std::ostringstream out;
     std::ostringstream err;
@@ -123,6 +124,25 @@ TEST(SceneFile, AHandEditedValueChangesTheRide) {
     std::filesystem::remove(halved);
 }
 
+// Whether `text` starts with `pattern`, in which '#' stands for one or more digits and '*' for any
+// run of characters other than '"'.
+bool startsLike(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return true;
+    if (pattern.front() == '#') {
+        std::size_t digits = 0;
+        while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+        return digits > 0 && startsLike(text.substr(digits), pattern.substr(1));
+    }
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+            if (startsLike(text.substr(skip), pattern.substr(1))) return true;
+            if (skip < text.size() && text[skip] == '"') return false;
+        }
+        return false;
+    }
+    return !text.empty() && text.front() == pattern.front() && startsLike(text.substr(1), pattern.substr(1));
+}
+
 TEST(SceneFile, BrokenFilesExitTwoNamingThePlace) {
     const std::string path = saved("garage");
     const std::string good = slurp(path);
@@ -136,20 +156,26 @@ TEST(SceneFile, BrokenFilesExitTwoNamingThePlace) {
     struct Case {
         const char* what;
         std::string text;
-        const char* message;  // regular expression after "lanesplit ride: "
+        const char* message;  // after "lanesplit ride: FILE", as startsLike() reads it
     };
     const std::vector<Case> cases{
-        {"damaged JSON", good.substr(0, good.size() / 2), ":[0-9]+:[0-9]+: not a scene file: the JSON is damaged"},
+        {"damaged JSON", good.substr(0, good.size() / 2), ":#:#: not a scene file: the JSON is damaged"},
         {"newer version", replaced("\"version\": 1", "\"version\": 7"),
          ":3:14: the file is scene format version 7, newer than version 1"},
         {"unknown component", replaced("\"type\": \"Camera\"", "\"type\": \"Kamera\""),
-         ":[0-9]+:[0-9]+: object \"[^\"]+\": unknown component \"Kamera\""},
+         ":#:#: object \"*\": unknown component \"Kamera\""},
         {"unknown field", replaced("\"fieldOfView\"", "\"fieldOfVue\""),
-         ":[0-9]+:[0-9]+: object \"[^\"]+\", component Camera, field \"fieldOfVue\": no such field"},
+         ":#:#: object \"*\", component Camera, field \"fieldOfVue\": no such field"},
         {"value the field does not take", replaced("\"fieldOfView\": ", "\"fieldOfView\": \"wide\", \"x\": "),
-         ":[0-9]+:[0-9]+: object \"[^\"]+\", component Camera, field \"fieldOfView\": takes a number"},
+         ":#:#: object \"*\", component Camera, field \"fieldOfView\": takes a number"},
         {"reference to no object", replaced("{\"object\": \"", "{\"object\": \"nowhere/"),
-         ":[0-9]+:[0-9]+: object \"[^\"]+\", component [A-Za-z]+, field \"[^\"]+\": refers to \"nowhere/"},
+         ":#:#: object \"*\", component *, field \"*\": refers to \"nowhere/"},
+        {"reference to the wrong kind",
+         replaced("\"sharedMesh\": {\"asset\": \"box\"}", "\"sharedMesh\": {\"asset\": \"Floor\"}"),
+         ":#:#: object \"Floor\", component MeshFilter, field \"sharedMesh\": refers to the asset \"Floor\", "
+         "which is not the kind of thing the field holds"},
+        {"number too large", replaced("\"fieldOfView\": 60.0", "\"fieldOfView\": 1E999"),
+         ":#:#: not a scene file: the JSON is damaged: number overflow"},
         {"not a scene file", "[1, 2]", ":1:1: not a scene file"},
     };
     for (const Case& broken : cases) {
@@ -158,10 +184,7 @@ TEST(SceneFile, BrokenFilesExitTwoNamingThePlace) {
         spit(file, broken.text);
         const Ride result = ride({"--scene-file", file}, false);
         EXPECT_EQ(result.code, RideCommand::kBadUsage);
-        EXPECT_TRUE(std::regex_search(
-            result.err,
-            std::regex("^lanesplit ride: " + std::regex_replace(file, std::regex("[.]"), "[.]") + broken.message)))
-            << result.err;
+        EXPECT_TRUE(startsLike(result.err, "lanesplit ride: " + file + broken.message)) << result.err;
         EXPECT_EQ(result.summary, "");
         std::filesystem::remove(file);
     }

@@ -76,7 +76,7 @@ std::string scratch(const std::string& name) {
 
 // The built-in scene saved as a scene file; its path.
 std::string savedScene(const std::string& scene) {
-    const std::string path = scratch(scene + ".json");
+    std::string path = scratch(scene + ".json");
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(SaveSceneCommand::run({scene, path}, out, err), SaveSceneCommand::kDone) << err.str();

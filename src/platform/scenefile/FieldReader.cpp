@@ -73,6 +73,14 @@ bool FieldReader::toFloat(const Json& value, float& out) {
     return true;
 }
 
+std::string FieldReader::shown(const Json& value) {
+    if (value.is_array()) return "a list of " + std::to_string(value.size());
+    if (value.is_object()) return "a group of " + std::to_string(value.size());
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 32) + "...";
+    return text;
+}
+
 bool FieldReader::toFloats(const Json& value, float* out, std::size_t count) {
     if (!value.is_array() || value.size() != count) return false;
     for (std::size_t i = 0; i < count; ++i) {
@@ -84,7 +92,7 @@ bool FieldReader::toFloats(const Json& value, float* out, std::size_t count) {
 void FieldReader::visit(const char* name, bool& value) {
     const Json* v = slot(name);
     if (!v) return;
-    if (!v->is_boolean()) fail("takes true or false, not " + v->dump());
+    if (!v->is_boolean()) fail("takes true or false, not " + shown(*v));
     value = v->get<bool>();
 }
 
@@ -95,22 +103,22 @@ void FieldReader::visit(const char* name, int& value) {
         const auto number = v->get<std::uint64_t>();
         if (number > std::uint64_t(INT_MAX))
             fail("takes a whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ", not " +
-                 v->dump());
+                 shown(*v));
         value = static_cast<int>(number);
     } else if (v->is_number_integer()) {
         const auto number = v->get<std::int64_t>();
         if (number < INT_MIN || number > INT_MAX)
             fail("takes a whole number from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + ", not " +
-                 v->dump());
+                 shown(*v));
         value = static_cast<int>(number);
     } else {
-        fail("takes a whole number, not " + v->dump());
+        fail("takes a whole number, not " + shown(*v));
     }
 }
 
 void FieldReader::visit(const char* name, float& value) {
     const Json* v = slot(name);
-    if (v && !toFloat(*v, value)) fail("takes a number that fits a float, not " + v->dump());
+    if (v && !toFloat(*v, value)) fail("takes a number that fits a float, not " + shown(*v));
 }
 
 void FieldReader::visit(const char* name, double& value) {
@@ -126,13 +134,13 @@ void FieldReader::visit(const char* name, double& value) {
             return;
         }
     }
-    fail("takes a number, not " + v->dump());
+    fail("takes a number, not " + shown(*v));
 }
 
 void FieldReader::visit(const char* name, std::string& value) {
     const Json* v = slot(name);
     if (!v) return;
-    if (!v->is_string()) fail("takes a text in quotes, not " + v->dump());
+    if (!v->is_string()) fail("takes a text in quotes, not " + shown(*v));
     value = v->get<std::string>();
 }
 
@@ -140,7 +148,7 @@ void FieldReader::visit(const char* name, Vector2& value) {
     const Json* v = slot(name);
     float xy[2];
     if (!v) return;
-    if (!toFloats(*v, xy, 2)) fail("takes a vector [x, y], not " + v->dump());
+    if (!toFloats(*v, xy, 2)) fail("takes a vector [x, y], not " + shown(*v));
     value = {xy[0], xy[1]};
 }
 
@@ -148,7 +156,7 @@ void FieldReader::visit(const char* name, Vector3& value) {
     const Json* v = slot(name);
     float xyz[3];
     if (!v) return;
-    if (!toFloats(*v, xyz, 3)) fail("takes a vector [x, y, z], not " + v->dump());
+    if (!toFloats(*v, xyz, 3)) fail("takes a vector [x, y, z], not " + shown(*v));
     value = {xyz[0], xyz[1], xyz[2]};
 }
 
@@ -156,7 +164,7 @@ void FieldReader::visit(const char* name, Quaternion& value) {
     const Json* v = slot(name);
     float q[4];
     if (!v) return;
-    if (!toFloats(*v, q, 4)) fail("takes a rotation [x, y, z, w], not " + v->dump());
+    if (!toFloats(*v, q, 4)) fail("takes a rotation [x, y, z, w], not " + shown(*v));
     value = {q[0], q[1], q[2], q[3]};
 }
 
@@ -164,7 +172,7 @@ void FieldReader::visit(const char* name, Color& value) {
     const Json* v = slot(name);
     float c[4];
     if (!v) return;
-    if (!toFloats(*v, c, 4)) fail("takes a colour [r, g, b, a], not " + v->dump());
+    if (!toFloats(*v, c, 4)) fail("takes a colour [r, g, b, a], not " + shown(*v));
     value = {c[0], c[1], c[2], c[3]};
 }
 
@@ -172,13 +180,13 @@ void FieldReader::visit(const char* name, AnimationCurve& value) {
     const Json* v = slot(name);
     if (!v) return;
     const char* shape = "takes a curve, a list of keys [time, value, inTangent, outTangent]";
-    if (!v->is_array()) fail(std::string(shape) + ", not " + v->dump());
+    if (!v->is_array()) fail(std::string(shape) + ", not " + shown(*v));
     std::vector<Keyframe> keys(v->size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         float k[4];
         if (!toFloats((*v)[i], k, 4)) {
             where_.push_back(std::to_string(i));
-            fail(std::string(shape) + "; key " + std::to_string(i) + " is " + (*v)[i].dump());
+            fail(std::string(shape) + "; key " + std::to_string(i) + " is " + shown((*v)[i]));
         }
         keys[i] = {k[0], k[1], k[2], k[3]};
     }
@@ -197,14 +205,17 @@ void FieldReader::visitReference(const char* name, RefBase& value, TargetTest ac
     } catch (const SceneFileError& error) {
         fail(error.what());
     }
-    if (target && accepts && !accepts(target))
-        fail("refers to " + v->dump() + ", which is not the kind of thing the field holds");
+    if (target && accepts && !accepts(target)) {
+        std::string named = v->contains("asset") ? "the asset " + shown((*v)["asset"]) : shown((*v)["object"]);
+        if (v->contains("component")) named += " (" + shown((*v)["component"]) + ")";
+        fail("refers to " + named + ", which is not the kind of thing the field holds");
+    }
     value.assign(target);
 }
 
 std::size_t FieldReader::beginList(const char* name, std::size_t count) {
     const Json* v = slot(name);
-    if (v && !v->is_array()) fail("takes a list [...], not " + v->dump());
+    if (v && !v->is_array()) fail("takes a list [...], not " + shown(*v));
     Frame frame;
     frame.json = v;
     frame.whereDepth = where_.size();
@@ -226,7 +237,7 @@ void FieldReader::endList() {
 
 void FieldReader::beginGroup(const char* name) {
     const Json* v = slot(name);
-    if (v && !v->is_object()) fail("takes a group {\"name\": value, ...}, not " + v->dump());
+    if (v && !v->is_object()) fail("takes a group {\"name\": value, ...}, not " + shown(*v));
     Frame frame;
     frame.json = v;
     if (v) frame.used.assign(v->size(), false);

@@ -45,6 +45,8 @@ public:
     // Number conversions shared with the scene reader; false when the value does not fit.
     static bool toFloat(const Json& value, float& out);
     static bool toFloats(const Json& value, float* out, std::size_t count);
+    // A value as a message shows it: a short scalar as written, a list or group by its kind.
+    static std::string shown(const Json& value);
 
 private:
     struct Frame {

@@ -63,6 +63,8 @@ public:
         ++at_;
         return out;
     }
+    // Skips one value; containers by counting brackets outside strings (no recursion, so deep
+    // nesting costs no stack).
     void skipValue() {
         skipSpace();
         if (at_ >= text_.size()) return;
@@ -70,15 +72,16 @@ public:
         if (c == '"') {
             string();
         } else if (c == '{' || c == '[') {
-            const char close = c == '{' ? '}' : ']';
-            ++at_;
-            while (!take(close) && at_ < text_.size()) {
-                if (c == '{') {
+            std::size_t depth = 0;
+            while (at_ < text_.size()) {
+                const char d = text_[at_];
+                if (d == '"') {
                     string();
-                    take(':');
+                    continue;
                 }
-                skipValue();
-                take(',');
+                ++at_;
+                if (d == '{' || d == '[') ++depth;
+                else if ((d == '}' || d == ']') && --depth == 0) return;
             }
         } else {
             while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' &&

@@ -56,7 +56,8 @@ std::string text(const Json& entry, const char* key, const Where& where, const s
         return fallback;
     }
     if (!value->is_string())
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a text, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes a text, not " + FieldReader::shown(*value));
     return value->get<std::string>();
 }
 
@@ -64,7 +65,8 @@ bool flag(const Json& entry, const char* key, const Where& where, const std::str
     const Json* value = member(entry, key);
     if (!value) return fallback;
     if (!value->is_boolean())
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes true or false, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes true or false, not " + FieldReader::shown(*value));
     return value->get<bool>();
 }
 
@@ -76,7 +78,7 @@ int whole(const Json& entry, const char* key, const Where& where, const std::str
         (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(high))) {
         throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a whole number from " +
                                                  std::to_string(low) + " to " + std::to_string(high) + ", not " +
-                                                 value->dump());
+                                                 FieldReader::shown(*value));
     }
     return static_cast<int>(value->get<std::int64_t>());
 }
@@ -86,7 +88,8 @@ void floats(const Json& entry, const char* key, const Where& where, const std::s
     const Json* value = member(entry, key);
     if (!value) return;
     if (!FieldReader::toFloats(*value, out, count)) {
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes " + shape + ", not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes " + shape + ", not " + FieldReader::shown(*value));
     }
 }
 
@@ -99,7 +102,8 @@ Vector3 vector(const Json& entry, const char* key, const Where& where, const std
 float number(const Json& entry, const char* key, const Where& where, const std::string& what, float fallback) {
     const Json* value = member(entry, key);
     if (value && !FieldReader::toFloat(*value, fallback)) {
-        throw SceneFileError(at(where, key), what + ": \"" + key + "\" takes a number, not " + value->dump());
+        throw SceneFileError(at(where, key),
+                             what + ": \"" + key + "\" takes a number, not " + FieldReader::shown(*value));
     }
     return fallback;
 }
@@ -109,7 +113,8 @@ const Json& list(const Json& doc, const char* key) {
     const Json* value = member(doc, key);
     if (!value) return empty;
     if (!value->is_array())
-        throw SceneFileError({key}, std::string("\"") + key + "\" takes a list [...], not " + value->dump());
+        throw SceneFileError({key},
+                             std::string("\"") + key + "\" takes a list [...], not " + FieldReader::shown(*value));
     return *value;
 }
 
@@ -183,13 +188,29 @@ std::unique_ptr<SceneFileReader> SceneFileReader::parse(std::string text, std::s
     reader->text_ = std::move(text);
     reader->fileName_ = std::move(fileName);
     try {
-        reader->document_ = Json::parse(reader->text_);
+        *reader->document_ = Json::parse(reader->text_);
     } catch (const nlohmann::json::parse_error& parseError) {
         const std::size_t byte = parseError.byte > 0 ? parseError.byte - 1 : 0;
         const JsonLocation location = JsonLocation::atOffset(reader->text_, byte);
         std::string what = parseError.what();
         const std::size_t colon = what.find(": ");
         if (colon != std::string::npos) what = what.substr(colon + 2);
+        error = reader->fileName_ + ":" + std::to_string(location.line) + ":" + std::to_string(location.column) +
+                ": not a scene file: the JSON is damaged: " + what;
+        return nullptr;
+    } catch (const nlohmann::json::exception& numberError) {
+        // A number too large for a double ("number overflow parsing '1E400'"): placed by its text.
+        std::string what = numberError.what();
+        const std::size_t colon = what.find("] ");
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+        std::size_t at = 0;
+        const std::size_t open = what.find('\'');
+        const std::size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+        if (close != std::string::npos) {
+            at = reader->text_.find(what.substr(open + 1, close - open - 1));
+            if (at == std::string::npos) at = 0;
+        }
+        const JsonLocation location = JsonLocation::atOffset(reader->text_, at);
         error = reader->fileName_ + ":" + std::to_string(location.line) + ":" + std::to_string(location.column) +
                 ": not a scene file: the JSON is damaged: " + what;
         return nullptr;
@@ -204,10 +225,10 @@ std::unique_ptr<SceneFileReader> SceneFileReader::parse(std::string text, std::s
 std::unique_ptr<SceneFileReader> SceneFileReader::fromDocument(Json document, std::string fileName,
                                                                std::string& error) {
     std::unique_ptr<SceneFileReader> reader(new SceneFileReader());
-    reader->document_ = std::move(document);
+    *reader->document_ = std::move(document);
     reader->fileName_ = std::move(fileName);
     try {
-        reader->text_ = SceneFileWriter::text(reader->document_);
+        reader->text_ = SceneFileWriter::text(*reader->document_);
     } catch (const SceneFileError& failure) {
         error = reader->fileName_ + ": " + failure.what();
         return nullptr;
@@ -226,7 +247,7 @@ std::string SceneFileReader::located(const std::vector<std::string>& where, cons
 
 std::optional<std::string> SceneFileReader::check() {
     try {
-        const Json& doc = document_;
+        const Json& doc = *document_;
         if (!doc.is_object())
             throw SceneFileError({}, "not a scene file: the document is not a group {\"key\": value, ...}");
         if (text(doc, "format", {}, "the file", false) != "lanesplit scene") {
@@ -237,7 +258,7 @@ std::optional<std::string> SceneFileReader::check() {
             throw SceneFileError({"version"}, "\"version\" takes the scene format version, a whole number from 1");
         }
         if (version->get<std::int64_t>() > SceneFileWriter::kVersion) {
-            throw SceneFileError({"version"}, "the file is scene format version " + version->dump() +
+            throw SceneFileError({"version"}, "the file is scene format version " + FieldReader::shown(*version) +
                                                   ", newer than version " + std::to_string(SceneFileWriter::kVersion) +
                                                   ", the newest this program reads");
         }
@@ -263,7 +284,7 @@ std::optional<std::string> SceneFileReader::build(Engine& engine) const {
 }
 
 void SceneFileReader::buildOrThrow(Engine& engine) const {
-    const Json& doc = document_;
+    const Json& doc = *document_;
     if (const Json* settings = member(doc, "settings")) {
         const Where where{"settings"};
         if (!settings->is_object()) throw SceneFileError(where, "\"settings\" takes a group {\"key\": value, ...}");
@@ -348,13 +369,13 @@ void SceneFileReader::buildOrThrow(Engine& engine) const {
             throw SceneFileError(where,
                                  "takes a reference {\"object\": PATH} or {\"object\": PATH, \"component\": TYPE} or "
                                  "{\"asset\": NAME} or null, not " +
-                                     value.dump());
+                                     FieldReader::shown(value));
         }
         if (const Json* id = member(value, "asset")) {
             onlyKeys(value, where, {"asset"}, "the reference");
             const auto found = id->is_string() ? assetIds.find(id->get<std::string>()) : assetIds.end();
             if (found == assetIds.end())
-                throw SceneFileError(where, "refers to " + id->dump() + ", no asset of the file");
+                throw SceneFileError(where, "refers to " + FieldReader::shown(*id) + ", no asset of the file");
             return found->second;
         }
         onlyKeys(value, where, {"object", "component", "index"}, "the reference");

@@ -24,7 +24,7 @@ public:
     static std::unique_ptr<SceneFileReader> fromDocument(Json document, std::string fileName, std::string& error);
 
     const SceneFileInfo& info() const { return info_; }
-    const Json& document() const { return document_; }
+    const Json& document() const { return *document_; }
 
     // Builds the scene into the engine's (empty) scene and applies the settings; the created
     // handlers run once every field of every component is set. Returns the first mistake.
@@ -40,7 +40,7 @@ private:
 
     std::string text_;
     std::string fileName_;
-    Json document_;
+    std::unique_ptr<Json> document_ = std::make_unique<Json>();  // on the heap: Json's moves may throw
     SceneFileInfo info_;
 };
 

@@ -136,7 +136,8 @@ bool isTransform(const Component& component) { return &component == &component.g
 
 }  // namespace
 
-Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::vector<Component*>* components) {
+Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::vector<Component*>* components,
+                               std::vector<GameObject*>* objectsOut) {
     Scene& scene = engine.scene();
     Json doc = Json::object();
     doc["format"] = "lanesplit scene";
@@ -188,6 +189,7 @@ Json SceneFileWriter::document(Engine& engine, const SceneFileInfo& info, std::v
         entry["scale"] = vector3(transform.localScale());
         (void)path;
         objects.push_back(std::move(entry));
+        if (objectsOut) objectsOut->push_back(owned.get());
     }
 
     const auto describe = [&paths, &assetNames](const Object* target) {

@@ -10,6 +10,7 @@ namespace lanesplit {
 
 class Component;
 class Engine;
+class GameObject;
 
 // Writes the engine's loaded scene as a scene file (docs/scene-files.md): its name, build index
 // and ride, the render and physics settings, the assets, every object with its pose, and every
@@ -20,8 +21,10 @@ public:
     using Json = nlohmann::ordered_json;
     static constexpr int kVersion = 1;
 
-    // The document; `components`, if given, gets the component of each entry of "components".
-    static Json document(Engine& engine, const SceneFileInfo& info, std::vector<Component*>* components = nullptr);
+    // The document; `components` and `objects`, if given, get the component of each entry of
+    // "components" and the object of each entry of "objects".
+    static Json document(Engine& engine, const SceneFileInfo& info, std::vector<Component*>* components = nullptr,
+                         std::vector<GameObject*>* objects = nullptr);
     // The document as text: one field a line, short lists of numbers on their field's line.
     static std::string text(const Json& document);
     static std::string write(Engine& engine, const SceneFileInfo& info) { return text(document(engine, info)); }
