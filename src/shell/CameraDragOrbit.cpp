@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/CameraClearance.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -26,7 +28,10 @@ void CameraDragOrbit::lateUpdate() {
     ownRotation_ = self.rotation();
     const Quaternion turn = Quaternion::angleAxis(heading, Vector3::up());
     const Vector3 centre = target->transform().position();
-    self.setPositionAndRotation(centre + turn * (ownPosition_ - centre), turn * ownRotation_);
+    // The turned pose stays in front of any wall between it and the target.
+    const Vector3 turned =
+        CameraClearance::inFront(engine().service<Physics>(), centre, centre + turn * (ownPosition_ - centre));
+    self.setPositionAndRotation(turned, turn * ownRotation_);
     applied_ = true;
 }
 

@@ -10,7 +10,8 @@ namespace lanesplit {
 // Turns a chase camera around its target while the player drags with a mouse button held
 // ("RMB - rotate camera around"). The turn is kept as a heading about the target and laid over
 // the chase camera's own pose after every frame, then taken off again before the next physics
-// step, so the chase camera keeps following from its own pose and the turn never adds up. Put it
+// step, so the chase camera keeps following from its own pose and the turn never adds up; the
+// turned pose stops in front of any static solid between it and the target. Put it
 // on the camera before the chase camera's component, so its physics-step handler runs first.
 class CameraDragOrbit : public ComponentOf<CameraDragOrbit> {
 public:
