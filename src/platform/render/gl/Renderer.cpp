@@ -14,6 +14,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/outside/CameraPostEffects.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Camera.h"
@@ -71,6 +72,7 @@ in float vMix;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform float uGlow;
+uniform float uGrain;
 uniform vec3 uEye;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -96,6 +98,15 @@ float sunShadow() {
 }
 void main() {
     vec3 base = mix(uColor.rgb, vPaint.rgb, vMix);
+    if (uGrain > 0.0) {
+        // Road grain: patches a quarter metre across, lighter and darker, that stream past the
+        // camera at the vehicle's speed; painted markings keep their colour.
+        // It fades out with distance, where the cells would be smaller than a pixel.
+        vec2 cell = floor(vWorld.xz * 4.0);
+        float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+        float near = clamp(1.0 - distance(vWorld, uEye) / 40.0, 0.0, 1.0);
+        base *= 1.0 + uGrain * near * (h - 0.5) * (1.0 - vMix);
+    }
     if (uGlow > 0.0) {
         fragColor = vec4(min(base * uGlow, vec3(1.0)), uColor.a);
         return;
@@ -149,6 +160,30 @@ void main() {
     if (uMode == 1) a = texture(uAtlas, vUv).r;
     if (uMode == 2) a = clamp((1.0 - length(vUv * 2.0 - 1.0)) * 3.0, 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// The sky behind everything: the horizon colour fading to the zenith colour up the view.
+const char* kSkyVertex = R"(#version 330 core
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vRay = uForward + corner.x * uRight + corner.y * uUp;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    float up = clamp(normalize(vRay).y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
 }
 )";
 
@@ -240,7 +275,8 @@ struct DrawItem {
     Matrix4 model;
     std::array<float, 9> normal;
     Color color;
-    float glow;  // 0 lit; above 0 the surface shines by itself, brightness factor
+    float glow;   // 0 lit; above 0 the surface shines by itself, brightness factor
+    float grain;  // 0 plain; above 0 a road's grain of that contrast
     bool castShadows;
     float distance;  // m from the camera, for sorting the translucent ones
 };
@@ -257,7 +293,7 @@ struct PointLight {
 struct Renderer::Impl {
     RendererSettings settings;
     std::string problem;
-    GLuint sceneProgram = 0, depthProgram = 0, flatProgram = 0, postProgram = 0;
+    GLuint sceneProgram = 0, depthProgram = 0, flatProgram = 0, postProgram = 0, skyProgram = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint pictureFramebuffer = 0, pictureTexture = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
@@ -289,6 +325,7 @@ struct Renderer::Impl {
         depthProgram = program(kDepthVertex, kDepthFragment, problem);
         flatProgram = program(kFlatVertex, kFlatFragment, problem);
         postProgram = program(kPostVertex, kPostFragment, problem);
+        skyProgram = program(kSkyVertex, kSkyFragment, problem);
         for (int i = 0; i < kMaxPointLights; ++i) {
             const std::string index = "[" + std::to_string(i) + "]";
             pointSlots[static_cast<std::size_t>(i)] = {
@@ -345,7 +382,7 @@ struct Renderer::Impl {
         glDeleteTextures(1, &pictureTexture);
         glDeleteRenderbuffers(1, &pictureDepth);
         glDeleteFramebuffers(1, &pictureFramebuffer);
-        for (GLuint p : {sceneProgram, depthProgram, flatProgram, postProgram}) glDeleteProgram(p);
+        for (GLuint p : {sceneProgram, depthProgram, flatProgram, postProgram, skyProgram}) glDeleteProgram(p);
     }
 
     Geometry uploadGeometry(const std::vector<ShapeVertex>& vertices) {
@@ -484,11 +521,15 @@ struct Renderer::Impl {
             const Vector3 scale = pose.lossyScale();
             // A lamp glows by itself while its light is on, brighter with the light's intensity.
             const float glow = lit ? std::clamp(0.6f + 0.4f * light->intensity, 0.6f, 2.0f) : 0.0f;
+            // Road surfaces (materials named for asphalt, road tiles) carry a grain.
+            const bool road = (material && material->name.starts_with("asphalt")) ||
+                              MeshShapes::shapeFor(mesh->name) == MeshShapes::Shape::RoadTile;
             DrawItem item{&geometry,
                           Matrix4::trs(pose.position(), pose.rotation(), scale),
                           normalMatrix(pose.rotation(), scale),
                           color,
                           glow,
+                          road ? settings.roadGrain : 0.0f,
                           renderer->castShadows,
                           Vector3::distance(pose.position(), eye)};
             (color.a < 0.999f ? translucent : opaque).push_back(item);
@@ -502,12 +543,14 @@ struct Renderer::Impl {
         }
     }
 
-    void drawItems(const std::vector<DrawItem>& items, GLint model, GLint normal, GLint color, GLint glow) {
+    void drawItems(const std::vector<DrawItem>& items, GLint model, GLint normal, GLint color, GLint glow,
+                   GLint grain) {
         for (const DrawItem& item : items) {
             glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m.data());
             if (normal >= 0) glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal.data());
             if (color >= 0) glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
             if (glow >= 0) glUniform1f(glow, item.glow);
+            if (grain >= 0) glUniform1f(grain, item.grain);
             glBindVertexArray(item.geometry->vao);
             glDrawArrays(GL_TRIANGLES, 0, item.geometry->count);
         }
@@ -559,6 +602,76 @@ struct Renderer::Impl {
             glDrawArrays(GL_TRIANGLES, 0, item.geometry->count);
         }
         return lightViewProjection;
+    }
+
+    // The sky fills what the opaque surfaces left empty: drawn at the far plane, depth-tested, so
+    // only the uncovered pixels are shaded.
+    // `right` and `up` reach from the picture's middle to its edges at unit distance ahead.
+    void drawSky(Vector3 forward, Vector3 right, Vector3 up) {
+        glUseProgram(skyProgram);
+        glUniform3f(glGetUniformLocation(skyProgram, "uForward"), forward.x, forward.y, forward.z);
+        glUniform3f(glGetUniformLocation(skyProgram, "uRight"), right.x, right.y, right.z);
+        glUniform3f(glGetUniformLocation(skyProgram, "uUp"), up.x, up.y, up.z);
+        const Color h = settings.sky;
+        const Color z = settings.skyZenith;
+        glUniform3f(glGetUniformLocation(skyProgram, "uHorizon"), h.r, h.g, h.b);
+        glUniform3f(glGetUniformLocation(skyProgram, "uZenith"), z.r, z.g, z.b);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glUseProgram(sceneProgram);
+    }
+
+    // Text meshes in the world: each line centred on its object in the object's x-y plane, read
+    // from the side its forward axis points away from, one font unit of line height times the
+    // character size in metres, with a dark outline, unlit and depth-tested.
+    void worldTexts(const Scene& scene, const Matrix4& viewProjection) {
+        GlyphAtlas* font = atlas(settings.worldTextPixels);
+        if (!font) return;
+        const float pixelsPerUnit = static_cast<float>(font->lineHeight());
+        for (const auto& object : scene.objects()) {
+            if (!object->activeInHierarchy()) continue;
+            const TextMesh* text = object->getComponent<TextMesh>();
+            if (!text || !text->isActiveAndEnabled() || text->text.empty()) continue;
+            const Transform& pose = object->transform();
+            const float units = static_cast<float>(text->fontSize > 0 ? text->fontSize : settings.textMeshFontSize);
+            const float metresPerPixel = text->characterSize * units / pixelsPerUnit;
+            // Glyph pixels (x right, y down, centred) to the object's frame, then to the world.
+            const Matrix4 toWorld = Matrix4::trs(pose.position(), pose.rotation(), pose.lossyScale()) *
+                                    Matrix4::scaling({metresPerPixel, -metresPerPixel, metresPerPixel});
+            const Color c = text->color;
+            const float o = std::max(1.0f, std::round(pixelsPerUnit / 18.0f));
+            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{o, -o}, std::pair{-o, o}, std::pair{o, o}}) {
+                worldLines(*font, text->text, dx, dy, {0.0f, 0.0f, 0.0f, c.a * settings.textOutlineOpacity});
+            }
+            worldLines(*font, text->text, 0.0f, 0.0f, c);
+            drawFlat(viewProjection * toWorld, 1, font->texture());
+        }
+    }
+
+    void worldLines(const GlyphAtlas& font, const std::string& text, float dx, float dy, Color c) {
+        int lines = 1;
+        for (char ch : text) lines += ch == '\n' ? 1 : 0;
+        float y = -static_cast<float>(lines * font.lineHeight()) / 2.0f + dy;
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        while (begin <= end) {
+            const char* lineEnd = std::find(begin, end, '\n');
+            float x = -static_cast<float>(font.width(begin, lineEnd)) / 2.0f + dx;
+            for (const char* ch = begin; ch != lineEnd; ++ch) {
+                const GlyphAtlas::Glyph& g = font.glyph(*ch);
+                if (g.width > 0) {
+                    flatQuad(x, y, x + static_cast<float>(g.width), y + static_cast<float>(g.height), c, g.u0, g.v0,
+                             g.u1, g.v1);
+                }
+                x += static_cast<float>(g.advance);
+            }
+            y += static_cast<float>(font.lineHeight());
+            begin = lineEnd + 1;
+        }
     }
 
     void particles(const Scene& scene, const CameraView& view, Vector3 right, Vector3 up) {
@@ -621,6 +734,11 @@ struct Renderer::Impl {
             const float y0 = item.rect.y * sy;
             const float x1 = (item.rect.x + item.rect.width) * sx;
             const float y1 = (item.rect.y + item.rect.height) * sy;
+            if (item.kind == GuiItemKind::Fill) {
+                flatQuad(x0, y0, x1, y1, item.color);
+                drawFlat(screen, 0, 0);
+                continue;
+            }
             if (item.kind == GuiItemKind::Box || style.drawBackground) {
                 flatQuad(x0, y0, x1, y1,
                          {0.05f * item.color.r, 0.05f * item.color.g, 0.05f * item.color.b,
@@ -787,7 +905,13 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         const GLint normal = glGetUniformLocation(p, "uNormalMatrix");
         const GLint color = glGetUniformLocation(p, "uColor");
         const GLint glow = glGetUniformLocation(p, "uGlow");
-        r.drawItems(r.opaque, model, normal, color, glow);
+        const GLint grain = glGetUniformLocation(p, "uGrain");
+        r.drawItems(r.opaque, model, normal, color, glow, grain);
+        // The sky's rays: a perspective camera's spread with its field of view; an orthographic
+        // one looks along one ray.
+        const float halfUp = camera->orthographic ? 0.0f : std::tan(camera->fieldOfView * 3.14159265f / 360.0f);
+        const float halfRight = halfUp * static_cast<float>(width) / static_cast<float>(height);
+        r.drawSky(q * Vector3::forward(), q * Vector3::right() * halfRight, q * Vector3::up() * halfUp);
 
         // Translucent surfaces (skid marks, glass) over the opaque ones, far to near, lifted towards
         // the camera so a decal on the road never flickers with it.
@@ -798,8 +922,9 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         glPolygonOffset(-1.0f, -4.0f);
         r.decals(engine, view, toSun, {sun.r * sunIntensity, sun.g * sunIntensity, sun.b * sunIntensity, 1.0f});
         glUseProgram(p);
-        r.drawItems(r.translucent, model, normal, color, glow);
+        r.drawItems(r.translucent, model, normal, color, glow, grain);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        r.worldTexts(scene, viewProjection);
         r.particles(scene, view, q * Vector3::right(), q * Vector3::up());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
