@@ -38,6 +38,7 @@ namespace lanesplit {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+constexpr float kFlatHeight = 0.05f;  // m: a level shape thinner than this casts no shadow
 
 const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -89,12 +90,13 @@ float sunShadow() {
     if (uShadows == 0 || distance(vWorld, uEye) > uShadowDistance) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    // Four taps half a texel out, each itself a blend of four comparisons: a soft 3 x 3 texel edge.
+    vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
-    return lit / 9.0;
+    return lit / 4.0;
 }
 void main() {
     vec3 base = mix(uColor.rgb, vPaint.rgb, vMix);
@@ -251,6 +253,7 @@ struct Geometry {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLsizei count = 0;
+    float height = 0.0f;  // m, the shape's extent along its own y axis
 };
 
 struct FlatVertex {
@@ -395,6 +398,15 @@ struct Renderer::Impl {
         }
         Geometry g;
         g.count = static_cast<GLsizei>(vertices.size());
+        if (!vertices.empty()) {
+            float low = vertices.front().position.y;
+            float high = low;
+            for (const ShapeVertex& v : vertices) {
+                low = std::min(low, v.position.y);
+                high = std::max(high, v.position.y);
+            }
+            g.height = high - low;
+        }
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glBindVertexArray(g.vao);
@@ -524,13 +536,17 @@ struct Renderer::Impl {
             // Road surfaces (materials named for asphalt, road tiles) carry a grain.
             const bool road = (material && material->name.starts_with("asphalt")) ||
                               MeshShapes::shapeFor(mesh->name) == MeshShapes::Shape::RoadTile;
+            // A flat level surface (a ground, a road, paint on it) casts no shadow worth its cost: in
+            // the shadow map it would cover most of the texels.
+            const bool flat = geometry.height * std::fabs(scale.y) < kFlatHeight &&
+                              Vector3::dot(pose.rotation() * Vector3::up(), Vector3::up()) > 0.99f;
             DrawItem item{&geometry,
                           Matrix4::trs(pose.position(), pose.rotation(), scale),
                           normalMatrix(pose.rotation(), scale),
                           color,
                           glow,
                           road ? settings.roadGrain : 0.0f,
-                          renderer->castShadows,
+                          renderer->castShadows && !flat,
                           Vector3::distance(pose.position(), eye)};
             (color.a < 0.999f ? translucent : opaque).push_back(item);
         }
