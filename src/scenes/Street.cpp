@@ -217,6 +217,18 @@ constexpr float kRaceBikeBraking = 6.0f;                           // m/s^2
 constexpr float kRaceBikeTurnRate = 30.0f;                         // degrees per second at full steer
 constexpr float kRaceBikeLeanRate = 2.0f;                          // lean per second
 constexpr float kRaceBikeThrottle = 0.1f;                          // cruising at 18 km/h
+// The race bike drawn in its box (m, root frame): bodywork, wheels on the road, the fork from the
+// front axle to the steering head, the swing arm from the rear axle to its pivot, the handlebar.
+constexpr Vector3 kRaceBikeBodyAt{0.0f, 0.12f, 0.05f};
+constexpr Vector3 kRaceBikeBodySize{0.42f, 0.6f, 1.25f};
+constexpr float kRaceBikeWheelRadius = 0.3f;
+constexpr Vector3 kRaceBikeFrontAxle{0.0f, kRaceBikeWheelRadius - kRaceBikeStart.y, 0.72f};
+constexpr Vector3 kRaceBikeRearAxle{0.0f, kRaceBikeWheelRadius - kRaceBikeStart.y, -0.72f};
+constexpr Vector3 kRaceBikeHead{0.0f, 0.32f, 0.5f};
+constexpr Vector3 kRaceBikePivot{0.0f, -0.1f, -0.15f};
+constexpr Color kRaceBikePaint{0.95f, 0.8f, 0.1f, 1.0f};
+constexpr Color kRaceBikeMetal{0.55f, 0.55f, 0.58f, 1.0f};
+constexpr Color kRaceBikeTyre{0.05f, 0.05f, 0.05f, 1.0f};
 
 void buildRaceBike(Engine& engine) {
     Scene& scene = engine.scene();
@@ -237,6 +249,20 @@ void buildRaceBike(Engine& engine) {
         m.leanRate = kRaceBikeLeanRate;
         m.throttle = kRaceBikeThrottle;
     });
+    Transform& frame = bike.transform();
+    RigParts::visible(scene, "race bike bodywork", &frame, kRaceBikeBodyAt, "bike_body", "race bike paint",
+                      kRaceBikePaint, kRaceBikeBodySize);
+    const Vector3 wheel{kRaceBikeWheelRadius * 0.5f, 2.0f * kRaceBikeWheelRadius, 2.0f * kRaceBikeWheelRadius};
+    RigParts::visible(scene, "race bike front wheel", &frame, kRaceBikeFrontAxle, "wheel", "race bike tyre",
+                      kRaceBikeTyre, wheel);
+    RigParts::visible(scene, "race bike rear wheel", &frame, kRaceBikeRearAxle, "wheel", "race bike tyre",
+                      kRaceBikeTyre, wheel);
+    RigParts::strut(scene, "race bike fork", &frame, kRaceBikeFrontAxle, kRaceBikeHead, Vector3::up(),
+                    {0.24f, 0.0f, 0.06f}, "fork", "race bike metal", kRaceBikeMetal);
+    RigParts::strut(scene, "race bike swing arm", &frame, kRaceBikeRearAxle, kRaceBikePivot, Vector3::forward(),
+                    {0.26f, 0.07f, 0.0f}, "swing_arm", "race bike metal", kRaceBikeMetal);
+    RigParts::visible(scene, "race bike handlebar", &frame, kRaceBikeHead + Vector3{0.0f, 0.1f, -0.06f}, "handlebar",
+                      "race bike metal", kRaceBikeMetal, {0.7f, 0.04f, 0.04f});
     Transform& seat = scene.createObject("MainBody", &bike.transform()).transform();
     seat.setLocalPosition(kRaceBikeSeat);
     const RiderTuning tuning = referenceRiderTuning();
@@ -462,6 +488,7 @@ MotorbikeDriveTuning Street::bikeTuning() {
     bike.eventPoint = {0.0f, 0.1f, 0.95f};        // m: the fairing's nose
     bike.bodyworkColor = {0.1f, 0.2f, 0.8f, 1.0f};
     bike.tyreColor = Color::black();
+    bike.metalColor = {0.55f, 0.55f, 0.58f, 1.0f};
 
     MotorbikeDrive::BikeSetting& drive = bike.drive;
     // A 1200 cc parallel twin: long-stroke, revving to 5400 rpm, 105 N m at the crank.

@@ -29,7 +29,7 @@ struct RendererSettings {
     int textMeshFontSize = 10;  // font units of a text mesh without a font size of its own
     // Contrast of the grain on road surfaces (materials named "asphalt...", road tiles) near the
     // camera: 0 none, 1 cells from half to one and a half times the surface colour.
-    float roadGrain = 0.3f;
+    float roadGrain = 0.18f;
     // GUI screen height (pixels) the GUI's font sizes are meant for: on a lower screen, text above
     // the default size shrinks in proportion, down to the default size.
     int guiReferenceHeight = 720;
