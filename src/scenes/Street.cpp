@@ -330,8 +330,8 @@ constexpr Vector3 kDashGearAt{0.08f, 0.0f, 0.0f};
 constexpr float kScreenTextSize = 0.01f;  // m per font unit
 constexpr Vector3 kScreenSpeedAt{-0.15f, -0.62f, 1.5f};
 constexpr Vector3 kScreenGearAt{0.25f, -0.62f, 1.5f};
-constexpr Vector3 kScreenCaptionDrop{0.0f, -0.09f, 0.0f};  // the captions under the figures
-constexpr float kScreenCaptionSize = 0.004f;               // m per font unit
+constexpr Vector3 kScreenCaptionDrop{0.0f, -0.1f, 0.0f};  // the captions under the figures
+constexpr float kScreenCaptionSize = 0.006f;              // m per font unit
 constexpr Rect kNitrousTanksRect{-130.0f, -305.0f, 40.0f, 30.0f};
 constexpr Rect kNitrousFillRect{-90.0f, -300.0f, 70.0f, 20.0f};
 constexpr int kNitrousFontSize = 20;  // points

@@ -780,8 +780,8 @@ struct Renderer::Impl {
             const float shade = luma > 0.5f ? 0.0f : 1.0f;
             const Color outline{shade, shade, shade, c.a * settings.textOutlineOpacity};
             const float o = std::max(1.0f, std::round(static_cast<float>(font->lineHeight()) / 18.0f));
-            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{0.0f, -o}, std::pair{o, -o}, std::pair{-o, 0.0f},
-                                         std::pair{o, 0.0f}, std::pair{-o, o}, std::pair{0.0f, o}, std::pair{o, o}}) {
+            // Four diagonal copies make the outline: half the fill of eight, and as legible.
+            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{o, -o}, std::pair{-o, o}, std::pair{o, o}}) {
                 textBlock(*font, item.text, style.alignment, x0 + dx, y0 + dy, x1 + dx, y1 + dy, outline, width,
                           height);
             }
@@ -853,10 +853,23 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
     height = std::max(1, height);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    r.preparePicture(width, height);
     const Color sky = r.settings.sky;
 
+    // A camera whose post effect changes the colours draws into a picture of its own that the
+    // effect then copies out; otherwise the scene goes straight into the caller's framebuffer,
+    // saving a pass over every pixel.
     float saturation = 1.0f;
+    if (camera) {
+        if (const CameraPostEffects* post = camera->gameObject().getComponent<CameraPostEffects>()) {
+            if (post->isActiveAndEnabled()) saturation = post->saturationFactor();
+        }
+    }
+    const bool postEffect = saturation != 1.0f;
+    GLuint sceneTarget = static_cast<GLuint>(target);
+    if (postEffect) {
+        r.preparePicture(width, height);
+        sceneTarget = r.pictureFramebuffer;
+    }
     if (camera) {
         const Scene& scene = engine.scene();
         const CameraView view(*camera, width, height);
@@ -887,7 +900,7 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         const bool shadows = shadowDistance > 0.0f && sunIntensity > 0.0f;
         if (shadows) lightViewProjection = r.shadowPass(scene, view, q * Vector3::forward(), toSun, shadowDistance);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, r.pictureFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, width, height);
         glClearColor(sky.r, sky.g, sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -944,12 +957,8 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         r.particles(scene, view, q * Vector3::right(), q * Vector3::up());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-
-        if (const CameraPostEffects* post = camera->gameObject().getComponent<CameraPostEffects>()) {
-            if (post->isActiveAndEnabled()) saturation = post->saturationFactor();
-        }
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.pictureFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, width, height);
         glClearColor(sky.r, sky.g, sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -959,13 +968,15 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(r.postProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, r.pictureTexture);
-    glUniform1i(glGetUniformLocation(r.postProgram, "uPicture"), 0);
-    glUniform1f(glGetUniformLocation(r.postProgram, "uSaturation"), saturation);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (postEffect) {
+        glUseProgram(r.postProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.pictureTexture);
+        glUniform1i(glGetUniformLocation(r.postProgram, "uPicture"), 0);
+        glUniform1f(glGetUniformLocation(r.postProgram, "uSaturation"), saturation);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     r.gui(engine, width, height);

@@ -22,7 +22,7 @@ struct RendererSettings {
     // Particles of a system without a material of its own: colour 0..1, alpha at birth (fading to
     // nothing at the end of each particle's life).
     Color particleColor{0.82f, 0.82f, 0.8f, 0.6f};
-    int shadowMapSize = 2048;  // texels along each side of the shadow map
+    int shadowMapSize = 1024;  // texels along each side of the shadow map
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     int defaultFontSize = 14;   // GUI pixels for a style without a font size
     int worldTextPixels = 48;   // pixel size of the font atlas text meshes are drawn from
