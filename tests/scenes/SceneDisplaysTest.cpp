@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -32,10 +32,35 @@ constexpr int kFrames = 45;  // at 30 a second: the pedal park has chosen its bi
 
 struct SceneDisplays {
     const char* scene;
-    std::vector<const char*> screenTexts;  // patterns, each matched by one GUI item's text
+    std::vector<const char*> screenTexts;  // patterns (see matches), each matched by one GUI item's text
     bool bar;                              // a filled bar (the nitrous) is drawn
     std::vector<const char*> worldTexts;   // names of objects whose text mesh is seen
 };
+
+// Whether the text is one of the pattern's alternatives (split by '|'), where '#' stands for one or
+// more decimal digits and every other character for itself.
+bool matches(std::string_view text, std::string_view pattern) {
+    for (std::size_t from = 0; from <= pattern.size();) {
+        const std::size_t bar = std::min(pattern.find('|', from), pattern.size());
+        const std::string_view alternative = pattern.substr(from, bar - from);
+        std::size_t t = 0;
+        bool ok = true;
+        for (char p : alternative) {
+            if (p == '#') {
+                const std::size_t start = t;
+                while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+                ok = t > start;
+            } else {
+                ok = t < text.size() && text[t] == p;
+                ++t;
+            }
+            if (!ok) break;
+        }
+        if (ok && t == text.size()) return true;
+        from = bar + 1;
+    }
+    return false;
+}
 
 // Pixels that differ by more than a little between two pictures inside a rectangle.
 int changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x0, int y0, int x1, int y1) {
@@ -90,10 +115,9 @@ TEST_P(SceneDisplaysTest, EachDisplayIsListedAndDrawn) {
                        static_cast<int>(std::ceil((item.rect.y + item.rect.height) * sy)));
     };
     for (const char* pattern : c.screenTexts) {
-        const std::regex text(pattern);
         bool found = false;
         for (const GuiItem& item : items) {
-            if (!std::regex_match(item.text, text)) continue;
+            if (!matches(item.text, pattern)) continue;
             found = true;
             EXPECT_GT(drawnAt(item), 10) << c.scene << ": '" << item.text << "' is not in the picture";
             break;
@@ -116,7 +140,7 @@ TEST_P(SceneDisplaysTest, EachDisplayIsListedAndDrawn) {
         ASSERT_NE(object, nullptr) << name;
         TextMesh* text = object->getComponent<TextMesh>();
         ASSERT_NE(text, nullptr) << name;
-        EXPECT_TRUE(std::regex_match(text->text, std::regex("[0-9]+"))) << name << ": '" << text->text << "'";
+        EXPECT_TRUE(matches(text->text, "#")) << name << ": '" << text->text << "'";
         const auto pixel = CameraView(*camera, kWidth, kHeight).project(object->transform().position());
         ASSERT_TRUE(pixel) << name << " is behind the camera";
         const std::string kept = text->text;
@@ -131,12 +155,11 @@ TEST_P(SceneDisplaysTest, EachDisplayIsListedAndDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRiddenScene, SceneDisplaysTest,
-                         ::testing::Values(SceneDisplays{"proving-ground", {"[0-9]+", "[0-9]+"}, false, {}},
-                                           SceneDisplays{"highway", {"[0-9]+", "[0-9]+"}, false, {}},
-                                           SceneDisplays{
-                                               "street", {"[0-9]+x"}, true, {"display speed", "display gear"}},
-                                           SceneDisplays{"test-track", {"[0-9]+ km/h", "Gear [0-9]+|N|R"}, false, {}},
-                                           SceneDisplays{"pedal-park", {"[0-9]+ Mph", "Gear [0-9]+"}, false, {}}),
+                         ::testing::Values(SceneDisplays{"proving-ground", {"#", "#"}, false, {}},
+                                           SceneDisplays{"highway", {"#", "#"}, false, {}},
+                                           SceneDisplays{"street", {"#x"}, true, {"display speed", "display gear"}},
+                                           SceneDisplays{"test-track", {"# km/h", "Gear #|N|R"}, false, {}},
+                                           SceneDisplays{"pedal-park", {"# Mph", "Gear #"}, false, {}}),
                          [](const ::testing::TestParamInfo<SceneDisplays>& info) {
                              std::string name = info.param.scene;
                              std::erase(name, '-');

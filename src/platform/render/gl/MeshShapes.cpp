@@ -300,6 +300,52 @@ void ramp(Builder& b) {
 
 }  // namespace
 
+void MeshShapes::stripMarkings(const std::vector<Vector3>& pairs, std::vector<ShapeVertex>& out) {
+    if (pairs.size() < 4 || pairs.size() % 2 != 0) return;
+    const Vector3 lift{0.0f, 0.01f, 0.0f};
+    // A stripe across the strip's width from `share - half` to `share + half` (shares of the
+    // width at each end of a segment), between two cross sections.
+    auto stripe = [&](std::size_t i, float t0, float t1, float across) {
+        const Vector3 l0 = Vector3::lerp(pairs[2 * i], pairs[2 * i + 2], t0);
+        const Vector3 r0 = Vector3::lerp(pairs[2 * i + 1], pairs[2 * i + 3], t0);
+        const Vector3 l1 = Vector3::lerp(pairs[2 * i], pairs[2 * i + 2], t1);
+        const Vector3 r1 = Vector3::lerp(pairs[2 * i + 1], pairs[2 * i + 3], t1);
+        const float w0 = std::max(Vector3::distance(l0, r0), 1e-3f);
+        const float w1 = std::max(Vector3::distance(l1, r1), 1e-3f);
+        const float h0 = kMarkingWidth / 2.0f / w0;
+        const float h1 = kMarkingWidth / 2.0f / w1;
+        const Vector3 a = Vector3::lerp(l0, r0, across - h0) + lift;
+        const Vector3 b = Vector3::lerp(l0, r0, across + h0) + lift;
+        const Vector3 c = Vector3::lerp(l1, r1, across + h1) + lift;
+        const Vector3 d = Vector3::lerp(l1, r1, across - h1) + lift;
+        const Vector3 n = Vector3::cross(d - a, b - a).normalized();
+        for (Vector3 p : {a, b, c, a, c, d}) out.push_back({p, n.y < 0.0f ? n * -1.0f : n, kMarking, 1.0f});
+    };
+    float along = 0.0f;  // m from the strip's start to the segment's start
+    for (std::size_t i = 0; i + 1 < pairs.size() / 2; ++i) {
+        const Vector3 middle0 = (pairs[2 * i] + pairs[2 * i + 1]) * 0.5f;
+        const Vector3 middle1 = (pairs[2 * i + 2] + pairs[2 * i + 3]) * 0.5f;
+        const float length = Vector3::distance(middle0, middle1);
+        if (length <= 0.0f) continue;
+        const float width = Vector3::distance(pairs[2 * i], pairs[2 * i + 1]);
+        const float edge = std::min(0.5f, kMarkingWidth / std::max(width, 1e-3f));
+        stripe(i, 0.0f, 1.0f, edge);
+        stripe(i, 0.0f, 1.0f, 1.0f - edge);
+        const int lanes = std::max(1, static_cast<int>(std::lround(width / kLaneWidth)));
+        // The dashes: kDashLength of paint, then twice that of gap, clipped to the segment.
+        const float period = 3.0f * kDashLength;
+        for (float start = std::floor(along / period) * period; start < along + length; start += period) {
+            const float t0 = std::clamp((start - along) / length, 0.0f, 1.0f);
+            const float t1 = std::clamp((start + kDashLength - along) / length, 0.0f, 1.0f);
+            if (t1 <= t0) continue;
+            for (int lane = 1; lane < lanes; ++lane) {
+                stripe(i, t0, t1, static_cast<float>(lane) / static_cast<float>(lanes));
+            }
+        }
+        along += length;
+    }
+}
+
 MeshShapes::Shape MeshShapes::shapeFor(std::string_view meshName) {
     struct Named {
         std::string_view name;

@@ -57,6 +57,12 @@ public:
     // lamps. Their tank, fairing, tail, tyres and car bodies show the material's colour (the
     // paint); the other parts carry colours of their own.
     static std::vector<ShapeVertex> build(Shape shape, Vector3 center, Vector3 size);
+
+    // Lane markings for a road strip given as vertex pairs (left edge, right edge, in driving
+    // order), added to `out` a centimetre above it: solid edge lines and dashed lines between
+    // lanes every 3.5 m of its width, the dashes measured along the strip from its start. Nothing
+    // for an odd number of vertices.
+    static void stripMarkings(const std::vector<Vector3>& pairs, std::vector<ShapeVertex>& out);
 };
 
 }  // namespace lanesplit

@@ -447,8 +447,10 @@ struct Renderer::Impl {
         return shapes.emplace(key, uploadGeometry(MeshShapes::build(kind, mesh.center, mesh.size))).first->second;
     }
 
-    // A mesh collider is built from the mesh it collides as: its triangles are the shape.
-    const Geometry& colliderShape(const MeshCollider& collider) {
+    // A mesh collider is built from the mesh it collides as: its triangles are the shape. A road
+    // tile's collider in asphalt (a strip of vertex pairs, left and right edge in driving order)
+    // also carries its lane markings.
+    const Geometry& colliderShape(const MeshCollider& collider, bool road) {
         auto found = colliderMeshes.find(collider.instanceId());
         if (found != colliderMeshes.end()) return found->second;
         const std::vector<Vector3>& v = collider.vertices();
@@ -463,6 +465,7 @@ struct Renderer::Impl {
             const Vector3 n = Vector3::cross(b - a, c - a).normalized();
             for (Vector3 p : {a, b, c}) vertices.push_back({p, n, Color::clear(), 0.0f});
         }
+        if (road) MeshShapes::stripMarkings(v, vertices);
         return colliderMeshes.emplace(collider.instanceId(), uploadGeometry(vertices)).first->second;
     }
 
@@ -527,15 +530,17 @@ struct Renderer::Impl {
             const Color color = material ? material->color : Color::white();
             if (color.a <= 0.0f) continue;
             const MeshCollider* collider = object->getComponent<MeshCollider>();
-            const Geometry& geometry =
-                collider && !collider->triangles().empty() ? colliderShape(*collider) : shape(*mesh);
+            const bool roadTile = MeshShapes::shapeFor(mesh->name) == MeshShapes::Shape::RoadTile;
+            const bool asphalt = material && material->name.starts_with("asphalt");
+            const Geometry& geometry = collider && !collider->triangles().empty()
+                                           ? colliderShape(*collider, roadTile && asphalt)
+                                           : shape(*mesh);
             const Transform& pose = object->transform();
             const Vector3 scale = pose.lossyScale();
             // A lamp glows by itself while its light is on, brighter with the light's intensity.
             const float glow = lit ? std::clamp(0.6f + 0.4f * light->intensity, 0.6f, 2.0f) : 0.0f;
             // Road surfaces (materials named for asphalt, road tiles) carry a grain.
-            const bool road = (material && material->name.starts_with("asphalt")) ||
-                              MeshShapes::shapeFor(mesh->name) == MeshShapes::Shape::RoadTile;
+            const bool road = asphalt || roadTile;
             // A flat level surface (a ground, a road, paint on it) casts no shadow worth its cost: in
             // the shadow map it would cover most of the texels.
             const bool flat = geometry.height * std::fabs(scale.y) < kFlatHeight &&
