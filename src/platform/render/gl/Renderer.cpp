@@ -136,7 +136,8 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// Flat coloured triangles: particles (round), GUI boxes (plain) and text (the atlas's coverage).
+// Flat coloured triangles: particles (round), GUI boxes (plain) and text (the atlas's coverage);
+// mode 3 mixes plain quads (a negative texture coordinate) and text in one batch.
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -159,7 +160,7 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float a = 1.0;
-    if (uMode == 1) a = texture(uAtlas, vUv).r;
+    if (uMode == 1 || (uMode == 3 && vUv.x >= 0.0)) a = texture(uAtlas, vUv).r;
     if (uMode == 2) a = clamp((1.0 - length(vUv * 2.0 - 1.0)) * 3.0, 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -749,6 +750,9 @@ struct Renderer::Impl {
             Matrix4::orthographic(static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f, -1.0f, 1.0f);
         screen = screen * Matrix4::scaling({1.0f, -1.0f, 1.0f}) *
                  Matrix4::translation({-static_cast<float>(width) / 2.0f, -static_cast<float>(height) / 2.0f, 0.0f});
+        // Every item goes into one batch, drawn in order, until the text needs another font's atlas.
+        constexpr float kPlain = -1.0f;  // texture coordinate of a quad without text
+        GLuint batch = 0;
         for (const GuiItem& item : pass.items()) {
             const GuiStyle& style = pass.skin().style(item.style);
             const float x0 = item.rect.x * sx;
@@ -756,15 +760,14 @@ struct Renderer::Impl {
             const float x1 = (item.rect.x + item.rect.width) * sx;
             const float y1 = (item.rect.y + item.rect.height) * sy;
             if (item.kind == GuiItemKind::Fill) {
-                flatQuad(x0, y0, x1, y1, item.color);
-                drawFlat(screen, 0, 0);
+                flatQuad(x0, y0, x1, y1, item.color, kPlain, kPlain, kPlain, kPlain);
                 continue;
             }
             if (item.kind == GuiItemKind::Box || style.drawBackground) {
                 flatQuad(x0, y0, x1, y1,
                          {0.05f * item.color.r, 0.05f * item.color.g, 0.05f * item.color.b,
-                          settings.guiBoxOpacity * item.color.a});
-                drawFlat(screen, 0, 0);
+                          settings.guiBoxOpacity * item.color.a},
+                         kPlain, kPlain, kPlain, kPlain);
             }
             if (item.text.empty()) continue;
             const int points = item.fontSize > 0 ? item.fontSize : settings.defaultFontSize;
@@ -777,6 +780,8 @@ struct Renderer::Impl {
                                  sy;
             GlyphAtlas* font = atlas(static_cast<int>(std::lround(pixels)));
             if (!font) continue;
+            if (batch != 0 && batch != font->texture()) drawFlat(screen, 3, batch);
+            batch = font->texture();
             const Color c{style.textColor.r * item.color.r, style.textColor.g * item.color.g,
                           style.textColor.b * item.color.b, style.textColor.a * item.color.a};
             // An outline of the opposite lightness keeps the text legible over any scene, its
@@ -791,8 +796,8 @@ struct Renderer::Impl {
                           height);
             }
             textBlock(*font, item.text, style.alignment, x0, y0, x1, y1, c, width, height);
-            drawFlat(screen, 1, font->texture());
         }
+        drawFlat(screen, 3, batch);
     }
 
     // Lays the text out in the rectangle by its anchor, moved back inside the picture where the
