@@ -30,14 +30,16 @@ CarRig CarRig::build(Scene& scene, const CarTuning& tuning, Vector3 position, Qu
 
     for (const RigBox& box : tuning.colliders) rig.colliders.push_back(&RigParts::box(scene, root, box));
     if (!tuning.bodyMesh.empty()) {
-        // The body is drawn filling the solid boxes on the root.
+        // The body is drawn filling the solid boxes, the cabin's among them, wherever they sit in
+        // the root frame.
         Vector3 lo{0.0f, 0.0f, 0.0f};
         Vector3 hi{0.0f, 0.0f, 0.0f};
         bool any = false;
         for (const RigBox& box : tuning.colliders) {
-            if (!box.object.empty() || box.isTrigger) continue;
-            const Vector3 a = box.center - box.size * 0.5f;
-            const Vector3 b = box.center + box.size * 0.5f;
+            if (box.isTrigger) continue;
+            const Vector3 at = box.object.empty() ? box.center : box.position + box.center;
+            const Vector3 a = at - box.size * 0.5f;
+            const Vector3 b = at + box.size * 0.5f;
             lo = any ? Vector3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
             hi = any ? Vector3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)} : b;
             any = true;

@@ -16,6 +16,15 @@ namespace lanesplit {
 
 namespace {
 
+// Drawn sizes of the running gear, m: the fork legs' spread and depth, the swing arm's spread and
+// depth, and the handlebar (width, tube, tube) a little above and behind the steering head.
+constexpr float kForkWidth = 0.24f;
+constexpr float kForkDepth = 0.06f;
+constexpr float kSwingArmWidth = 0.26f;
+constexpr float kSwingArmDepth = 0.07f;
+constexpr Vector3 kHandlebarSize{0.7f, 0.04f, 0.04f};
+constexpr Vector3 kHandlebarAbove{0.0f, 0.1f, -0.06f};
+
 WheelCollider& wheel(Scene& scene, Transform& root, const std::string& name, Vector3 position,
                      const WheelTuning& tuning, Color tyre) {
     GameObject& object = scene.createObject(name, &root);
@@ -56,6 +65,20 @@ MotorbikeDriveRig MotorbikeDriveRig::build(Scene& scene, const MotorbikeDriveTun
                                       tuning.bodyworkColor, any ? hi - lo : Vector3::one(),
                                       any ? (lo + hi) * 0.5f - tuning.mainBodyPosition : Vector3::zero())
                         .transform();
+    // The running gear drawn between the bodywork and the wheels, from the rig's own sizes: the fork
+    // from the steering head (under the front of the bodywork, half a wheel radius behind the
+    // front axle) down to the axle, the handlebar above the head, and the swing arm from its pivot
+    // (two fifths of the wheelbase ahead of the rear axle, low in the bodywork) back to the rear axle.
+    const float bodyHeight = hi.y - lo.y;
+    const Vector3 head{0.0f, lo.y + 0.75f * bodyHeight, tuning.frontWheelPosition.z - 0.5f * tuning.frontWheel.radius};
+    const Vector3 pivot{0.0f, lo.y + 0.15f * bodyHeight,
+                        tuning.rearWheelPosition.z + 0.4f * (tuning.frontWheelPosition.z - tuning.rearWheelPosition.z)};
+    RigParts::strut(scene, "fork", &frame, tuning.frontWheelPosition, head, Vector3::up(),
+                    {kForkWidth, 0.0f, kForkDepth}, "fork", "running gear", tuning.metalColor);
+    RigParts::strut(scene, "swing arm", &frame, tuning.rearWheelPosition, pivot, Vector3::forward(),
+                    {kSwingArmWidth, kSwingArmDepth, 0.0f}, "swing_arm", "running gear", tuning.metalColor);
+    RigParts::visible(scene, "handlebar", &frame, head + kHandlebarAbove, "handlebar", "running gear",
+                      tuning.metalColor, kHandlebarSize);
     rig.eventPoint = &scene.createObject("eventPoint", &frame).transform();
     rig.eventPoint->setLocalPosition(tuning.eventPoint);
     rig.frontWheel =

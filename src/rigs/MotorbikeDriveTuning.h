@@ -33,6 +33,7 @@ struct MotorbikeDriveTuning {
     Vector3 eventPoint;        // m, root frame: the nose, where a crash probe starts, looking ahead
     Color bodyworkColor;       // 0..1 per channel
     Color tyreColor;           // 0..1 per channel
+    Color metalColor;          // fork, swing arm and handlebar, 0..1 per channel
 
     // The drive's tuning (its references are left empty: the rig sets them).
     MotorbikeDrive::BikeSetting drive;

@@ -55,6 +55,17 @@ GameObject& RigParts::visible(Scene& scene, const std::string& name, Transform* 
     return part;
 }
 
+GameObject& RigParts::strut(Scene& scene, const std::string& name, Transform* parent, Vector3 from, Vector3 to,
+                            Vector3 axis, Vector3 across, const std::string& meshName, const std::string& materialName,
+                            Color color) {
+    const Vector3 span = to - from;
+    const float length = span.magnitude();
+    GameObject& part = visible(scene, name, parent, (from + to) * 0.5f, meshName, materialName, color,
+                               across + Vector3::scale(axis, {length, length, length}));
+    part.transform().setLocalRotation(Quaternion::fromToRotation(axis, span));
+    return part;
+}
+
 void RigParts::drawColliders(Scene& scene, GameObject& root, const std::string& materialName, Color color,
                              Color roundColor) {
     for (Collider* collider : root.getComponentsInChildren<Collider>(true)) {
@@ -63,17 +74,18 @@ void RigParts::drawColliders(Scene& scene, GameObject& root, const std::string& 
         if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
             model(scene, object, "box", materialName, color, box->size(), box->center());
         } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
+            // A skeleton's round bone is its head: drawn as a helmet with its visor.
             const float d = 2.0f * sphere->radius();
-            model(scene, object, "sphere", materialName + " round", roundColor, {d, d, d}, sphere->center());
+            model(scene, object, "helmet", materialName + " round", roundColor, {d, d, d}, sphere->center());
         } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
             const float d = 2.0f * capsule->radius();
             const float length = std::max(capsule->height(), d);
             switch (capsule->direction()) {
                 case 0:
-                    model(scene, object, "box", materialName, color, {length, d, d}, capsule->center());
+                    model(scene, object, "capsule_x", materialName, color, {length, d, d}, capsule->center());
                     break;
                 case 2:
-                    model(scene, object, "box", materialName, color, {d, d, length}, capsule->center());
+                    model(scene, object, "capsule_z", materialName, color, {d, d, length}, capsule->center());
                     break;
                 default:
                     model(scene, object, "capsule", materialName, color, {d, length, d}, capsule->center());

@@ -28,9 +28,15 @@ public:
     static GameObject& visible(Scene& scene, const std::string& name, Transform* parent, Vector3 localPosition,
                                const std::string& meshName, const std::string& materialName, Color color,
                                Vector3 meshSize = Vector3::one(), Vector3 meshCenter = Vector3::zero());
+    // A part of a vehicle's running gear (a fork, a swing arm) drawn between two points of the
+    // parent's frame: the mesh's `axis` (up or forward) turned to run from `from` to `to`, that
+    // long, `across` (m) wide and deep on the other axes.
+    static GameObject& strut(Scene& scene, const std::string& name, Transform* parent, Vector3 from, Vector3 to,
+                             Vector3 axis, Vector3 across, const std::string& meshName, const std::string& materialName,
+                             Color color);
     // Draws every solid collider in the object's hierarchy that has no model yet as a model filling
-    // it, so the parts follow their objects (a ragdoll's bones, say): boxes as boxes, spheres in
-    // `roundColor`, capsules along y as capsules and along x or z as boxes of their length.
+    // it, so the parts follow their objects (a ragdoll's bones, say): boxes as boxes, spheres as
+    // helmets in `roundColor`, capsules as capsules along their own axis.
     static void drawColliders(Scene& scene, GameObject& root, const std::string& materialName, Color color,
                               Color roundColor);
 };

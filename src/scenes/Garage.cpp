@@ -18,6 +18,7 @@
 #include "platform/resources/AssetStore.h"
 #include "platform/scene/Transform.h"
 #include "rider/ExtraVisualConfig.h"
+#include "rigs/RigParts.h"
 #include "scenes/Highway.h"
 #include "scenes/Menu.h"
 #include "scenes/PedalPark.h"
@@ -86,9 +87,19 @@ constexpr float kOrbitSensitivity = 100.0f;
 // Length of the looping idle engine sound, seconds.
 constexpr float kIdleClipLength = 2.0f;
 
-// Drawn sizes of the show bike's parts, metres.
-constexpr Vector3 kBodySize{0.4f, 0.5f, 1.3f};
+// Drawn sizes of the show bike's parts, metres: the bodywork between the wheels, its middle this
+// high above the axles; the fork raked back from the front axle to the steering head, the swing
+// arm from the rear axle forward to its pivot, and the handlebar over the head.
+constexpr Vector3 kBodySize{0.42f, 0.6f, 1.2f};
+constexpr float kBodyAboveAxles = 0.3f;
 constexpr Vector3 kWheelSize{0.16f, 2.0f * kWheelRadius, 2.0f * kWheelRadius};
+constexpr Vector3 kSteeringHead{0.0f, kWheelRadius + 0.5f, kWheelbase / 2.0f - 0.2f};
+constexpr Vector3 kSwingArmPivot{0.0f, kWheelRadius + 0.05f, -0.15f};
+constexpr Vector3 kForkSize{0.24f, 0.0f, 0.06f};      // the length is the head's distance from the axle
+constexpr Vector3 kSwingArmSize{0.26f, 0.07f, 0.0f};  // the length is the pivot's distance from the axle
+constexpr Vector3 kHandlebarSize{0.7f, 0.04f, 0.04f};
+constexpr Vector3 kHandlebarAbove{0.0f, 0.1f, -0.06f};
+constexpr Color kMetalColor{0.55f, 0.55f, 0.58f, 1.0f};
 // Drawn colours, 0..1 per channel: a concrete floor and a dark steel stand.
 constexpr Color kFloorColor{0.45f, 0.45f, 0.47f, 1.0f};
 constexpr Color kStandColor{0.15f, 0.15f, 0.17f, 1.0f};
@@ -150,7 +161,14 @@ void Garage::build(Engine& engine) {
     GameObject& bike = scene.createObject("Bike");
     bike.transform().setPosition({0.0f, kStandHeight, 0.0f});
     MeshRenderer& body =
-        addPart(engine, bike, "Body", {0.0f, kWheelRadius + 0.35f, 0.0f}, kBodyColor, "box", kBodySize);
+        addPart(engine, bike, "Body", {0.0f, kWheelRadius + kBodyAboveAxles, 0.0f}, kBodyColor, "bike_body", kBodySize);
+    const Vector3 frontAxle{0.0f, kWheelRadius, kWheelbase / 2.0f};
+    const Vector3 rearAxle{0.0f, kWheelRadius, -kWheelbase / 2.0f};
+    RigParts::strut(scene, "Fork", &bike.transform(), frontAxle, kSteeringHead, Vector3::up(), kForkSize, "fork",
+                    "Fork", kMetalColor);
+    RigParts::strut(scene, "Swing Arm", &bike.transform(), rearAxle, kSwingArmPivot, Vector3::forward(), kSwingArmSize,
+                    "swing_arm", "Swing Arm", kMetalColor);
+    addPart(engine, bike, "Handlebar", kSteeringHead + kHandlebarAbove, kMetalColor, "handlebar", kHandlebarSize);
     MeshRenderer& front = addPart(engine, bike, "Front Wheel", {0.0f, kWheelRadius, kWheelbase / 2.0f},
                                   {0.05f, 0.05f, 0.05f, 1.0f}, "wheel", kWheelSize);
     MeshRenderer& rear = addPart(engine, bike, "Rear Wheel", {0.0f, kWheelRadius, -kWheelbase / 2.0f},

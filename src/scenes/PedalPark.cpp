@@ -250,13 +250,16 @@ void PedalPark::build(Engine& engine) {
     });
 
     GameObject& hud = scene.createObject("hud");
-    auto label = [&](const char* name) {
-        return &scene.createObject(name, &hud.transform()).addComponent<TextLabel>([](TextLabel& text) {
+    // Speed and gear at the screen's bottom right, GUI pixels from that corner.
+    auto label = [&](const char* name, Rect at) {
+        return &scene.createObject(name, &hud.transform()).addComponent<TextLabel>([&](TextLabel& text) {
             text.fontSize = 24;  // points
+            text.anchor = {1.0f, 1.0f};
+            text.rect = at;
         });
     };
-    TextLabel* mph = label("mph");
-    TextLabel* gear = label("gear");
+    TextLabel* mph = label("mph", {-180.0f, -90.0f, 170.0f, 36.0f});
+    TextLabel* gear = label("gear", {-180.0f, -50.0f, 170.0f, 36.0f});
     hud.addComponent<Speedometer>([&](Speedometer& speedometer) {
         speedometer.mph = mph;
         speedometer.gear = gear;

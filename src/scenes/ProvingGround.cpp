@@ -83,13 +83,23 @@ constexpr float kWorldFloor = -50.0f;                // m
 constexpr float kWorldEdgeInterval = 0.5f;           // s between two looks for fallen bodies
 constexpr Vector3 kPadSize{3000.0f, 0.1f, 3000.0f};  // m
 constexpr Vector3 kPadCenter{0.0f, -0.05f, 0.0f};    // m
-// The rider drawn on the bike (no physics of its own), in the bike's root frame.
-constexpr Vector3 kRiderTorsoAt{0.0f, 0.45f, -0.05f};    // m, middle of the torso
-constexpr Vector3 kRiderTorsoSize{0.42f, 0.75f, 0.32f};  // m
-constexpr Vector3 kRiderHeadAt{0.0f, 0.98f, 0.12f};      // m, middle of the helmet
-constexpr Vector3 kRiderHeadSize{0.3f, 0.3f, 0.32f};     // m
-constexpr Vector3 kRiderLegsAt{0.0f, 0.05f, 0.05f};      // m, thighs along the tank
-constexpr Vector3 kRiderLegsSize{0.5f, 0.2f, 0.6f};      // m
+// The rider drawn on the bike (no physics of its own), in the bike's root frame: a torso leaning
+// forward over the tank, the helmet ahead of it, arms from the shoulders to the handlebar's grips,
+// thighs along the tank and shins down to the foot pegs. Joints are given for the right side (+x);
+// the left mirrors them.
+constexpr Vector3 kRiderTorsoAt{0.0f, 0.5f, -0.08f};    // m, middle of the torso
+constexpr Vector3 kRiderTorsoSize{0.4f, 0.62f, 0.28f};  // m
+constexpr float kRiderTorsoLean = 35.0f;                // degrees forward from upright
+constexpr Vector3 kRiderHeadAt{0.0f, 0.92f, 0.2f};      // m, middle of the helmet
+constexpr Vector3 kRiderHeadSize{0.3f, 0.3f, 0.32f};    // m
+constexpr Vector3 kRiderShoulder{0.2f, 0.72f, 0.1f};    // m
+constexpr Vector3 kRiderElbow{0.27f, 0.55f, 0.3f};      // m
+constexpr Vector3 kRiderHand{0.3f, 0.38f, 0.48f};       // m, on the grip
+constexpr Vector3 kRiderHip{0.13f, 0.25f, -0.2f};       // m
+constexpr Vector3 kRiderKnee{0.2f, 0.22f, 0.25f};       // m
+constexpr Vector3 kRiderFoot{0.17f, -0.2f, 0.0f};       // m, on the peg
+constexpr float kRiderArmThickness = 0.1f;              // m
+constexpr float kRiderLegThickness = 0.14f;             // m
 constexpr Color kRiderSuit{0.1f, 0.25f, 0.6f, 1.0f};
 constexpr Color kRiderHelmet{0.95f, 0.95f, 0.95f, 1.0f};
 
@@ -286,10 +296,31 @@ std::vector<Vector3> ovalLine() {
 void ProvingGround::buildRiderFigure(Engine& engine, Transform& bike) {
     Material& suit = paint(engine, "rider suit", kRiderSuit);
     GameObject& rider = engine.scene().createObject("rider figure", &bike);
-    visible(engine, "rider torso", &rider.transform(), kRiderTorsoAt, "capsule", suit, kRiderTorsoSize);
-    visible(engine, "rider legs", &rider.transform(), kRiderLegsAt, "box", suit, kRiderLegsSize);
-    visible(engine, "rider helmet", &rider.transform(), kRiderHeadAt, "sphere", paint(engine, "helmet", kRiderHelmet),
+    visible(engine, "rider torso", &rider.transform(), kRiderTorsoAt, "capsule", suit, kRiderTorsoSize)
+        .transform()
+        .setLocalRotation(Quaternion::euler(kRiderTorsoLean, 0.0f, 0.0f));
+    visible(engine, "rider helmet", &rider.transform(), kRiderHeadAt, "helmet", paint(engine, "helmet", kRiderHelmet),
             kRiderHeadSize);
+    // A limb: a capsule from one joint to the next.
+    auto limb = [&](const std::string& name, Vector3 from, Vector3 to, float thickness) {
+        const Vector3 span = to - from;
+        visible(engine, name, &rider.transform(), (from + to) * 0.5f, "capsule", suit,
+                {thickness, span.magnitude() + thickness, thickness})
+            .transform()
+            .setLocalRotation(Quaternion::fromToRotation(Vector3::up(), span));
+    };
+    for (float side : {-1.0f, 1.0f}) {
+        const std::string which = side < 0.0f ? "left " : "right ";
+        const Vector3 mirror{side, 1.0f, 1.0f};
+        limb("rider " + which + "upper arm", Vector3::scale(kRiderShoulder, mirror),
+             Vector3::scale(kRiderElbow, mirror), kRiderArmThickness);
+        limb("rider " + which + "forearm", Vector3::scale(kRiderElbow, mirror), Vector3::scale(kRiderHand, mirror),
+             kRiderArmThickness);
+        limb("rider " + which + "thigh", Vector3::scale(kRiderHip, mirror), Vector3::scale(kRiderKnee, mirror),
+             kRiderLegThickness);
+        limb("rider " + which + "shin", Vector3::scale(kRiderKnee, mirror), Vector3::scale(kRiderFoot, mirror),
+             kRiderLegThickness);
+    }
 }
 
 BikeTuning ProvingGround::bikeTuning() { return tunedBike(); }

@@ -275,6 +275,18 @@ constexpr float kRaceBikeBraking = 6.0f;                           // m/s^2
 constexpr float kRaceBikeTurnRate = 30.0f;                         // degrees per second at full steer
 constexpr float kRaceBikeLeanRate = 2.0f;                          // lean per second
 constexpr float kRaceBikeThrottle = 0.1f;                          // cruising at 18 km/h
+// The race bike drawn in its box (m, root frame): bodywork, wheels on the road, the fork from the
+// front axle to the steering head, the swing arm from the rear axle to its pivot, the handlebar.
+constexpr Vector3 kRaceBikeBodyAt{0.0f, 0.12f, 0.05f};
+constexpr Vector3 kRaceBikeBodySize{0.42f, 0.6f, 1.25f};
+constexpr float kRaceBikeWheelRadius = 0.3f;
+constexpr Vector3 kRaceBikeFrontAxle{0.0f, kRaceBikeWheelRadius - kRaceBikeStart.y, 0.72f};
+constexpr Vector3 kRaceBikeRearAxle{0.0f, kRaceBikeWheelRadius - kRaceBikeStart.y, -0.72f};
+constexpr Vector3 kRaceBikeHead{0.0f, 0.32f, 0.5f};
+constexpr Vector3 kRaceBikePivot{0.0f, -0.1f, -0.15f};
+constexpr Color kRaceBikePaint{0.95f, 0.8f, 0.1f, 1.0f};
+constexpr Color kRaceBikeMetal{0.55f, 0.55f, 0.58f, 1.0f};
+constexpr Color kRaceBikeTyre{0.05f, 0.05f, 0.05f, 1.0f};
 
 void buildRaceBike(Engine& engine) {
     Scene& scene = engine.scene();
@@ -295,6 +307,20 @@ void buildRaceBike(Engine& engine) {
         m.leanRate = kRaceBikeLeanRate;
         m.throttle = kRaceBikeThrottle;
     });
+    Transform& frame = bike.transform();
+    RigParts::visible(scene, "race bike bodywork", &frame, kRaceBikeBodyAt, "bike_body", "race bike paint",
+                      kRaceBikePaint, kRaceBikeBodySize);
+    const Vector3 wheel{kRaceBikeWheelRadius * 0.5f, 2.0f * kRaceBikeWheelRadius, 2.0f * kRaceBikeWheelRadius};
+    RigParts::visible(scene, "race bike front wheel", &frame, kRaceBikeFrontAxle, "wheel", "race bike tyre",
+                      kRaceBikeTyre, wheel);
+    RigParts::visible(scene, "race bike rear wheel", &frame, kRaceBikeRearAxle, "wheel", "race bike tyre",
+                      kRaceBikeTyre, wheel);
+    RigParts::strut(scene, "race bike fork", &frame, kRaceBikeFrontAxle, kRaceBikeHead, Vector3::up(),
+                    {0.24f, 0.0f, 0.06f}, "fork", "race bike metal", kRaceBikeMetal);
+    RigParts::strut(scene, "race bike swing arm", &frame, kRaceBikeRearAxle, kRaceBikePivot, Vector3::forward(),
+                    {0.26f, 0.07f, 0.0f}, "swing_arm", "race bike metal", kRaceBikeMetal);
+    RigParts::visible(scene, "race bike handlebar", &frame, kRaceBikeHead + Vector3{0.0f, 0.1f, -0.06f}, "handlebar",
+                      "race bike metal", kRaceBikeMetal, {0.7f, 0.04f, 0.04f});
     Transform& seat = scene.createObject("MainBody", &bike.transform()).transform();
     seat.setLocalPosition(kRaceBikeSeat);
     const RiderTuning tuning = referenceRiderTuning();
@@ -352,7 +378,24 @@ constexpr int kNitrousTanks = 3;
 constexpr float kNitrousSeconds = 4.0f;  // s per tank
 constexpr float kNitrousBoost = 3.0f;    // m/s^2
 
-TouchInputBridge& buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCameraRig& rig) {
+// The riding displays: the dashboard's figures (m in the dashboard's frame, 6 cm high), the outside
+// views' figures on the chase camera (m in its frame: low in the middle of the picture, between the
+// touch buttons, 10 cm high at 1.5 m), and the nitrous display above the Nitro button (GUI pixels
+// from the screen's bottom right corner).
+constexpr float kDashTextSize = 0.006f;  // m per font unit
+constexpr Vector3 kDashSpeedAt{-0.08f, 0.0f, 0.0f};
+constexpr Vector3 kDashGearAt{0.08f, 0.0f, 0.0f};
+constexpr float kScreenTextSize = 0.01f;  // m per font unit
+constexpr Vector3 kScreenSpeedAt{-0.15f, -0.62f, 1.5f};
+constexpr Vector3 kScreenGearAt{0.25f, -0.62f, 1.5f};
+constexpr Vector3 kScreenCaptionDrop{0.0f, -0.1f, 0.0f};  // the captions under the figures
+constexpr float kScreenCaptionSize = 0.006f;              // m per font unit
+constexpr Rect kNitrousTanksRect{-130.0f, -305.0f, 40.0f, 30.0f};
+constexpr Rect kNitrousFillRect{-90.0f, -300.0f, 70.0f, 20.0f};
+constexpr int kNitrousFontSize = 20;  // points
+
+TouchInputBridge& buildTouchControls(Engine& engine, const MotorbikeDriveRig& bike, RiderCameraRig& rig,
+                                     Transform& screenCamera) {
     Scene& scene = engine.scene();
     GameObject& controls = scene.createObject("touch controls");
     Ref<TouchButton> buttons[6];
@@ -403,15 +446,15 @@ TouchInputBridge& buildTouchControls(Engine& engine, const MotorbikeDriveRig& bi
 
     // The dashboard on the bike: speed, gear and the rev needle; the same figures on the screen for
     // the outside views, and the nitrous display.
-    auto text = [&](const char* name, Transform* parent, Vector3 at) {
+    auto text = [&](const char* name, Transform* parent, Vector3 at, float size) {
         GameObject& object = scene.createObject(name, parent);
         object.transform().setLocalPosition(at);
-        return &object.addComponent<TextMesh>([](TextMesh& t) { t.characterSize = 0.01f; });  // m per font unit
+        return &object.addComponent<TextMesh>([&](TextMesh& t) { t.characterSize = size; });
     };
     GameObject& dash = scene.createObject("dashboard", bike.mainBody);
     dash.transform().setLocalPosition({0.0f, 0.55f, 0.45f});
-    TextMesh* speed = text("dash speed", &dash.transform(), {-0.05f, 0.0f, 0.0f});
-    TextMesh* gear = text("dash gear", &dash.transform(), {0.05f, 0.0f, 0.0f});
+    TextMesh* speed = text("dash speed", &dash.transform(), kDashSpeedAt, kDashTextSize);
+    TextMesh* gear = text("dash gear", &dash.transform(), kDashGearAt, kDashTextSize);
     Transform& needle = scene.createObject("rev needle", &dash.transform()).transform();
     dash.addComponent<Speddometer>([&](Speddometer& s) {
         s.Speedo = speed;
@@ -419,17 +462,29 @@ TouchInputBridge& buildTouchControls(Engine& engine, const MotorbikeDriveRig& bi
         s.bikeDrive = bike.drive;
         s.NeedleRPM = &needle;
     });
-    GameObject& hud = scene.createObject("riding display");
-    TextMesh* outSpeed = text("display speed", &hud.transform(), Vector3::zero());
-    TextMesh* outGear = text("display gear", &hud.transform(), Vector3::zero());
+    GameObject& hud = scene.createObject("riding display", &screenCamera);
+    TextMesh* outSpeed = text("display speed", &hud.transform(), kScreenSpeedAt, kScreenTextSize);
+    TextMesh* outGear = text("display gear", &hud.transform(), kScreenGearAt, kScreenTextSize);
+    text("display speed unit", &hud.transform(), kScreenSpeedAt + kScreenCaptionDrop, kScreenCaptionSize)->text =
+        "km/h";
+    text("display gear caption", &hud.transform(), kScreenGearAt + kScreenCaptionDrop, kScreenCaptionSize)->text =
+        "gear";
     hud.addComponent<SpeddometerOut>([&](SpeddometerOut& s) {
         s.Speedo = outSpeed;
         s.Gear = outGear;
         s.bikeDrive = bike.drive;
     });
     GameObject& nitrous = scene.createObject("nitrous display");
-    TextLabel& tanks = scene.createObject("nitrous tanks", &nitrous.transform()).addComponent<TextLabel>();
-    Slider& fill = scene.createObject("nitrous fill", &nitrous.transform()).addComponent<Slider>();
+    TextLabel& tanks =
+        scene.createObject("nitrous tanks", &nitrous.transform()).addComponent<TextLabel>([](TextLabel& label) {
+            label.anchor = {1.0f, 1.0f};
+            label.rect = kNitrousTanksRect;
+            label.fontSize = kNitrousFontSize;
+        });
+    Slider& fill = scene.createObject("nitrous fill", &nitrous.transform()).addComponent<Slider>([](Slider& bar) {
+        bar.anchor = {1.0f, 1.0f};
+        bar.rect = kNitrousFillRect;
+    });
     nitrous.addComponent<NitrousUI>([&](NitrousUI& n) {
         n.nitrousScript = &tank;
         n.tankNo = &tanks;
@@ -491,6 +546,7 @@ MotorbikeDriveTuning Street::bikeTuning() {
     bike.eventPoint = {0.0f, 0.1f, 0.95f};        // m: the fairing's nose
     bike.bodyworkColor = {0.1f, 0.2f, 0.8f, 1.0f};
     bike.tyreColor = Color::black();
+    bike.metalColor = {0.55f, 0.55f, 0.58f, 1.0f};
 
     MotorbikeDrive::BikeSetting& drive = bike.drive;
     // A 1200 cc parallel twin: long-stroke, revving to 5400 rpm, 105 N m at the crank.
@@ -678,7 +734,7 @@ void Street::build(Engine& engine) {
     });
     hud.addComponent<SceneLink>([](SceneLink& link) { link.link = BuiltInScenes::kRaceHudAdsLink; });
     // The record rides the bike while none of the on-screen buttons is in use.
-    input.touch = &buildTouchControls(engine, bike, rig);
+    input.touch = &buildTouchControls(engine, bike, rig, chase.transform());
 }
 
 }  // namespace lanesplit

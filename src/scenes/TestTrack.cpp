@@ -16,6 +16,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/Slider.h"
+#include "platform/gui/TextLabel.h"
+#include "platform/outside/TrafficCarDashboard.h"
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/outside/TrafficCarFuel.h"
 #include "platform/outside/TrafficCarGearbox.h"
@@ -76,6 +79,13 @@ constexpr float kNitroSpin = 2.0f;                    // degrees per physics ste
 constexpr Vector3 kNitroSize{4.0f, 1.5f, 2.0f};       // m, trigger box
 constexpr Vector3 kNitroDrawnSize{1.2f, 0.6f, 0.6f};  // m, the canister drawn in its middle
 constexpr float kNitroHeight = 0.75f;                 // m, box centre above the track
+// The dashboard at the screen's bottom right (GUI pixels from that corner): speed, gear, and the
+// stored boost on a bar whose full scale is three pickups.
+constexpr Rect kSpeedRect{-200.0f, -110.0f, 190.0f, 36.0f};
+constexpr Rect kGearRect{-200.0f, -72.0f, 190.0f, 36.0f};
+constexpr Rect kNitroBarRect{-200.0f, -30.0f, 150.0f, 20.0f};
+constexpr int kDashboardFontSize = 24;               // points
+constexpr float kNitroBarFull = 3.0f * kNitroValue;  // s
 
 // ---- The car --------------------------------------------------------------------------------------------
 constexpr float kCarMass = 1200.0f;             // kg
@@ -510,6 +520,29 @@ void TestTrack::build(Engine& engine) {
         road.sensorStart = kRoadSensorStart;
         road.crashWait = kRoadCrashWait;
         road.tippedAngle = kRoadTippedAngle;
+    });
+
+    GameObject& dashboard = scene.createObject("dashboard");
+    auto label = [&](const char* name, Rect at) {
+        return &scene.createObject(name, &dashboard.transform()).addComponent<TextLabel>([&](TextLabel& text) {
+            text.fontSize = kDashboardFontSize;
+            text.anchor = {1.0f, 1.0f};
+            text.rect = at;
+        });
+    };
+    TextLabel* speed = label("speed", kSpeedRect);
+    TextLabel* gear = label("gear", kGearRect);
+    Slider& nitro = scene.createObject("nitro", &dashboard.transform()).addComponent<Slider>([](Slider& bar) {
+        bar.anchor = {1.0f, 1.0f};
+        bar.rect = kNitroBarRect;
+    });
+    dashboard.addComponent<TrafficCarDashboard>([&](TrafficCarDashboard& d) {
+        d.drive = car.getComponent<TrafficCarDrive>();
+        d.gearbox = car.getComponent<TrafficCarGearbox>();
+        d.speed = speed;
+        d.gear = gear;
+        d.nitro = &nitro;
+        d.nitroCapacity = kNitroBarFull;
     });
 
     GameObject& camera = scene.createObject("Main Camera");

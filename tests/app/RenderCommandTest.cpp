@@ -20,6 +20,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/gl/CameraView.h"
 #include "platform/render/gl/HeadlessContext.h"
 #include "platform/render/gl/PngFile.h"
@@ -134,11 +136,13 @@ TEST_F(Render, TheBikeShowsWhereItsPositionProjects) {
         input.setScript(std::move(*script));
     });
     for (int frame = 0; frame < kFrames; ++frame) engine.runFrame(0.1f);
-    const Transform& bodywork = engine.scene().find("bodywork")->transform();
+    const GameObject& bodyworkObject = *engine.scene().find("bodywork");
+    const Transform& bodywork = bodyworkObject.transform();
     const Camera* camera = Renderer::mainCamera(engine.scene());
     ASSERT_NE(camera, nullptr);
-    // The middle of the frame box the bodywork is drawn as.
-    const auto pixel = CameraView(*camera, kWidth, kHeight).project(bodywork.transformPoint({0.0f, -0.15f, 0.0f}));
+    // The middle of the box the bodywork is drawn in.
+    const Mesh& drawn = *bodyworkObject.getComponent<MeshFilter>()->sharedMesh;
+    const auto pixel = CameraView(*camera, kWidth, kHeight).project(bodywork.transformPoint(drawn.center));
     ASSERT_TRUE(pixel.has_value());
 
     int width = 0;
@@ -153,11 +157,12 @@ TEST_F(Render, TheBikeShowsWhereItsPositionProjects) {
     };
     const int cx = static_cast<int>(pixel->x);
     const int cy = static_cast<int>(pixel->y);
-    ASSERT_TRUE(cx >= 3 && cx < kWidth - 3 && cy >= 3 && cy < kHeight - 3) << cx << "," << cy;
-    // The red bodywork around the projected point; the grey road well beside it.
+    ASSERT_TRUE(cx >= 6 && cx < kWidth - 6 && cy >= 6 && cy < kHeight - 6) << cx << "," << cy;
+    // The red paint (tail, tank, the rear tyre's brake light) around the projected point, where
+    // the rider leaves it in sight; the grey road well beside it.
     int red = 0;
-    for (int y = cy - 3; y <= cy + 3; ++y) {
-        for (int x = cx - 3; x <= cx + 3; ++x) {
+    for (int y = cy - 6; y <= cy + 6; ++y) {
+        for (int x = cx - 6; x <= cx + 6; ++x) {
             const auto p = at(x, y);
             red += p[0] > p[1] + 60 && p[0] > p[2] + 60 ? 1 : 0;
         }

@@ -61,9 +61,9 @@ TEST(RigParts, CollidersAreDrawnFillingThemOnTheirOwnObjects) {
         Color color;
     } cases[] = {
         {"chest", "box", {0.4f, 0.5f, 0.3f}, {0.0f, 0.1f, 0.0f}, suit},
-        {"head", "sphere", {0.24f, 0.24f, 0.24f}, {0.0f, 0.05f, 0.0f}, helmet},
+        {"head", "helmet", {0.24f, 0.24f, 0.24f}, {0.0f, 0.05f, 0.0f}, helmet},
         {"shin", "capsule", {0.12f, 0.45f, 0.12f}, {}, suit},
-        {"arm", "box", {0.3f, 0.1f, 0.1f}, {0.15f, 0.0f, 0.0f}, suit},  // across x: a box along it
+        {"arm", "capsule_x", {0.3f, 0.1f, 0.1f}, {0.15f, 0.0f, 0.0f}, suit},  // across x: a capsule along it
         {"grab zone", "", {}, {}, suit},
         {"drawn already", "wheel", {1.0f, 1.0f, 1.0f}, {}, Color::black()},
     };

@@ -12,6 +12,8 @@ void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
     add(GuiItemKind::Box, rect, text, style);
 }
 
+void Gui::fill(const Rect& rect) { add(GuiItemKind::Fill, rect, {}, skin_.box()); }
+
 void Gui::add(GuiItemKind kind, const Rect& rect, std::string_view text, const GuiStyle& style) {
     GuiItem& item = count_ < items_.size() ? items_[count_] : items_.emplace_back();
     ++count_;

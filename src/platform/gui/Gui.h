@@ -33,6 +33,8 @@ public:
     void label(const Rect& rect, std::string_view text) { label(rect, text, skin_.label()); }
     void box(const Rect& rect, std::string_view text, const GuiStyle& style);
     void box(const Rect& rect, std::string_view text) { box(rect, text, skin_.box()); }
+    // A solid rectangle in the tint, without text.
+    void fill(const Rect& rect);
 
     // This pass's items, in drawing order.
     std::span<const GuiItem> items() const { return {items_.data(), count_}; }

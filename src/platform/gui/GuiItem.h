@@ -7,7 +7,8 @@
 
 namespace lanesplit {
 
-enum class GuiItemKind { Label, Box };
+// A label's text, a box's frame and text, or a fill: a solid rectangle in the tint (a slider's bar).
+enum class GuiItemKind { Label, Box, Fill };
 
 // One item drawn in a GUI pass, as a renderer or a test reads it.
 struct GuiItem {

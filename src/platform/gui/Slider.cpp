@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
+#include "platform/gui/Gui.h"
+
 namespace lanesplit {
 
 float Slider::normalizedValue() const {
@@ -32,10 +35,42 @@ void Slider::clampValue() {
     value_ = std::clamp(value_, low, high);
 }
 
+Rect Slider::screenRect(float screenWidth, float screenHeight) const {
+    return {anchor.x * screenWidth + rect.x, anchor.y * screenHeight + rect.y, rect.width, rect.height};
+}
+
+Rect Slider::fillRect(float screenWidth, float screenHeight) const {
+    // The bar sits inside the box's frame, a tenth of its height in from every edge.
+    const Rect box = screenRect(screenWidth, screenHeight);
+    const float inset = box.height * 0.1f;
+    const float inner = std::max(0.0f, box.width - 2.0f * inset);
+    return {box.x + inset, box.y + inset, inner * normalizedValue(), std::max(0.0f, box.height - 2.0f * inset)};
+}
+
+void Slider::onGui() {
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+    Gui& gui = engine().service<Gui>();
+    const float w = static_cast<float>(gui.screenWidth());
+    const float h = static_cast<float>(gui.screenHeight());
+    gui.box(screenRect(w, h), {});
+    const Color tint = gui.color;
+    gui.color = {tint.r * fillColor.r, tint.g * fillColor.g, tint.b * fillColor.b, tint.a * fillColor.a};
+    gui.fill(fillRect(w, h));
+    gui.color = tint;
+}
+
 void Slider::visitFields(FieldVisitor& v) {
     v.field("minValue", minValue_);
     v.field("maxValue", maxValue_);
     v.field("value", value_);
+    v.field("anchor", anchor);
+    v.beginGroup("rect");
+    v.field("x", rect.x);
+    v.field("y", rect.y);
+    v.field("width", rect.width);
+    v.field("height", rect.height);
+    v.endGroup();
+    v.field("fillColor", fillColor);
 }
 
 }  // namespace lanesplit

@@ -7,7 +7,9 @@
 
 namespace lanesplit {
 
-// Text shown as a mesh in the 3D world (speed and gear displays on a dashboard).
+// Text shown as a mesh in the 3D world (speed and gear displays on a dashboard). A renderer draws
+// each line centred on the object in its local x-y plane, readable from behind it (looking along
+// its forward axis), a line fontSize font units high at characterSize metres per unit.
 class TextMesh : public ComponentOf<TextMesh> {
 public:
     std::string text;

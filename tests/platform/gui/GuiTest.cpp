@@ -5,8 +5,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Slider.h"
+#include "platform/gui/TextLabel.h"
 #include "platform/gui/TextMesh.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace lanesplit {
 namespace {
@@ -121,6 +123,53 @@ TEST(TextMesh, CopiesKeepTheirText) {
     display.addComponent<TextMesh>([](TextMesh& t) { t.text = "57"; });
     GameObject& copy = engine.scene().instantiate(display);
     EXPECT_EQ(copy.getComponent<TextMesh>()->text, "57");
+}
+
+}  // namespace
+}  // namespace lanesplit
+
+namespace lanesplit {
+namespace {
+
+TEST_F(GuiPass, LabelsAndSlidersDrawThemselvesAtTheirAnchoredPlace) {
+    // On an 800 x 600 screen, both measured from the bottom right corner.
+    GameObject& hud = engine.scene().createObject("hud");
+    TextLabel& label = hud.addComponent<TextLabel>([](TextLabel& l) {
+        l.text = "3x";
+        l.fontSize = 20;
+        l.color = Color::red();
+        l.anchor = {1.0f, 1.0f};
+        l.rect = {-130.0f, -300.0f, 40.0f, 30.0f};
+    });
+    Slider& bar = engine.scene().createObject("bar").addComponent<Slider>([](Slider& s) {
+        s.anchor = {1.0f, 1.0f};
+        s.rect = {-100.0f, -40.0f, 100.0f, 20.0f};
+        s.setMaxValue(4.0f);
+        s.setValue(1.0f);
+        s.fillColor = Color::green();
+    });
+    engine.runFrame(0.02f);
+    const auto items = engine.service<Gui>().items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, GuiItemKind::Label);
+    EXPECT_EQ(items[0].text, "3x");
+    EXPECT_EQ(items[0].fontSize, 20);
+    EXPECT_EQ(items[0].rect, Rect(670.0f, 300.0f, 40.0f, 30.0f));
+    EXPECT_EQ(items[0].color.g, 0.0f);  // drawn in the label's red
+    EXPECT_EQ(items[1].kind, GuiItemKind::Box);
+    EXPECT_EQ(items[1].rect, Rect(700.0f, 560.0f, 100.0f, 20.0f));
+    // The bar: inside the frame by a tenth of the height, a quarter of the inner width.
+    EXPECT_EQ(items[2].kind, GuiItemKind::Fill);
+    EXPECT_EQ(items[2].rect, Rect(702.0f, 562.0f, 24.0f, 16.0f));
+    EXPECT_EQ(items[2].color.r, 0.0f);
+
+    // An empty label draws nothing; the tint after the pass is as the pass left it.
+    label.text.clear();
+    bar.setValue(0.0f);
+    engine.runFrame(0.02f);
+    ASSERT_EQ(engine.service<Gui>().items().size(), 2u);
+    EXPECT_EQ(engine.service<Gui>().items()[1].rect.width, 0.0f);
+    EXPECT_EQ(engine.service<Gui>().color, Color::white());
 }
 
 }  // namespace

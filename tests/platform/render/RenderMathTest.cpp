@@ -99,7 +99,11 @@ TEST(MeshShapes, NamesPickShapesAndShapesFillTheirBox) {
         {"saloon_wheel", MeshShapes::Shape::Wheel},
         {"road_tile", MeshShapes::Shape::RoadTile},
         {"capsule", MeshShapes::Shape::Capsule},
-        {"bike_body", MeshShapes::Shape::Box},  // an unknown last word: a box
+        {"bike_body", MeshShapes::Shape::MotorbikeBody},
+        {"van_body", MeshShapes::Shape::Van},
+        {"capsule_z", MeshShapes::Shape::CapsuleZ},
+        {"fork_upper", MeshShapes::Shape::Fork},
+        {"boat_body", MeshShapes::Shape::Box},  // an unknown last word: a box
         {"", MeshShapes::Shape::Box},
     };
     for (const Case& c : cases) EXPECT_EQ(MeshShapes::shapeFor(c.name), c.shape) << c.name;
@@ -108,7 +112,10 @@ TEST(MeshShapes, NamesPickShapesAndShapesFillTheirBox) {
     const Vector3 size{0.5f, 2.0f, 7.0f};
     for (auto shape :
          {MeshShapes::Shape::Box, MeshShapes::Shape::Sphere, MeshShapes::Shape::Cylinder, MeshShapes::Shape::Capsule,
-          MeshShapes::Shape::Wheel, MeshShapes::Shape::Ramp, MeshShapes::Shape::RoadTile}) {
+          MeshShapes::Shape::Wheel, MeshShapes::Shape::Ramp, MeshShapes::Shape::RoadTile, MeshShapes::Shape::CapsuleX,
+          MeshShapes::Shape::CapsuleZ, MeshShapes::Shape::MotorbikeBody, MeshShapes::Shape::Fork,
+          MeshShapes::Shape::SwingArm, MeshShapes::Shape::Handlebar, MeshShapes::Shape::Helmet,
+          MeshShapes::Shape::Saloon, MeshShapes::Shape::Van, MeshShapes::Shape::Truck}) {
         const std::vector<ShapeVertex> vertices = MeshShapes::build(shape, center, size);
         ASSERT_FALSE(vertices.empty());
         EXPECT_EQ(vertices.size() % 3, 0u);
@@ -121,11 +128,12 @@ TEST(MeshShapes, NamesPickShapesAndShapesFillTheirBox) {
         }
         // Within the box (the wheel's spoke stands 2 % proud of its faces, markings 1 cm over a tile).
         const float slack = 0.02f * size.x + 0.011f;
-        EXPECT_GE(lo.x, center.x - size.x / 2.0f - slack);
-        EXPECT_LE(hi.x, center.x + size.x / 2.0f + slack);
-        EXPECT_GE(lo.z, center.z - size.z / 2.0f - 1e-4f);
-        EXPECT_LE(hi.z, center.z + size.z / 2.0f + 1e-4f);
-        EXPECT_LE(hi.y, center.y + size.y / 2.0f + slack);
+        const int which = static_cast<int>(shape);
+        EXPECT_GE(lo.x, center.x - size.x / 2.0f - slack) << which;
+        EXPECT_LE(hi.x, center.x + size.x / 2.0f + slack) << which;
+        EXPECT_GE(lo.z, center.z - size.z / 2.0f - 1e-4f) << which;
+        EXPECT_LE(hi.z, center.z + size.z / 2.0f + 1e-4f) << which;
+        EXPECT_LE(hi.y, center.y + size.y / 2.0f + slack) << which;
     }
 }
 

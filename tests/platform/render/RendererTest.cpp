@@ -50,6 +50,7 @@ protected:
 
     void draw(Color sky, bool dark = false, RendererSettings settings = {}) {
         settings.sky = sky;
+        settings.skyZenith = sky;  // one colour all over
         if (dark) {
             settings.ambient = Color::black();
             settings.sunIntensity = 0.0f;

@@ -14,6 +14,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/TextMesh.h"
 #include "platform/outside/CameraPostEffects.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Camera.h"
@@ -37,6 +38,7 @@ namespace lanesplit {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+constexpr float kFlatHeight = 0.05f;  // m: a level shape thinner than this casts no shadow
 
 const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -71,6 +73,7 @@ in float vMix;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform float uGlow;
+uniform float uGrain;
 uniform vec3 uEye;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -87,15 +90,25 @@ float sunShadow() {
     if (uShadows == 0 || distance(vWorld, uEye) > uShadowDistance) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    // Four taps half a texel out, each itself a blend of four comparisons: a soft 3 x 3 texel edge.
+    vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
-    return lit / 9.0;
+    return lit / 4.0;
 }
 void main() {
     vec3 base = mix(uColor.rgb, vPaint.rgb, vMix);
+    if (uGrain > 0.0) {
+        // Road grain: patches a quarter metre across, lighter and darker, that stream past the
+        // camera at the vehicle's speed; painted markings keep their colour.
+        // It fades out with distance, where the cells would be smaller than a pixel.
+        vec2 cell = floor(vWorld.xz * 4.0);
+        float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+        float near = clamp(1.0 - distance(vWorld, uEye) / 40.0, 0.0, 1.0);
+        base *= 1.0 + uGrain * near * (h - 0.5) * (1.0 - vMix);
+    }
     if (uGlow > 0.0) {
         fragColor = vec4(min(base * uGlow, vec3(1.0)), uColor.a);
         return;
@@ -123,7 +136,8 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// Flat coloured triangles: particles (round), GUI boxes (plain) and text (the atlas's coverage).
+// Flat coloured triangles: particles (round), GUI boxes (plain) and text (the atlas's coverage);
+// mode 3 mixes plain quads (a negative texture coordinate) and text in one batch.
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -146,9 +160,33 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float a = 1.0;
-    if (uMode == 1) a = texture(uAtlas, vUv).r;
+    if (uMode == 1 || (uMode == 3 && vUv.x >= 0.0)) a = texture(uAtlas, vUv).r;
     if (uMode == 2) a = clamp((1.0 - length(vUv * 2.0 - 1.0)) * 3.0, 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// The sky behind everything: the horizon colour fading to the zenith colour up the view.
+const char* kSkyVertex = R"(#version 330 core
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vRay = uForward + corner.x * uRight + corner.y * uUp;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    float up = clamp(normalize(vRay).y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
 }
 )";
 
@@ -216,6 +254,7 @@ struct Geometry {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLsizei count = 0;
+    float height = 0.0f;  // m, the shape's extent along its own y axis
 };
 
 struct FlatVertex {
@@ -240,7 +279,8 @@ struct DrawItem {
     Matrix4 model;
     std::array<float, 9> normal;
     Color color;
-    float glow;  // 0 lit; above 0 the surface shines by itself, brightness factor
+    float glow;   // 0 lit; above 0 the surface shines by itself, brightness factor
+    float grain;  // 0 plain; above 0 a road's grain of that contrast
     bool castShadows;
     float distance;  // m from the camera, for sorting the translucent ones
 };
@@ -257,7 +297,7 @@ struct PointLight {
 struct Renderer::Impl {
     RendererSettings settings;
     std::string problem;
-    GLuint sceneProgram = 0, depthProgram = 0, flatProgram = 0, postProgram = 0;
+    GLuint sceneProgram = 0, depthProgram = 0, flatProgram = 0, postProgram = 0, skyProgram = 0;
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint pictureFramebuffer = 0, pictureTexture = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
@@ -289,6 +329,7 @@ struct Renderer::Impl {
         depthProgram = program(kDepthVertex, kDepthFragment, problem);
         flatProgram = program(kFlatVertex, kFlatFragment, problem);
         postProgram = program(kPostVertex, kPostFragment, problem);
+        skyProgram = program(kSkyVertex, kSkyFragment, problem);
         for (int i = 0; i < kMaxPointLights; ++i) {
             const std::string index = "[" + std::to_string(i) + "]";
             pointSlots[static_cast<std::size_t>(i)] = {
@@ -345,7 +386,7 @@ struct Renderer::Impl {
         glDeleteTextures(1, &pictureTexture);
         glDeleteRenderbuffers(1, &pictureDepth);
         glDeleteFramebuffers(1, &pictureFramebuffer);
-        for (GLuint p : {sceneProgram, depthProgram, flatProgram, postProgram}) glDeleteProgram(p);
+        for (GLuint p : {sceneProgram, depthProgram, flatProgram, postProgram, skyProgram}) glDeleteProgram(p);
     }
 
     Geometry uploadGeometry(const std::vector<ShapeVertex>& vertices) {
@@ -358,6 +399,15 @@ struct Renderer::Impl {
         }
         Geometry g;
         g.count = static_cast<GLsizei>(vertices.size());
+        if (!vertices.empty()) {
+            float low = vertices.front().position.y;
+            float high = low;
+            for (const ShapeVertex& v : vertices) {
+                low = std::min(low, v.position.y);
+                high = std::max(high, v.position.y);
+            }
+            g.height = high - low;
+        }
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glBindVertexArray(g.vao);
@@ -398,8 +448,10 @@ struct Renderer::Impl {
         return shapes.emplace(key, uploadGeometry(MeshShapes::build(kind, mesh.center, mesh.size))).first->second;
     }
 
-    // A mesh collider is built from the mesh it collides as: its triangles are the shape.
-    const Geometry& colliderShape(const MeshCollider& collider) {
+    // A mesh collider is built from the mesh it collides as: its triangles are the shape. A road
+    // tile's collider in asphalt (a strip of vertex pairs, left and right edge in driving order)
+    // also carries its lane markings.
+    const Geometry& colliderShape(const MeshCollider& collider, bool road) {
         auto found = colliderMeshes.find(collider.instanceId());
         if (found != colliderMeshes.end()) return found->second;
         const std::vector<Vector3>& v = collider.vertices();
@@ -414,6 +466,7 @@ struct Renderer::Impl {
             const Vector3 n = Vector3::cross(b - a, c - a).normalized();
             for (Vector3 p : {a, b, c}) vertices.push_back({p, n, Color::clear(), 0.0f});
         }
+        if (road) MeshShapes::stripMarkings(v, vertices);
         return colliderMeshes.emplace(collider.instanceId(), uploadGeometry(vertices)).first->second;
     }
 
@@ -478,18 +531,28 @@ struct Renderer::Impl {
             const Color color = material ? material->color : Color::white();
             if (color.a <= 0.0f) continue;
             const MeshCollider* collider = object->getComponent<MeshCollider>();
-            const Geometry& geometry =
-                collider && !collider->triangles().empty() ? colliderShape(*collider) : shape(*mesh);
+            const bool roadTile = MeshShapes::shapeFor(mesh->name) == MeshShapes::Shape::RoadTile;
+            const bool asphalt = material && material->name.starts_with("asphalt");
+            const Geometry& geometry = collider && !collider->triangles().empty()
+                                           ? colliderShape(*collider, roadTile && asphalt)
+                                           : shape(*mesh);
             const Transform& pose = object->transform();
             const Vector3 scale = pose.lossyScale();
             // A lamp glows by itself while its light is on, brighter with the light's intensity.
             const float glow = lit ? std::clamp(0.6f + 0.4f * light->intensity, 0.6f, 2.0f) : 0.0f;
+            // Road surfaces (materials named for asphalt, road tiles) carry a grain.
+            const bool road = asphalt || roadTile;
+            // A flat level surface (a ground, a road, paint on it) casts no shadow worth its cost: in
+            // the shadow map it would cover most of the texels.
+            const bool flat = geometry.height * std::fabs(scale.y) < kFlatHeight &&
+                              Vector3::dot(pose.rotation() * Vector3::up(), Vector3::up()) > 0.99f;
             DrawItem item{&geometry,
                           Matrix4::trs(pose.position(), pose.rotation(), scale),
                           normalMatrix(pose.rotation(), scale),
                           color,
                           glow,
-                          renderer->castShadows,
+                          road ? settings.roadGrain : 0.0f,
+                          renderer->castShadows && !flat,
                           Vector3::distance(pose.position(), eye)};
             (color.a < 0.999f ? translucent : opaque).push_back(item);
         }
@@ -502,12 +565,14 @@ struct Renderer::Impl {
         }
     }
 
-    void drawItems(const std::vector<DrawItem>& items, GLint model, GLint normal, GLint color, GLint glow) {
+    void drawItems(const std::vector<DrawItem>& items, GLint model, GLint normal, GLint color, GLint glow,
+                   GLint grain) {
         for (const DrawItem& item : items) {
             glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m.data());
             if (normal >= 0) glUniformMatrix3fv(normal, 1, GL_FALSE, item.normal.data());
             if (color >= 0) glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
             if (glow >= 0) glUniform1f(glow, item.glow);
+            if (grain >= 0) glUniform1f(grain, item.grain);
             glBindVertexArray(item.geometry->vao);
             glDrawArrays(GL_TRIANGLES, 0, item.geometry->count);
         }
@@ -559,6 +624,76 @@ struct Renderer::Impl {
             glDrawArrays(GL_TRIANGLES, 0, item.geometry->count);
         }
         return lightViewProjection;
+    }
+
+    // The sky fills what the opaque surfaces left empty: drawn at the far plane, depth-tested, so
+    // only the uncovered pixels are shaded.
+    // `right` and `up` reach from the picture's middle to its edges at unit distance ahead.
+    void drawSky(Vector3 forward, Vector3 right, Vector3 up) {
+        glUseProgram(skyProgram);
+        glUniform3f(glGetUniformLocation(skyProgram, "uForward"), forward.x, forward.y, forward.z);
+        glUniform3f(glGetUniformLocation(skyProgram, "uRight"), right.x, right.y, right.z);
+        glUniform3f(glGetUniformLocation(skyProgram, "uUp"), up.x, up.y, up.z);
+        const Color h = settings.sky;
+        const Color z = settings.skyZenith;
+        glUniform3f(glGetUniformLocation(skyProgram, "uHorizon"), h.r, h.g, h.b);
+        glUniform3f(glGetUniformLocation(skyProgram, "uZenith"), z.r, z.g, z.b);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glUseProgram(sceneProgram);
+    }
+
+    // Text meshes in the world: each line centred on its object in the object's x-y plane, read
+    // from the side its forward axis points away from, one font unit of line height times the
+    // character size in metres, with a dark outline, unlit and depth-tested.
+    void worldTexts(const Scene& scene, const Matrix4& viewProjection) {
+        GlyphAtlas* font = atlas(settings.worldTextPixels);
+        if (!font) return;
+        const float pixelsPerUnit = static_cast<float>(font->lineHeight());
+        for (const auto& object : scene.objects()) {
+            if (!object->activeInHierarchy()) continue;
+            const TextMesh* text = object->getComponent<TextMesh>();
+            if (!text || !text->isActiveAndEnabled() || text->text.empty()) continue;
+            const Transform& pose = object->transform();
+            const float units = static_cast<float>(text->fontSize > 0 ? text->fontSize : settings.textMeshFontSize);
+            const float metresPerPixel = text->characterSize * units / pixelsPerUnit;
+            // Glyph pixels (x right, y down, centred) to the object's frame, then to the world.
+            const Matrix4 toWorld = Matrix4::trs(pose.position(), pose.rotation(), pose.lossyScale()) *
+                                    Matrix4::scaling({metresPerPixel, -metresPerPixel, metresPerPixel});
+            const Color c = text->color;
+            const float o = std::max(1.0f, std::round(pixelsPerUnit / 18.0f));
+            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{o, -o}, std::pair{-o, o}, std::pair{o, o}}) {
+                worldLines(*font, text->text, dx, dy, {0.0f, 0.0f, 0.0f, c.a * settings.textOutlineOpacity});
+            }
+            worldLines(*font, text->text, 0.0f, 0.0f, c);
+            drawFlat(viewProjection * toWorld, 1, font->texture());
+        }
+    }
+
+    void worldLines(const GlyphAtlas& font, const std::string& text, float dx, float dy, Color c) {
+        int lines = 1;
+        for (char ch : text) lines += ch == '\n' ? 1 : 0;
+        float y = -static_cast<float>(lines * font.lineHeight()) / 2.0f + dy;
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        while (begin <= end) {
+            const char* lineEnd = std::find(begin, end, '\n');
+            float x = -static_cast<float>(font.width(begin, lineEnd)) / 2.0f + dx;
+            for (const char* ch = begin; ch != lineEnd; ++ch) {
+                const GlyphAtlas::Glyph& g = font.glyph(*ch);
+                if (g.width > 0) {
+                    flatQuad(x, y, x + static_cast<float>(g.width), y + static_cast<float>(g.height), c, g.u0, g.v0,
+                             g.u1, g.v1);
+                }
+                x += static_cast<float>(g.advance);
+            }
+            y += static_cast<float>(font.lineHeight());
+            begin = lineEnd + 1;
+        }
     }
 
     void particles(const Scene& scene, const CameraView& view, Vector3 right, Vector3 up) {
@@ -615,17 +750,24 @@ struct Renderer::Impl {
             Matrix4::orthographic(static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f, -1.0f, 1.0f);
         screen = screen * Matrix4::scaling({1.0f, -1.0f, 1.0f}) *
                  Matrix4::translation({-static_cast<float>(width) / 2.0f, -static_cast<float>(height) / 2.0f, 0.0f});
+        // Every item goes into one batch, drawn in order, until the text needs another font's atlas.
+        constexpr float kPlain = -1.0f;  // texture coordinate of a quad without text
+        GLuint batch = 0;
         for (const GuiItem& item : pass.items()) {
             const GuiStyle& style = pass.skin().style(item.style);
             const float x0 = item.rect.x * sx;
             const float y0 = item.rect.y * sy;
             const float x1 = (item.rect.x + item.rect.width) * sx;
             const float y1 = (item.rect.y + item.rect.height) * sy;
+            if (item.kind == GuiItemKind::Fill) {
+                flatQuad(x0, y0, x1, y1, item.color, kPlain, kPlain, kPlain, kPlain);
+                continue;
+            }
             if (item.kind == GuiItemKind::Box || style.drawBackground) {
                 flatQuad(x0, y0, x1, y1,
                          {0.05f * item.color.r, 0.05f * item.color.g, 0.05f * item.color.b,
-                          settings.guiBoxOpacity * item.color.a});
-                drawFlat(screen, 0, 0);
+                          settings.guiBoxOpacity * item.color.a},
+                         kPlain, kPlain, kPlain, kPlain);
             }
             if (item.text.empty()) continue;
             const int points = item.fontSize > 0 ? item.fontSize : settings.defaultFontSize;
@@ -638,6 +780,8 @@ struct Renderer::Impl {
                                  sy;
             GlyphAtlas* font = atlas(static_cast<int>(std::lround(pixels)));
             if (!font) continue;
+            if (batch != 0 && batch != font->texture()) drawFlat(screen, 3, batch);
+            batch = font->texture();
             const Color c{style.textColor.r * item.color.r, style.textColor.g * item.color.g,
                           style.textColor.b * item.color.b, style.textColor.a * item.color.a};
             // An outline of the opposite lightness keeps the text legible over any scene, its
@@ -646,14 +790,14 @@ struct Renderer::Impl {
             const float shade = luma > 0.5f ? 0.0f : 1.0f;
             const Color outline{shade, shade, shade, c.a * settings.textOutlineOpacity};
             const float o = std::max(1.0f, std::round(static_cast<float>(font->lineHeight()) / 18.0f));
-            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{0.0f, -o}, std::pair{o, -o}, std::pair{-o, 0.0f},
-                                         std::pair{o, 0.0f}, std::pair{-o, o}, std::pair{0.0f, o}, std::pair{o, o}}) {
+            // Four diagonal copies make the outline: half the fill of eight, and as legible.
+            for (const auto& [dx, dy] : {std::pair{-o, -o}, std::pair{o, -o}, std::pair{-o, o}, std::pair{o, o}}) {
                 textBlock(*font, item.text, style.alignment, x0 + dx, y0 + dy, x1 + dx, y1 + dy, outline, width,
                           height);
             }
             textBlock(*font, item.text, style.alignment, x0, y0, x1, y1, c, width, height);
-            drawFlat(screen, 1, font->texture());
         }
+        drawFlat(screen, 3, batch);
     }
 
     // Lays the text out in the rectangle by its anchor, moved back inside the picture where the
@@ -719,10 +863,23 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
     height = std::max(1, height);
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    r.preparePicture(width, height);
     const Color sky = r.settings.sky;
 
+    // A camera whose post effect changes the colours draws into a picture of its own that the
+    // effect then copies out; otherwise the scene goes straight into the caller's framebuffer,
+    // saving a pass over every pixel.
     float saturation = 1.0f;
+    if (camera) {
+        if (const CameraPostEffects* post = camera->gameObject().getComponent<CameraPostEffects>()) {
+            if (post->isActiveAndEnabled()) saturation = post->saturationFactor();
+        }
+    }
+    const bool postEffect = saturation != 1.0f;
+    GLuint sceneTarget = static_cast<GLuint>(target);
+    if (postEffect) {
+        r.preparePicture(width, height);
+        sceneTarget = r.pictureFramebuffer;
+    }
     if (camera) {
         const Scene& scene = engine.scene();
         const CameraView view(*camera, width, height);
@@ -753,7 +910,7 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         const bool shadows = shadowDistance > 0.0f && sunIntensity > 0.0f;
         if (shadows) lightViewProjection = r.shadowPass(scene, view, q * Vector3::forward(), toSun, shadowDistance);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, r.pictureFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, width, height);
         glClearColor(sky.r, sky.g, sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -787,7 +944,13 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         const GLint normal = glGetUniformLocation(p, "uNormalMatrix");
         const GLint color = glGetUniformLocation(p, "uColor");
         const GLint glow = glGetUniformLocation(p, "uGlow");
-        r.drawItems(r.opaque, model, normal, color, glow);
+        const GLint grain = glGetUniformLocation(p, "uGrain");
+        r.drawItems(r.opaque, model, normal, color, glow, grain);
+        // The sky's rays: a perspective camera's spread with its field of view; an orthographic
+        // one looks along one ray.
+        const float halfUp = camera->orthographic ? 0.0f : std::tan(camera->fieldOfView * 3.14159265f / 360.0f);
+        const float halfRight = halfUp * static_cast<float>(width) / static_cast<float>(height);
+        r.drawSky(q * Vector3::forward(), q * Vector3::right() * halfRight, q * Vector3::up() * halfUp);
 
         // Translucent surfaces (skid marks, glass) over the opaque ones, far to near, lifted towards
         // the camera so a decal on the road never flickers with it.
@@ -798,17 +961,14 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
         glPolygonOffset(-1.0f, -4.0f);
         r.decals(engine, view, toSun, {sun.r * sunIntensity, sun.g * sunIntensity, sun.b * sunIntensity, 1.0f});
         glUseProgram(p);
-        r.drawItems(r.translucent, model, normal, color, glow);
+        r.drawItems(r.translucent, model, normal, color, glow, grain);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        r.worldTexts(scene, viewProjection);
         r.particles(scene, view, q * Vector3::right(), q * Vector3::up());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-
-        if (const CameraPostEffects* post = camera->gameObject().getComponent<CameraPostEffects>()) {
-            if (post->isActiveAndEnabled()) saturation = post->saturationFactor();
-        }
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.pictureFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, width, height);
         glClearColor(sky.r, sky.g, sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -818,13 +978,15 @@ void Renderer::draw(Engine& engine, const Camera* camera, int width, int height)
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(r.postProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, r.pictureTexture);
-    glUniform1i(glGetUniformLocation(r.postProgram, "uPicture"), 0);
-    glUniform1f(glGetUniformLocation(r.postProgram, "uSaturation"), saturation);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (postEffect) {
+        glUseProgram(r.postProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.pictureTexture);
+        glUniform1i(glGetUniformLocation(r.postProgram, "uPicture"), 0);
+        glUniform1f(glGetUniformLocation(r.postProgram, "uSaturation"), saturation);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     r.gui(engine, width, height);

@@ -15,9 +15,12 @@ class Scene;
 // Draws a scene's current state as a camera sees it into the framebuffer bound at the call, at a
 // given size: the mesh renderers' built-in shapes (or their mesh colliders' triangles) in their
 // materials' colours under the sun with its shadow up to the shadow distance, nearby point lights,
-// lamps with a light of their own glowing, translucent surfaces (skid marks) over the opaque ones,
-// particles as billboards, the camera's saturation, then the GUI pass's boxes and labels on top.
-// Needs a current OpenGL 3.3 core context (a HeadlessContext, or a window's) for its whole life.
+// lamps with a light of their own glowing, a grain on road surfaces, the sky's gradient behind
+// them, translucent surfaces (skid marks) over the opaque ones, text meshes, particles as
+// billboards, the camera's saturation, then the GUI pass's boxes, bars and labels on top.
+// Needs a current OpenGL 3.3 core context (a HeadlessContext, or a window's) for its whole life,
+// and a depth buffer on the framebuffer it draws into (the scene is drawn straight into it unless
+// the camera's post effect changes the colours).
 class Renderer {
 public:
     explicit Renderer(RendererSettings settings);

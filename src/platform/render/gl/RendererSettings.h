@@ -9,7 +9,10 @@ namespace lanesplit {
 
 // How a Renderer lights and finishes a picture; the host that draws fills it in.
 struct RendererSettings {
-    Color sky{0.55f, 0.7f, 0.9f, 1.0f};        // background colour where nothing is drawn, 0..1
+    // The sky where nothing is drawn: this colour at the horizon (and below it), fading to the
+    // zenith colour straight up, 0..1 per channel.
+    Color sky{0.55f, 0.7f, 0.9f, 1.0f};
+    Color skyZenith{0.22f, 0.42f, 0.78f, 1.0f};
     Color ambient{0.35f, 0.37f, 0.42f, 1.0f};  // light every surface gets, 0..1 per channel
     // The sun when the scene has no directional light: the direction its light travels (unit) and
     // its colour (0..1 per channel, times the intensity).
@@ -19,9 +22,14 @@ struct RendererSettings {
     // Particles of a system without a material of its own: colour 0..1, alpha at birth (fading to
     // nothing at the end of each particle's life).
     Color particleColor{0.82f, 0.82f, 0.8f, 0.6f};
-    int shadowMapSize = 2048;  // texels along each side of the shadow map
+    int shadowMapSize = 1024;  // texels along each side of the shadow map
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    int defaultFontSize = 14;  // GUI pixels for a style without a font size
+    int defaultFontSize = 14;   // GUI pixels for a style without a font size
+    int worldTextPixels = 48;   // pixel size of the font atlas text meshes are drawn from
+    int textMeshFontSize = 10;  // font units of a text mesh without a font size of its own
+    // Contrast of the grain on road surfaces (materials named "asphalt...", road tiles) near the
+    // camera: 0 none, 1 cells from half to one and a half times the surface colour.
+    float roadGrain = 0.18f;
     // GUI screen height (pixels) the GUI's font sizes are meant for: on a lower screen, text above
     // the default size shrinks in proportion, down to the default size.
     int guiReferenceHeight = 720;
