@@ -24,6 +24,7 @@ namespace lanesplit {
 namespace {
 
 constexpr float kKmh = 3.6f;             // km/h per m/s
+constexpr float kGravity = 9.81f;        // m/s^2
 constexpr float kDegrees = 57.2957795f;  // per radian
 constexpr float kPlanStep = 2.0f;        // m between the plan's points
 constexpr float kCurvatureSpan = 6.0f;   // m each side over which a point's bend is measured
@@ -32,7 +33,8 @@ constexpr float kLostDistance = 25.0f;    // m off the line: search all of it ag
 constexpr float kLightReach = 6.0f;       // m from the line within which a light governs it
 constexpr float kSensorReachMin = 30.0f;  // m the ray ahead reaches at least
 constexpr float kSensorReachTime = 1.5f;  // s at the present speed added to the braking distance
-constexpr float kSensorBehind = 15.0f;    // m checked behind before moving into a lane
+constexpr float kSensorBehind = 50.0f;    // m checked behind before moving into a lane
+constexpr float kMergeTime = 3.0f;        // s a car behind must take at least to close the gap
 constexpr float kPassMargin = 8.0f;       // km/h: a car slower than the plan by this is passed
 constexpr float kLaneHold = 3.0f;         // s at least in a lane before going back home
 constexpr float kStandstill = 0.3f;       // m/s
@@ -40,6 +42,10 @@ constexpr float kStuckSpeed = 1.0f;       // m/s: slower than this while the pla
 constexpr float kRestartPulse = 0.2f;     // s the restart control is held
 constexpr float kProgress = 50.0f;        // m ridden after a restart that count as getting going
 constexpr float kTrimLimit = 0.3f;        // Horizontal
+constexpr float kWrongWay = 10.0f;        // m added to a stretch of line running against the heading
+constexpr float kMaxWeightShift = 0.5f;   // of the record's HorizontalMassShift
+constexpr float kOffLine = 2.0f;          // m from the lane aimed at: off the line
+constexpr float kOffHeading = 0.26f;      // radians (15 degrees) from the aim: off the line
 
 float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -122,15 +128,18 @@ void RoadRider::buildPlan() {
     // every later limit in time (twice round a closed line, so the first bends count for the end).
     const float cruise = road.cruiseSpeed / kKmh;
     allowed_.assign(count, cruise);
+    bend_.assign(count, 0.0f);
     const std::size_t span = std::max<std::size_t>(1, static_cast<std::size_t>(kCurvatureSpan / kPlanStep));
     for (std::size_t i = 0; i < count; ++i) {
         if (!closed_ && (i < span || i + span >= count)) continue;
         const Vector3 before = points_[(i + count - span) % count];
         const Vector3 here = points_[i];
         const Vector3 after = points_[(i + span) % count];
-        const float turn = std::fabs(headingError(here - before, after - here));
+        const float signedTurn = headingError(here - before, after - here);
+        const float turn = std::fabs(signedTurn);
         const float metres = horizontalDistance(before, here) + horizontalDistance(here, after);
         const float curvature = metres > 0.0f ? turn / (metres / 2.0f) : 0.0f;
+        bend_[i] = metres > 0.0f ? signedTurn / (metres / 2.0f) : 0.0f;
         if (curvature > 1e-5f) allowed_[i] = std::min(cruise, std::sqrt(road.cornerAcceleration / curvature));
     }
     for (int round = 0; round < (closed_ ? 2 : 1); ++round) {
@@ -166,7 +175,7 @@ Vector3 RoadRider::rightAt(std::size_t index) const {
     return length > 0.0f ? Vector3{d.z / length, 0.0f, -d.x / length} : Vector3{1.0f, 0.0f, 0.0f};
 }
 
-void RoadRider::locate(Vector3 position, bool everywhere) {
+void RoadRider::locate(Vector3 position, Vector3 heading, bool everywhere) {
     const std::size_t count = points_.size();
     const std::size_t segments = closed_ ? count : count - 1;
     auto distanceTo = [&](std::size_t i, float& t) {
@@ -181,16 +190,21 @@ void RoadRider::locate(Vector3 position, bool everywhere) {
     std::size_t best = index_;
     float bestT = 0.0f;
     float bestDistance = std::numeric_limits<float>::infinity();
+    float bestScore = bestDistance;
     auto consider = [&](std::size_t i) {
         float t = 0.0f;
         const float d = distanceTo(i, t);
-        if (d < bestDistance) bestDistance = d, best = i, bestT = t;
+        // A stretch that runs against the vehicle's heading (the other leg of a turn) counts as
+        // farther than it is.
+        const Vector3 along = points_[(i + 1) % count] - points_[i];
+        const float score = d + (along.x * heading.x + along.z * heading.z < 0.0f ? kWrongWay : 0.0f);
+        if (score < bestScore) bestScore = score, bestDistance = d, best = i, bestT = t;
     };
     if (everywhere) {
         for (std::size_t i = 0; i < segments; ++i) consider(i);
     } else {
         // Near the last place: a few segments back, more ahead.
-        for (std::ptrdiff_t k = -8; k <= 40; ++k) {
+        for (std::ptrdiff_t k = -3; k <= 40; ++k) {
             const auto i = static_cast<std::ptrdiff_t>(index_) + k;
             if (closed_) {
                 consider(static_cast<std::size_t>((i % static_cast<std::ptrdiff_t>(segments) + segments) % segments));
@@ -291,8 +305,8 @@ void RoadRider::ride(controlHub& hub, float dt) {
 
     const float moved = horizontalDistance(here, lastPosition_);
     lastPosition_ = here;
-    locate(here, lost_);
-    if (lost_) locate(here, true);
+    locate(here, forward, lost_);
+    if (lost_) locate(here, forward, true);
 
     // Trouble: crashed, tipped over or stuck while the plan wants to go.
     const float tilt = Vector3::angle(vehicle.up(), Vector3::up());
@@ -315,7 +329,8 @@ void RoadRider::ride(controlHub& hub, float dt) {
     if (!crashed && troubleTime_ == 0.0f && sinceRestart_ > kProgress) {
         const float low = std::min(road.homeOffset, road.overtakeOffset);
         const float high = std::max(road.homeOffset, road.overtakeOffset);
-        worstOffRoad_ = std::max(worstOffRoad_, std::max(low - sideError_, sideError_ - high));
+        const float off = std::max(low - sideError_, sideError_ - high);
+        worstOffRoad_ = std::max(worstOffRoad_, off);
     }
 
     // The lane: home, or the overtaking lane while something slower fills home.
@@ -332,10 +347,14 @@ void RoadRider::ride(controlHub& hub, float dt) {
         const bool slowAhead = ahead < reach && aheadSpeed < planned - kPassMargin / kKmh;
         if (goingHome || slowAhead) {
             float otherSpeed = 0.0f;
-            float unused = 0.0f;
+            float behindSpeed = 0.0f;
             const float otherAhead = bodyInLane(other, reach, otherSpeed);
-            const bool clear = otherAhead > (goingHome ? reach : ahead + road.followGap) &&
-                               bodyInLane(other, -kSensorBehind, unused) > kSensorBehind;
+            // Behind in that lane: clear, or far enough for the car there to stay behind.
+            const float behind = bodyInLane(other, -kSensorBehind, behindSpeed);
+            const float closing = -behindSpeed - speed;  // m/s it comes up on the rider
+            const bool clearBehind =
+                behind > kSensorBehind || (behind > road.followGap && closing * kMergeTime < behind - road.followGap);
+            const bool clear = otherAhead > (goingHome ? reach : ahead + road.followGap) && clearBehind;
             if (clear) {
                 if (!goingHome) ++overtakes_;
                 laneTarget_ = other;
@@ -384,6 +403,21 @@ void RoadRider::ride(controlHub& hub, float dt) {
         return;
     }
 
+    // Steering: aim the wheelbase at a point ahead in the lane.
+    const float lookAhead = std::clamp(road.lookAheadTime * speed, road.minLookAhead, road.maxLookAhead);
+    const std::size_t aim = indexAhead(index_, lookAhead);
+    const Vector3 point = points_[aim] + rightAt(aim) * lateral_;
+    const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
+    const float alpha = headingError(forward, toPoint);
+    const float distance = std::max(toPoint.magnitude(), 1.0f);
+    const float curvature = 2.0f * std::sin(alpha) / distance;
+    // Off its line (knocked aside, back from a restart): no faster than the bend back to it allows,
+    // so the steering can bring it round.
+    const bool offLine = std::fabs(sideError_ - lateral_) > kOffLine || std::fabs(alpha) > kOffHeading;
+    if (offLine && std::fabs(curvature) > 1e-4f) {
+        target = std::min(target, std::sqrt(road.cornerAcceleration / std::fabs(curvature)));
+    }
+
     // Throttle and brakes.
     // Brakes are put on firmly and held until the speed is down to the plan, then left off a
     // while: a front brake let go and caught again at once unsettles the fork.
@@ -408,15 +442,6 @@ void RoadRider::ride(controlHub& hub, float dt) {
         rearBrake = true;
     }
 
-    // Steering: aim the wheelbase at a point ahead in the lane.
-    const float lookAhead = std::clamp(road.lookAheadTime * speed, road.minLookAhead, road.maxLookAhead);
-    const std::size_t aim = indexAhead(index_, lookAhead);
-    const Vector3 point = points_[aim] + rightAt(aim) * lateral_;
-    const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
-    const float alpha = headingError(forward, toPoint);
-    const float distance = std::max(toPoint.magnitude(), 1.0f);
-    const float curvature = 2.0f * std::sin(alpha) / distance;
-    const float steerDegrees = std::atan(road.wheelbase * curvature) * kDegrees;
     const float kmh = speed * kKmh;
     float limit = road.steerAtRest;
     if (bike_) {
@@ -424,12 +449,23 @@ void RoadRider::ride(controlHub& hub, float dt) {
     } else if (road.steerLimitSpeed > 0.0f) {
         limit = Mathf::lerp(road.steerAtRest, road.steerAtSpeed, Mathf::clamp01(kmh / road.steerLimitSpeed));
     }
+    if (road.maxLeanAngle > 0.0f && speed > 1.0f) {
+        // The steady turn at this speed that leans the vehicle no further.
+        const float lean = std::tan(road.maxLeanAngle / kDegrees);
+        limit = std::min(limit, std::atan(lean * road.wheelbase * kGravity / (speed * speed)) * kDegrees);
+    }
     if (crashed || speed < kStandstill) {
         trim_ = 0.0f;
     } else {
         trim_ = std::clamp(trim_ + road.steerTrim * alpha * dt, -kTrimLimit, kTrimLimit);
     }
-    const float horizontal = std::clamp(steerDegrees / std::max(limit, 0.1f) + trim_, -1.0f, 1.0f);
+    // The yaw rate the aim asks for, and the rate full steering gives at this speed: a vehicle
+    // turns into a steer with a lag, so the shortfall of its yaw rate is steered for as well.
+    const float wanted = speed * curvature;
+    const float full = std::max(speed, 1.0f) * std::tan(std::max(limit, 0.1f) / kDegrees) / road.wheelbase;
+    const float yawRate = body.angularVelocity().y;
+    const float gain = road.yawRateGain;
+    const float horizontal = std::clamp((wanted + gain * (wanted - yawRate)) / full + trim_, -1.0f, 1.0f);
 
     hub.Vertical = vertical;
     hub.Horizontal = horizontal;
@@ -437,7 +473,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
     // The aid on, as a rider keeps it on the road; weight into the bend, forward when pulling
     // hard at low speed (against a wheelie), back under hard braking.
     hub.ESPMode = true;
-    hub.HorizontalMassShift = std::clamp(horizontal, -1.0f, 1.0f);
+    hub.HorizontalMassShift = std::clamp(bend_[index_] * road.weightShift, -kMaxWeightShift, kMaxWeightShift);
     hub.VerticalMassShift = vertical > 0.5f && kmh < 80.0f ? 0.5f : vertical < -0.5f ? -0.5f : 0.0f;
 }
 

@@ -622,6 +622,7 @@ void Street::build(Engine& engine) {
         road.steerAtRest = bikeTuning().drive.maxSteerAngle;
         road.steerAtSpeed = bikeTuning().drive.highSpeedSteerAngle;
         road.steerLimitSpeed = bikeTuning().drive.LimitForwardSpeed;
+        road.maxLeanAngle = bikeTuning().drive.maxLeanAngle;
         road.maxThrottle = kRoadMaxThrottle;
         road.speedGain = kRoadSpeedGain;
         road.brakeMargin = kRoadBrakeMargin;
