@@ -34,6 +34,8 @@ constexpr float kLightReach = 6.0f;       // m from the line within which a ligh
 constexpr float kSensorReachMin = 30.0f;  // m the ray ahead reaches at least
 constexpr float kSensorReachTime = 1.5f;  // s at the present speed added to the braking distance
 constexpr float kSensorBehind = 50.0f;    // m checked behind before moving into a lane
+constexpr float kJump = 5.0f;             // m moved in one frame that no ride covers
+constexpr float kLookInterval = 0.1f;     // s between two looks along the lanes
 constexpr float kMergeTime = 3.0f;        // s a car behind must take at least to close the gap
 constexpr float kPassMargin = 8.0f;       // km/h: a car slower than the plan by this is passed
 constexpr float kLaneHold = 3.0f;         // s at least in a lane before going back home
@@ -47,7 +49,9 @@ constexpr float kMaxWeightShift = 0.5f;   // of the record's HorizontalMassShift
 constexpr float kOffLine = 2.0f;          // m from the lane aimed at: off the line
 constexpr float kOffHeading = 0.26f;      // radians (15 degrees) from the aim: off the line
 
-float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float planar(float x, float z) { return std::sqrt(x * x + z * z); }
+
+float horizontalDistance(Vector3 a, Vector3 b) { return planar(a.x - b.x, a.z - b.z); }
 
 // Radians from `from` to `to` about the vertical, positive to the right.
 float headingError(Vector3 from, Vector3 to) {
@@ -171,7 +175,7 @@ Vector3 RoadRider::rightAt(std::size_t index) const {
     const std::size_t next = index + 1 < count ? index + 1 : (closed_ ? 0 : index);
     const std::size_t from = next == index ? index - 1 : index;
     const Vector3 d = points_[next] - points_[from];
-    const float length = std::hypot(d.x, d.z);
+    const float length = planar(d.x, d.z);
     return length > 0.0f ? Vector3{d.z / length, 0.0f, -d.x / length} : Vector3{1.0f, 0.0f, 0.0f};
 }
 
@@ -185,7 +189,7 @@ void RoadRider::locate(Vector3 position, Vector3 heading, bool everywhere) {
         const float lengthSq = dx * dx + dz * dz;
         t = lengthSq > 0.0f ? std::clamp(((position.x - a.x) * dx + (position.z - a.z) * dz) / lengthSq, 0.0f, 1.0f)
                             : 0.0f;
-        return std::hypot(position.x - (a.x + dx * t), position.z - (a.z + dz * t));
+        return planar(position.x - (a.x + dx * t), position.z - (a.z + dz * t));
     };
     std::size_t best = index_;
     float bestT = 0.0f;
@@ -204,7 +208,7 @@ void RoadRider::locate(Vector3 position, Vector3 heading, bool everywhere) {
         for (std::size_t i = 0; i < segments; ++i) consider(i);
     } else {
         // Near the last place: a few segments back, more ahead.
-        for (std::ptrdiff_t k = -3; k <= 40; ++k) {
+        for (std::ptrdiff_t k = -3; k <= 20; ++k) {
             const auto i = static_cast<std::ptrdiff_t>(index_) + k;
             if (closed_) {
                 consider(static_cast<std::size_t>((i % static_cast<std::ptrdiff_t>(segments) + segments) % segments));
@@ -297,7 +301,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
     const Rigidbody& body = *body_;
     const Vector3 here = vehicle.position();
     const Vector3 velocity = body.velocity();
-    const float speed = std::hypot(velocity.x, velocity.z);  // m/s over the ground
+    const float speed = planar(velocity.x, velocity.z);  // m/s over the ground
     Vector3 forward = vehicle.forward();
     forward.y = 0.0f;
     if (forward.magnitude() < 1e-3f) forward = Vector3{0.0f, 0.0f, 1.0f};
@@ -305,6 +309,8 @@ void RoadRider::ride(controlHub& hub, float dt) {
 
     const float moved = horizontalDistance(here, lastPosition_);
     lastPosition_ = here;
+    // A jump (the scene put the vehicle back somewhere) means searching the whole line again.
+    if (moved > kJump) lost_ = true;
     locate(here, forward, lost_);
     if (lost_) locate(here, forward, true);
 
@@ -337,11 +343,21 @@ void RoadRider::ride(controlHub& hub, float dt) {
     const float reach =
         std::max(kSensorReachMin, speed * speed / (2.0f * road.braking) + speed * kSensorReachTime + road.followGap);
     const float planned = allowed_[indexAhead(index_, speed * 0.5f)];
+    // The rider looks ahead kLookInterval apart, and in between reckons the car it saw closer by
+    // the speed difference.
     laneTime_ += dt;
-    float aheadSpeed = 0.0f;
-    float ahead = bodyInLane(laneTarget_, reach, aheadSpeed);
+    sinceLook_ += dt;
+    const bool look = sinceLook_ >= kLookInterval;
+    if (look) {
+        sinceLook_ = 0.0f;
+        seen_ = bodyInLane(laneTarget_, reach, seenSpeed_);
+    } else if (seen_ < std::numeric_limits<float>::infinity()) {
+        seen_ -= (speed - seenSpeed_) * dt;
+    }
+    float aheadSpeed = seenSpeed_;
+    float ahead = seen_;
     const bool canPass = road.overtakeOffset != road.homeOffset;
-    if (canPass && laneTime_ > kLaneHold) {
+    if (look && canPass && laneTime_ > kLaneHold) {
         const float other = laneTarget_ == road.homeOffset ? road.overtakeOffset : road.homeOffset;
         const bool goingHome = other == road.homeOffset;
         const bool slowAhead = ahead < reach && aheadSpeed < planned - kPassMargin / kKmh;
@@ -359,8 +375,8 @@ void RoadRider::ride(controlHub& hub, float dt) {
                 if (!goingHome) ++overtakes_;
                 laneTarget_ = other;
                 laneTime_ = 0.0f;
-                ahead = otherAhead;
-                aheadSpeed = otherSpeed;
+                ahead = seen_ = otherAhead;
+                aheadSpeed = seenSpeed_ = otherSpeed;
             }
         }
     }
@@ -393,6 +409,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
         troubleTime_ = 0.0f;
         trim_ = 0.0f;
         laneTarget_ = lateral_ = road.homeOffset;
+        sinceLook_ = kLookInterval;
         laneTime_ = 0.0f;
         restartHold_ = kRestartPulse;
         fullRestart_ = fruitlessRestarts_ >= 3;
