@@ -34,6 +34,7 @@ constexpr float kLightReach = 6.0f;       // m from the line within which a ligh
 constexpr float kSensorReachMin = 30.0f;  // m the ray ahead reaches at least
 constexpr float kSensorReachTime = 1.5f;  // s at the present speed added to the braking distance
 constexpr float kSensorBehind = 50.0f;    // m checked behind before moving into a lane
+constexpr int kSearchSteps = 40;          // stretches the search walks at most each way
 constexpr float kJump = 5.0f;             // m moved in one frame that no ride covers
 constexpr float kLookInterval = 0.1f;     // s between two looks along the lanes
 constexpr float kMergeTime = 3.0f;        // s a car behind must take at least to close the gap
@@ -207,13 +208,22 @@ void RoadRider::locate(Vector3 position, Vector3 heading, bool everywhere) {
     if (everywhere) {
         for (std::size_t i = 0; i < segments; ++i) consider(i);
     } else {
-        // Near the last place: a few segments back, more ahead.
-        for (std::ptrdiff_t k = -3; k <= 20; ++k) {
-            const auto i = static_cast<std::ptrdiff_t>(index_) + k;
-            if (closed_) {
-                consider(static_cast<std::size_t>((i % static_cast<std::ptrdiff_t>(segments) + segments) % segments));
-            } else if (i >= 0 && i < static_cast<std::ptrdiff_t>(segments)) {
-                consider(static_cast<std::size_t>(i));
+        // From the last place, on along the line while the next stretch is nearer (the vehicle
+        // moves a few at most between two frames), else back while the one before is.
+        auto step = [&](std::size_t i, bool forward) -> std::ptrdiff_t {
+            if (forward) return i + 1 < segments ? static_cast<std::ptrdiff_t>(i + 1) : closed_ ? 0 : -1;
+            return i > 0     ? static_cast<std::ptrdiff_t>(i - 1)
+                   : closed_ ? static_cast<std::ptrdiff_t>(segments - 1)
+                             : -1;
+        };
+        consider(std::min(index_, segments - 1));
+        for (const bool forward : {true, false}) {
+            for (int k = 0; k < kSearchSteps; ++k) {
+                const std::ptrdiff_t next = step(best, forward);
+                if (next < 0) break;
+                const std::size_t was = best;
+                consider(static_cast<std::size_t>(next));
+                if (best == was) break;
             }
         }
     }
