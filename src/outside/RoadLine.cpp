@@ -31,6 +31,9 @@ void RoadLine::visitFields(FieldVisitor& v) {
     v.field("steerAtRest", steerAtRest);
     v.field("steerAtSpeed", steerAtSpeed);
     v.field("steerLimitSpeed", steerLimitSpeed);
+    v.field("maxLeanAngle", maxLeanAngle);
+    v.field("weightShift", weightShift);
+    v.field("yawRateGain", yawRateGain);
     v.field("steerTrim", steerTrim);
     v.field("crashWait", crashWait);
     v.field("tippedAngle", tippedAngle);

@@ -54,6 +54,9 @@ public:
     float steerAtRest = 0.0f;      // degrees
     float steerAtSpeed = 0.0f;     // degrees
     float steerLimitSpeed = 0.0f;  // km/h
+    float maxLeanAngle = 0.0f;     // degrees: the steer is also kept to the steady turn leaning this far; 0 none
+    float weightShift = 0.0f;      // the rider's weight into a bend: HorizontalMassShift per 1/m of the bend
+    float yawRateGain = 0.0f;      // steering per unit of yaw-rate shortfall, over the feed-forward
     float steerTrim = 0.0f;        // Horizontal per second per radian of heading left over, the trim's rate
 
     // Crashes: a vehicle crashed (a bike's crash flag, or tipped beyond tippedAngle) or stuck for

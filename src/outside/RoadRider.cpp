@@ -24,6 +24,7 @@ namespace lanesplit {
 namespace {
 
 constexpr float kKmh = 3.6f;             // km/h per m/s
+constexpr float kGravity = 9.81f;        // m/s^2
 constexpr float kDegrees = 57.2957795f;  // per radian
 constexpr float kPlanStep = 2.0f;        // m between the plan's points
 constexpr float kCurvatureSpan = 6.0f;   // m each side over which a point's bend is measured
@@ -32,7 +33,11 @@ constexpr float kLostDistance = 25.0f;    // m off the line: search all of it ag
 constexpr float kLightReach = 6.0f;       // m from the line within which a light governs it
 constexpr float kSensorReachMin = 30.0f;  // m the ray ahead reaches at least
 constexpr float kSensorReachTime = 1.5f;  // s at the present speed added to the braking distance
-constexpr float kSensorBehind = 15.0f;    // m checked behind before moving into a lane
+constexpr float kSensorBehind = 50.0f;    // m checked behind before moving into a lane
+constexpr int kSearchSteps = 40;          // stretches the search walks at most each way
+constexpr float kJump = 5.0f;             // m moved in one frame that no ride covers
+constexpr float kLookInterval = 0.1f;     // s between two looks along the lanes
+constexpr float kMergeTime = 3.0f;        // s a car behind must take at least to close the gap
 constexpr float kPassMargin = 8.0f;       // km/h: a car slower than the plan by this is passed
 constexpr float kLaneHold = 3.0f;         // s at least in a lane before going back home
 constexpr float kStandstill = 0.3f;       // m/s
@@ -40,8 +45,14 @@ constexpr float kStuckSpeed = 1.0f;       // m/s: slower than this while the pla
 constexpr float kRestartPulse = 0.2f;     // s the restart control is held
 constexpr float kProgress = 50.0f;        // m ridden after a restart that count as getting going
 constexpr float kTrimLimit = 0.3f;        // Horizontal
+constexpr float kWrongWay = 10.0f;        // m added to a stretch of line running against the heading
+constexpr float kMaxWeightShift = 0.5f;   // of the record's HorizontalMassShift
+constexpr float kOffLine = 2.0f;          // m from the lane aimed at: off the line
+constexpr float kOffHeading = 0.26f;      // radians (15 degrees) from the aim: off the line
 
-float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float planar(float x, float z) { return std::sqrt(x * x + z * z); }
+
+float horizontalDistance(Vector3 a, Vector3 b) { return planar(a.x - b.x, a.z - b.z); }
 
 // Radians from `from` to `to` about the vertical, positive to the right.
 float headingError(Vector3 from, Vector3 to) {
@@ -122,15 +133,18 @@ void RoadRider::buildPlan() {
     // every later limit in time (twice round a closed line, so the first bends count for the end).
     const float cruise = road.cruiseSpeed / kKmh;
     allowed_.assign(count, cruise);
+    bend_.assign(count, 0.0f);
     const std::size_t span = std::max<std::size_t>(1, static_cast<std::size_t>(kCurvatureSpan / kPlanStep));
     for (std::size_t i = 0; i < count; ++i) {
         if (!closed_ && (i < span || i + span >= count)) continue;
         const Vector3 before = points_[(i + count - span) % count];
         const Vector3 here = points_[i];
         const Vector3 after = points_[(i + span) % count];
-        const float turn = std::fabs(headingError(here - before, after - here));
+        const float signedTurn = headingError(here - before, after - here);
+        const float turn = std::fabs(signedTurn);
         const float metres = horizontalDistance(before, here) + horizontalDistance(here, after);
         const float curvature = metres > 0.0f ? turn / (metres / 2.0f) : 0.0f;
+        bend_[i] = metres > 0.0f ? signedTurn / (metres / 2.0f) : 0.0f;
         if (curvature > 1e-5f) allowed_[i] = std::min(cruise, std::sqrt(road.cornerAcceleration / curvature));
     }
     for (int round = 0; round < (closed_ ? 2 : 1); ++round) {
@@ -162,11 +176,11 @@ Vector3 RoadRider::rightAt(std::size_t index) const {
     const std::size_t next = index + 1 < count ? index + 1 : (closed_ ? 0 : index);
     const std::size_t from = next == index ? index - 1 : index;
     const Vector3 d = points_[next] - points_[from];
-    const float length = std::hypot(d.x, d.z);
+    const float length = planar(d.x, d.z);
     return length > 0.0f ? Vector3{d.z / length, 0.0f, -d.x / length} : Vector3{1.0f, 0.0f, 0.0f};
 }
 
-void RoadRider::locate(Vector3 position, bool everywhere) {
+void RoadRider::locate(Vector3 position, Vector3 heading, bool everywhere) {
     const std::size_t count = points_.size();
     const std::size_t segments = closed_ ? count : count - 1;
     auto distanceTo = [&](std::size_t i, float& t) {
@@ -176,26 +190,40 @@ void RoadRider::locate(Vector3 position, bool everywhere) {
         const float lengthSq = dx * dx + dz * dz;
         t = lengthSq > 0.0f ? std::clamp(((position.x - a.x) * dx + (position.z - a.z) * dz) / lengthSq, 0.0f, 1.0f)
                             : 0.0f;
-        return std::hypot(position.x - (a.x + dx * t), position.z - (a.z + dz * t));
+        return planar(position.x - (a.x + dx * t), position.z - (a.z + dz * t));
     };
     std::size_t best = index_;
     float bestT = 0.0f;
     float bestDistance = std::numeric_limits<float>::infinity();
+    float bestScore = bestDistance;
     auto consider = [&](std::size_t i) {
         float t = 0.0f;
         const float d = distanceTo(i, t);
-        if (d < bestDistance) bestDistance = d, best = i, bestT = t;
+        // A stretch that runs against the vehicle's heading (the other leg of a turn) counts as
+        // farther than it is.
+        const Vector3 along = points_[(i + 1) % count] - points_[i];
+        const float score = d + (along.x * heading.x + along.z * heading.z < 0.0f ? kWrongWay : 0.0f);
+        if (score < bestScore) bestScore = score, bestDistance = d, best = i, bestT = t;
     };
     if (everywhere) {
         for (std::size_t i = 0; i < segments; ++i) consider(i);
     } else {
-        // Near the last place: a few segments back, more ahead.
-        for (std::ptrdiff_t k = -8; k <= 40; ++k) {
-            const auto i = static_cast<std::ptrdiff_t>(index_) + k;
-            if (closed_) {
-                consider(static_cast<std::size_t>((i % static_cast<std::ptrdiff_t>(segments) + segments) % segments));
-            } else if (i >= 0 && i < static_cast<std::ptrdiff_t>(segments)) {
-                consider(static_cast<std::size_t>(i));
+        // From the last place, on along the line while the next stretch is nearer (the vehicle
+        // moves a few at most between two frames), else back while the one before is.
+        auto step = [&](std::size_t i, bool forward) -> std::ptrdiff_t {
+            if (forward) return i + 1 < segments ? static_cast<std::ptrdiff_t>(i + 1) : closed_ ? 0 : -1;
+            return i > 0     ? static_cast<std::ptrdiff_t>(i - 1)
+                   : closed_ ? static_cast<std::ptrdiff_t>(segments - 1)
+                             : -1;
+        };
+        consider(std::min(index_, segments - 1));
+        for (const bool forward : {true, false}) {
+            for (int k = 0; k < kSearchSteps; ++k) {
+                const std::ptrdiff_t next = step(best, forward);
+                if (next < 0) break;
+                const std::size_t was = best;
+                consider(static_cast<std::size_t>(next));
+                if (best == was) break;
             }
         }
     }
@@ -283,7 +311,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
     const Rigidbody& body = *body_;
     const Vector3 here = vehicle.position();
     const Vector3 velocity = body.velocity();
-    const float speed = std::hypot(velocity.x, velocity.z);  // m/s over the ground
+    const float speed = planar(velocity.x, velocity.z);  // m/s over the ground
     Vector3 forward = vehicle.forward();
     forward.y = 0.0f;
     if (forward.magnitude() < 1e-3f) forward = Vector3{0.0f, 0.0f, 1.0f};
@@ -291,8 +319,10 @@ void RoadRider::ride(controlHub& hub, float dt) {
 
     const float moved = horizontalDistance(here, lastPosition_);
     lastPosition_ = here;
-    locate(here, lost_);
-    if (lost_) locate(here, true);
+    // A jump (the scene put the vehicle back somewhere) means searching the whole line again.
+    if (moved > kJump) lost_ = true;
+    locate(here, forward, lost_);
+    if (lost_) locate(here, forward, true);
 
     // Trouble: crashed, tipped over or stuck while the plan wants to go.
     const float tilt = Vector3::angle(vehicle.up(), Vector3::up());
@@ -315,33 +345,48 @@ void RoadRider::ride(controlHub& hub, float dt) {
     if (!crashed && troubleTime_ == 0.0f && sinceRestart_ > kProgress) {
         const float low = std::min(road.homeOffset, road.overtakeOffset);
         const float high = std::max(road.homeOffset, road.overtakeOffset);
-        worstOffRoad_ = std::max(worstOffRoad_, std::max(low - sideError_, sideError_ - high));
+        const float off = std::max(low - sideError_, sideError_ - high);
+        worstOffRoad_ = std::max(worstOffRoad_, off);
     }
 
     // The lane: home, or the overtaking lane while something slower fills home.
     const float reach =
         std::max(kSensorReachMin, speed * speed / (2.0f * road.braking) + speed * kSensorReachTime + road.followGap);
     const float planned = allowed_[indexAhead(index_, speed * 0.5f)];
+    // The rider looks ahead kLookInterval apart, and in between reckons the car it saw closer by
+    // the speed difference.
     laneTime_ += dt;
-    float aheadSpeed = 0.0f;
-    float ahead = bodyInLane(laneTarget_, reach, aheadSpeed);
+    sinceLook_ += dt;
+    const bool look = sinceLook_ >= kLookInterval;
+    if (look) {
+        sinceLook_ = 0.0f;
+        seen_ = bodyInLane(laneTarget_, reach, seenSpeed_);
+    } else if (seen_ < std::numeric_limits<float>::infinity()) {
+        seen_ -= (speed - seenSpeed_) * dt;
+    }
+    float aheadSpeed = seenSpeed_;
+    float ahead = seen_;
     const bool canPass = road.overtakeOffset != road.homeOffset;
-    if (canPass && laneTime_ > kLaneHold) {
+    if (look && canPass && laneTime_ > kLaneHold) {
         const float other = laneTarget_ == road.homeOffset ? road.overtakeOffset : road.homeOffset;
         const bool goingHome = other == road.homeOffset;
         const bool slowAhead = ahead < reach && aheadSpeed < planned - kPassMargin / kKmh;
         if (goingHome || slowAhead) {
             float otherSpeed = 0.0f;
-            float unused = 0.0f;
+            float behindSpeed = 0.0f;
             const float otherAhead = bodyInLane(other, reach, otherSpeed);
-            const bool clear = otherAhead > (goingHome ? reach : ahead + road.followGap) &&
-                               bodyInLane(other, -kSensorBehind, unused) > kSensorBehind;
+            // Behind in that lane: clear, or far enough for the car there to stay behind.
+            const float behind = bodyInLane(other, -kSensorBehind, behindSpeed);
+            const float closing = -behindSpeed - speed;  // m/s it comes up on the rider
+            const bool clearBehind =
+                behind > kSensorBehind || (behind > road.followGap && closing * kMergeTime < behind - road.followGap);
+            const bool clear = otherAhead > (goingHome ? reach : ahead + road.followGap) && clearBehind;
             if (clear) {
                 if (!goingHome) ++overtakes_;
                 laneTarget_ = other;
                 laneTime_ = 0.0f;
-                ahead = otherAhead;
-                aheadSpeed = otherSpeed;
+                ahead = seen_ = otherAhead;
+                aheadSpeed = seenSpeed_ = otherSpeed;
             }
         }
     }
@@ -374,6 +419,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
         troubleTime_ = 0.0f;
         trim_ = 0.0f;
         laneTarget_ = lateral_ = road.homeOffset;
+        sinceLook_ = kLookInterval;
         laneTime_ = 0.0f;
         restartHold_ = kRestartPulse;
         fullRestart_ = fruitlessRestarts_ >= 3;
@@ -382,6 +428,21 @@ void RoadRider::ride(controlHub& hub, float dt) {
         hub.fullRestartBike = fullRestart_;
         hub.Vertical = 0.0f;
         return;
+    }
+
+    // Steering: aim the wheelbase at a point ahead in the lane.
+    const float lookAhead = std::clamp(road.lookAheadTime * speed, road.minLookAhead, road.maxLookAhead);
+    const std::size_t aim = indexAhead(index_, lookAhead);
+    const Vector3 point = points_[aim] + rightAt(aim) * lateral_;
+    const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
+    const float alpha = headingError(forward, toPoint);
+    const float distance = std::max(toPoint.magnitude(), 1.0f);
+    const float curvature = 2.0f * std::sin(alpha) / distance;
+    // Off its line (knocked aside, back from a restart): no faster than the bend back to it allows,
+    // so the steering can bring it round.
+    const bool offLine = std::fabs(sideError_ - lateral_) > kOffLine || std::fabs(alpha) > kOffHeading;
+    if (offLine && std::fabs(curvature) > 1e-4f) {
+        target = std::min(target, std::sqrt(road.cornerAcceleration / std::fabs(curvature)));
     }
 
     // Throttle and brakes.
@@ -408,15 +469,6 @@ void RoadRider::ride(controlHub& hub, float dt) {
         rearBrake = true;
     }
 
-    // Steering: aim the wheelbase at a point ahead in the lane.
-    const float lookAhead = std::clamp(road.lookAheadTime * speed, road.minLookAhead, road.maxLookAhead);
-    const std::size_t aim = indexAhead(index_, lookAhead);
-    const Vector3 point = points_[aim] + rightAt(aim) * lateral_;
-    const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
-    const float alpha = headingError(forward, toPoint);
-    const float distance = std::max(toPoint.magnitude(), 1.0f);
-    const float curvature = 2.0f * std::sin(alpha) / distance;
-    const float steerDegrees = std::atan(road.wheelbase * curvature) * kDegrees;
     const float kmh = speed * kKmh;
     float limit = road.steerAtRest;
     if (bike_) {
@@ -424,12 +476,23 @@ void RoadRider::ride(controlHub& hub, float dt) {
     } else if (road.steerLimitSpeed > 0.0f) {
         limit = Mathf::lerp(road.steerAtRest, road.steerAtSpeed, Mathf::clamp01(kmh / road.steerLimitSpeed));
     }
+    if (road.maxLeanAngle > 0.0f && speed > 1.0f) {
+        // The steady turn at this speed that leans the vehicle no further.
+        const float lean = std::tan(road.maxLeanAngle / kDegrees);
+        limit = std::min(limit, std::atan(lean * road.wheelbase * kGravity / (speed * speed)) * kDegrees);
+    }
     if (crashed || speed < kStandstill) {
         trim_ = 0.0f;
     } else {
         trim_ = std::clamp(trim_ + road.steerTrim * alpha * dt, -kTrimLimit, kTrimLimit);
     }
-    const float horizontal = std::clamp(steerDegrees / std::max(limit, 0.1f) + trim_, -1.0f, 1.0f);
+    // The yaw rate the aim asks for, and the rate full steering gives at this speed: a vehicle
+    // turns into a steer with a lag, so the shortfall of its yaw rate is steered for as well.
+    const float wanted = speed * curvature;
+    const float full = std::max(speed, 1.0f) * std::tan(std::max(limit, 0.1f) / kDegrees) / road.wheelbase;
+    const float yawRate = body.angularVelocity().y;
+    const float gain = road.yawRateGain;
+    const float horizontal = std::clamp((wanted + gain * (wanted - yawRate)) / full + trim_, -1.0f, 1.0f);
 
     hub.Vertical = vertical;
     hub.Horizontal = horizontal;
@@ -437,7 +500,7 @@ void RoadRider::ride(controlHub& hub, float dt) {
     // The aid on, as a rider keeps it on the road; weight into the bend, forward when pulling
     // hard at low speed (against a wheelie), back under hard braking.
     hub.ESPMode = true;
-    hub.HorizontalMassShift = std::clamp(horizontal, -1.0f, 1.0f);
+    hub.HorizontalMassShift = std::clamp(bend_[index_] * road.weightShift, -kMaxWeightShift, kMaxWeightShift);
     hub.VerticalMassShift = vertical > 0.5f && kmh < 80.0f ? 0.5f : vertical < -0.5f ? -0.5f : 0.0f;
 }
 

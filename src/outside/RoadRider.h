@@ -56,7 +56,7 @@ private:
 
     bool attach();
     void buildPlan();
-    void locate(Vector3 position, bool everywhere);
+    void locate(Vector3 position, Vector3 heading, bool everywhere);
     std::size_t indexAhead(std::size_t from, float metres) const;
     Vector3 rightAt(std::size_t index) const;
     // Metres to the nearest moving body in the lane `offset` m right of the line, looking `range` m
@@ -69,6 +69,7 @@ private:
     std::vector<Vector3> points_;
     std::vector<float> along_;
     std::vector<float> allowed_;  // m/s
+    std::vector<float> bend_;     // 1/m, right-hand bends positive
     std::vector<Light> lights_;
     float length_ = 0.0f;
     bool closed_ = false;
@@ -82,6 +83,9 @@ private:
     float sideError_ = 0.0f;     // m right of the line the vehicle is
     float laneTarget_ = 0.0f;    // m: homeOffset or overtakeOffset
     float laneTime_ = 0.0f;      // s in the present lane
+    float sinceLook_ = 1.0f;     // s since the last look along the lanes
+    float seen_ = 0.0f;          // m to the car last seen ahead in the lane; infinity: none
+    float seenSpeed_ = 0.0f;     // m/s, its speed along the lane
     float trim_ = 0.0f;          // Horizontal
     float troubleTime_ = 0.0f;   // s crashed, tipped or stuck
     float restartHold_ = 0.0f;   // s left of the restart control held

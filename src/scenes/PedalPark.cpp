@@ -102,8 +102,8 @@ constexpr Vector3 kLoopCentre{25.0f, 0.0f, 60.0f};  // m
 // The road rider rides round the loop path, a point every kRoadPointSpacing.
 constexpr float kRoadPointSpacing = 3.0f;        // m
 constexpr float kRoadWheelbase = 1.0f;           // m, the road bike's
-constexpr float kRoadCruise = 22.0f;             // km/h
-constexpr float kRoadCornerAcceleration = 3.0f;  // m/s^2 sideways in the bends
+constexpr float kRoadCruise = 15.0f;             // km/h
+constexpr float kRoadCornerAcceleration = 2.0f;  // m/s^2 sideways in the bends
 constexpr float kRoadBraking = 3.0f;             // m/s^2
 constexpr float kRoadFollowGap = 5.0f;           // m
 constexpr float kRoadMaxThrottle = 1.0f;         // of the record's Vertical

@@ -103,9 +103,10 @@ constexpr float kRoadTurnRadius = 4.4f;          // m
 constexpr float kRoadNearTurnZ = 34.0f;          // m, centre of the near turn
 constexpr float kRoadFarTurnZ = 196.0f;          // m, centre of the far turn, 15 m short of the wall
 constexpr float kRoadWheelbase = 1.5f;           // m
-constexpr float kRoadCruise = 120.0f;            // km/h
+constexpr float kRoadLaneChangeRate = 1.0f;      // m/s sideways
+constexpr float kRoadCruise = 110.0f;            // km/h
 constexpr float kRoadCornerAcceleration = 2.0f;  // m/s^2 sideways in the bends
-constexpr float kRoadBraking = 4.0f;             // m/s^2
+constexpr float kRoadBraking = 6.0f;             // m/s^2
 constexpr float kRoadFollowGap = 10.0f;          // m
 constexpr float kRoadMaxThrottle = 1.0f;         // of the record's Vertical
 constexpr float kRoadSpeedGain = 0.1f;           // Vertical per km/h
@@ -679,10 +680,14 @@ void Street::build(Engine& engine) {
         road.cornerAcceleration = kRoadCornerAcceleration;
         road.braking = kRoadBraking;
         road.followGap = kRoadFollowGap;
+        // Nothing comes the other way: a car pushed into the lane is passed on the other leg's side.
+        road.overtakeOffset = kRoadDownX - kRoadUpX;
+        road.laneChangeRate = kRoadLaneChangeRate;
         road.wheelbase = kRoadWheelbase;
         road.steerAtRest = bikeTuning().drive.maxSteerAngle;
         road.steerAtSpeed = bikeTuning().drive.highSpeedSteerAngle;
         road.steerLimitSpeed = bikeTuning().drive.LimitForwardSpeed;
+        road.maxLeanAngle = bikeTuning().drive.maxLeanAngle;
         road.maxThrottle = kRoadMaxThrottle;
         road.speedGain = kRoadSpeedGain;
         road.brakeMargin = kRoadBrakeMargin;

@@ -19,6 +19,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
+#include "outside/RoadRider.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/engine/Engine.h"
@@ -85,9 +86,16 @@ public:
         for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
             keyboard->setEnabled(false);
         }
-        engine.scene().createObject("riderInput").addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
+        const float programmeEnd = static_cast<float>(script->instructions().back().time);
+        GameObject& riderInput = engine.scene().createObject("riderInput");
+        riderInput.addComponent<ScriptedRiderInput>([&](ScriptedRiderInput& input) {
             input.record = record;
             input.setScript(std::move(*script));
+        });
+        // After the programme the road rider rides the proving ground's oval.
+        riderInput.addComponent<RoadRider>([&](RoadRider& rider) {
+            rider.record = record;
+            rider.startTime = programmeEnd;
         });
         recorder = &engine.service<RideRecorder>();
         recorder->watch(*bike, record, nullptr);
@@ -106,7 +114,7 @@ TEST(RideAllocation, SettledDemonstrationRideStepsAllocateNothing) {
     };
     const Case cases[] = {
         {2.0, 6.0, "accelerating through the gears"},
-        {50.0, 10.0, "riding off after the last restart"},
+        {50.0, 10.0, "the road rider riding off after the last restart"},
     };
     for (const Case& c : cases) {
         runUntil(ride.engine, c.from);
