@@ -1,11 +1,13 @@
 #include "rigs/BikeRig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/LeanController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -56,6 +58,16 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
 
     rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
                             tuning.tyreColor, rig.frontWheelMesh);
+    if (tuning.frontTyreNose > 0.0f) {
+        GameObject& tyre = scene.createObject(kFrontTyreName, &frame);
+        const float ahead = std::max(tuning.frontWheel.radius - tuning.frontTyreNose, 0.0f);
+        tyre.transform().setLocalPosition(tuning.frontWheelPosition + Vector3{0.0f, 0.0f, ahead});
+        tyre.addComponent<SphereCollider>([&](SphereCollider& ball) {
+            ball.setRadius(tuning.frontTyreNose);
+            ball.setFriction(0.0f);
+            ball.setFrictionCombine(FrictionCombine::Minimum);
+        });
+    }
     rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel, tuning.tyreColor,
                            rig.rearWheelMesh);
 

@@ -289,3 +289,41 @@ TEST(PhysicsDeterminism, SameSceneTwiceGivesIdenticalPoses) {
 
 }  // namespace
 }  // namespace lanesplit::test
+
+namespace lanesplit::test {
+namespace {
+
+// A box sliding at 5 m/s over the ground loses speed by the contact's friction, which comes from
+// both colliders by the rule the later of their two rules names.
+TEST(Friction, TheTwoCollidersRulesGiveTheContactsCoefficient) {
+    struct Case {
+        float box, ground;
+        FrictionCombine boxRule, groundRule;
+        float expected;  // the contact's coefficient
+    };
+    const Case cases[] = {
+        {0.2f, 0.8f, FrictionCombine::Average, FrictionCombine::Average, 0.5f},
+        {0.0f, 0.8f, FrictionCombine::Minimum, FrictionCombine::Average, 0.0f},  // a rolling tyre
+        {0.2f, 0.8f, FrictionCombine::Average, FrictionCombine::Multiply, 0.16f},
+        {0.2f, 0.8f, FrictionCombine::Minimum, FrictionCombine::Maximum, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        PhysicsScene world;
+        PlaneCollider& ground = *world.ground().getComponent<PlaneCollider>();
+        ground.setFriction(c.ground);
+        ground.setFrictionCombine(c.groundRule);
+        GameObject& box = world.box("Box", {0.0f, 0.25f, 0.0f}, {0.5f, 0.5f, 0.5f}, 10.0f);
+        box.getComponent<BoxCollider>()->setFriction(c.box);
+        box.getComponent<BoxCollider>()->setFrictionCombine(c.boxRule);
+        Rigidbody& body = *box.getComponent<Rigidbody>();
+        world.steps(10);
+        body.setVelocity({5.0f, 0.0f, 0.0f});
+        world.steps(10);  // 0.2 s
+        const float expected = 5.0f - c.expected * 9.81f * 0.2f;
+        EXPECT_NEAR(body.velocity().x, expected, 0.08f);
+    }
+}
+
+}  // namespace
+}  // namespace lanesplit::test

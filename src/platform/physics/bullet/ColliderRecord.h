@@ -9,6 +9,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/ColliderShape.h"
+#include "platform/physics/FrictionCombine.h"
 
 namespace lanesplit {
 
@@ -31,6 +32,7 @@ struct ColliderRecord {
     Quaternion pushedRotation;
     bool trigger = false;
     float friction = 0.6f;
+    FrictionCombine frictionCombine = FrictionCombine::Average;
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
     Vector3 dimensions;      // scaled: box edges; sphere radius in x; capsule radius, length, axis
     float volume = 0.0f;     // m^3, for the automatic centre of mass

@@ -83,6 +83,7 @@ void PhysicsWorld::attachCollider(ColliderRecord& record) {
     Collider& collider = *record.collider;
     record.trigger = collider.isTrigger();
     record.friction = collider.friction();
+    record.frictionCombine = collider.frictionCombine();
     BodyRecord* body = bodyFor(collider.gameObject());
     const ColliderShape::Kind kind = collider.shape().kind;
     if (body && (kind == ColliderShape::Kind::Mesh || kind == ColliderShape::Kind::Plane)) {
