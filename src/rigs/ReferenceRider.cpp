@@ -83,6 +83,8 @@ RiderTuning referenceRiderTuning() {
     t.jointIterations = 20;
     t.jointErrorReduction = 0.5f;
     t.projectionDistance = 0.01f;
+    t.substeps = 8;
+    t.substepSpeed = 1.0f;  // m/s
     t.restSpeed = 0.5f;
     t.restSpin = 4.0f;
     t.restDamping = 0.5f;

@@ -240,6 +240,8 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
             body.setMass(b.mass);
             body.setDrag(tuning.drag);
             body.setAngularDrag(tuning.angularDrag);
+            body.setSubsteps(tuning.substeps);
+            body.setSubstepSpeed(tuning.substepSpeed);
             body.setCenterOfMass(b.center);
             body.setInertiaTensor(inertiaOf(b));
         });

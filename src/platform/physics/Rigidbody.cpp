@@ -1,5 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/MassProperties.h"
 #include "platform/physics/Physics.h"
@@ -29,6 +32,8 @@ void Rigidbody::visitFields(FieldVisitor& v) {
     v.field("mass", mass_);
     v.field("drag", drag_);
     v.field("angularDrag", angularDrag_);
+    v.field("substeps", substeps_);
+    v.field("substepSpeed", substepSpeed_);
     v.field("automaticCenterOfMass", automaticCenterOfMass_);
     v.field("centerOfMass", centerOfMass_);
     v.field("automaticInertiaTensor", automaticInertiaTensor_);
@@ -79,6 +84,13 @@ void Rigidbody::setDrag(float drag) {
 void Rigidbody::setAngularDrag(float angularDrag) {
     if (refuse("angular drag", std::isfinite(angularDrag))) return;
     angularDrag_ = angularDrag < 0.0f ? 0.0f : angularDrag;
+}
+
+void Rigidbody::setSubsteps(int substeps) { substeps_ = std::max(substeps, 1); }
+
+void Rigidbody::setSubstepSpeed(float speed) {
+    if (refuse("substep speed", std::isfinite(speed))) return;
+    substepSpeed_ = std::max(speed, 0.0f);
 }
 
 void Rigidbody::setCenterOfMass(Vector3 localCenter) {

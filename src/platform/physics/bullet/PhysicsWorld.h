@@ -154,6 +154,8 @@ private:
     void applyDrag(float dt);
     void freezeAxes();
     void recordStepVelocities();
+    // Substeps the simulated bodies ask for this step: the most any fast enough body asks for.
+    int substepsWanted() const;
     // Continuous collision: a body that moved far in the step is put back where it first met a
     // static solid.
     void sweepFastBodies();

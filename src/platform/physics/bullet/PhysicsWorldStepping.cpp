@@ -21,6 +21,11 @@ using namespace physicsworld;
 
 namespace {
 
+// A substepped step is given this share more time, so Bullet's fixed substeps all run.
+constexpr float kSubstepSpare = 1e-5f;
+// No body splits a step into more than this.
+constexpr int kMostSubsteps = 16;
+
 // Room added around a body's swept bounds when looking for what its sweep must test (metres).
 constexpr float kSweepSpare = 0.1f;
 
@@ -106,7 +111,15 @@ void PhysicsWorld::step(float dt) {
     wheelStepper_->step(dt);
     freezeAxes();
     recordStepVelocities();
-    world_->stepSimulation(dt, 0, dt);
+    const int substeps = substepsWanted();
+    if (substeps > 1) {
+        // Bullet's fixed substeps run while its clock holds a whole substep: the step is given a
+        // hair long so rounding never drops the last one, and the clock is emptied after.
+        world_->stepSimulation(dt * (1.0f + kSubstepSpare), substeps, dt / static_cast<float>(substeps));
+        world_->stepSimulation(0.0f, 0, dt);
+    } else {
+        world_->stepSimulation(dt, 0, dt);
+    }
     sweepFastBodies();
     projectJoints();
     freezeAxes();
@@ -174,6 +187,16 @@ void PhysicsWorld::freezeAxes() {
         rigid.setLinearVelocity(rigid.getLinearVelocity() * rigid.getLinearFactor());
         rigid.setAngularVelocity(rigid.getAngularVelocity() * rigid.getAngularFactor());
     }
+}
+
+int PhysicsWorld::substepsWanted() const {
+    int substeps = 1;
+    for (const auto& body : bodies_) {
+        const Rigidbody& rb = *body->body;
+        if (rb.substeps_ <= substeps || rb.isKinematic_) continue;
+        if (body->rigid->getLinearVelocity().length() >= rb.substepSpeed_) substeps = rb.substeps_;
+    }
+    return std::min(substeps, kMostSubsteps);
 }
 
 void PhysicsWorld::recordStepVelocities() {

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/RagdollCrash.h"
+
+namespace lanesplit {
+namespace {
+
+void expectHeld(const RagdollCrash::Crash& crash) {
+    SCOPED_TRACE(testing::Message() << "hit at " << crash.hitKmh << " km/h, worst " << crash.worstBone << " "
+                                    << crash.worstPast << " degrees past, deepest " << crash.deepestBone << " "
+                                    << crash.deepest << " m");
+    // Joints bent past their limits by less than a third of a typical range, bones no deeper into
+    // the road than a few centimetres, over the whole crash.
+    EXPECT_LT(crash.worstPast, 30.0f);
+    EXPECT_LT(crash.deepest, 0.04f);
+    EXPECT_GT(crash.lasted, 5.0f);  // watched until the reseat
+}
+
+// The street's ride crashes three times into the road-works wall at about 78 km/h.
+TEST(RagdollCrash, TheStreetRidersRagdollHoldsThroughEachCrash) {
+    const std::vector<RagdollCrash::Crash> crashes = RagdollCrash::streetRide(40.0f);
+    ASSERT_EQ(crashes.size(), 3u);
+    for (const RagdollCrash::Crash& crash : crashes) expectHeld(crash);
+}
+
+TEST(RagdollCrash, TheRagdollHoldsThroughWallHitsFromTheProbesSpeedUp) {
+    for (const float kmh : {50.0f, 80.0f, 120.0f}) {
+        const RagdollCrash::Crash crash = RagdollCrash::wallHit(kmh);
+        ASSERT_GT(crash.hitKmh, 50.0f) << kmh;
+        expectHeld(crash);
+    }
+}
+
+}  // namespace
+}  // namespace lanesplit
