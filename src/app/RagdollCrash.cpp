@@ -65,9 +65,9 @@ struct Bone {
             float twist = 0.0f;
             Vector3 swung;
             twistAndSwing(turn, axis, twist, swung);
-            // The hinge's limits are the parent's turn against the bone: the bone's, negated.
+            // The hinge's angle is the bone's turn against its parent.
             const float degrees = twist * kDegrees;
-            const float past = std::max({0.0f, degrees - -hinge->limits.min, -hinge->limits.max - degrees});
+            const float past = std::max({0.0f, degrees - hinge->limits.max, hinge->limits.min - degrees});
             const float offAxis = std::acos(std::clamp(Vector3::dot(swung, axis), -1.0f, 1.0f)) * kDegrees;
             return std::max(past, offAxis);
         }

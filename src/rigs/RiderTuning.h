@@ -79,6 +79,7 @@ struct RiderTuning {
     float restSpeed = 0.0f;                              // m/s
     float restSpin = 0.0f;                               // rad/s
     float restDamping = 0.0f;                            // share per physics step, 0..1
+    float sleepSpeed = 0.0f;                             // m/s: below it, settling, the ragdoll sleeps
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

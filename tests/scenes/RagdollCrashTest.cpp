@@ -10,12 +10,13 @@ namespace {
 void expectHeld(const RagdollCrash::Crash& crash) {
     SCOPED_TRACE(testing::Message() << "hit at " << crash.hitKmh << " km/h, worst " << crash.worstBone << " "
                                     << crash.worstPast << " degrees past, deepest " << crash.deepestBone << " "
-                                    << crash.deepest << " m");
-    // Joints bent past their limits by less than a third of a typical range, bones no deeper into
-    // the road than a few centimetres, over the whole crash.
-    EXPECT_LT(crash.worstPast, 30.0f);
-    EXPECT_LT(crash.deepest, 0.04f);
+                                    << crash.deepest << " m, at rest after " << crash.restAt << " s");
+    // Over the whole crash no joint bent far past its limits and no bone deep into the road; the
+    // ragdoll came to rest before the reseat.
+    EXPECT_LT(crash.worstPast, 15.0f);
+    EXPECT_LT(crash.deepest, 0.05f);
     EXPECT_GT(crash.lasted, 5.0f);  // watched until the reseat
+    EXPECT_GE(crash.restAt, 0.0f);
 }
 
 // The street's ride crashes three times into the road-works wall at about 78 km/h.

@@ -48,8 +48,12 @@ Vector3 Rigidbody::velocity() const { return record_ ? fromBt(record_->rigid->ge
 
 void Rigidbody::setVelocity(Vector3 velocity) {
     if (refuse("velocity", velocity.isFinite())) return;
-    if (!record_) velocity_ = velocity;
-    else if (!isKinematic_) record_->rigid->setLinearVelocity(toBt(velocity));
+    if (!record_) {
+        velocity_ = velocity;
+    } else if (!isKinematic_) {
+        wakeUp();
+        record_->rigid->setLinearVelocity(toBt(velocity));
+    }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -58,9 +62,23 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vector3 angularVelocity) {
     if (refuse("angular velocity", angularVelocity.isFinite())) return;
-    if (!record_) angularVelocity_ = angularVelocity;
-    else if (!isKinematic_) record_->rigid->setAngularVelocity(toBt(angularVelocity));
+    if (!record_) {
+        angularVelocity_ = angularVelocity;
+    } else if (!isKinematic_) {
+        wakeUp();
+        record_->rigid->setAngularVelocity(toBt(angularVelocity));
+    }
 }
+
+void Rigidbody::sleep() {
+    if (record_ && !isKinematic_) world_->sleepBody(*record_);
+}
+
+void Rigidbody::wakeUp() {
+    if (record_) world_->wakeBody(*record_);
+}
+
+bool Rigidbody::isSleeping() const { return record_ && PhysicsWorld::sleeping(*record_); }
 
 Vector3 Rigidbody::getPointVelocity(Vector3 worldPoint) const {
     if (!record_) return velocity_ + Vector3::cross(angularVelocity_, worldPoint - worldCenterOfMass());
@@ -174,6 +192,7 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     if (refuse("force", force.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     const btVector3 f = toBt(force);
     switch (mode) {
@@ -200,6 +219,7 @@ void Rigidbody::addRelativeForce(Vector3 localForce, ForceMode mode) {
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
     if (refuse("torque", torque.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     btVector3 t = toBt(torque);
     // The mass-free modes scale by the inertia about the torque's axis, as a change of spin.
@@ -218,6 +238,7 @@ void Rigidbody::addRelativeTorque(Vector3 localTorque, ForceMode mode) {
 void Rigidbody::addForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMode mode) {
     if (refuse("force", force.isFinite() && worldPosition.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     const btVector3 arm = toBt(worldPosition) - rigid.getCenterOfMassPosition();
     const btVector3 f = toBt(force);

@@ -85,6 +85,12 @@ public:
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool useGravity);
     bool isKinematic() const { return isKinematic_; }
+    // A sleeping body stands still and costs the solver nothing until woken: by wakeUp, a new
+    // velocity, a force or torque, a move of its transform, a change of its motion type, or a
+    // moving body meeting it.
+    void sleep();
+    void wakeUp();
+    bool isSleeping() const;
     void setIsKinematic(bool kinematic);
     // Kept for the renderer; the headless simulation does not interpolate.
     RigidbodyInterpolation interpolation() const { return interpolation_; }

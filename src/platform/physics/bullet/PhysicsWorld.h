@@ -56,6 +56,9 @@ public:
     void updateMotionType(BodyRecord& body);
     void updateGravity(BodyRecord& body);
     void updateFactors(BodyRecord& body);
+    void sleepBody(BodyRecord& body);
+    void wakeBody(BodyRecord& body);
+    static bool sleeping(const BodyRecord& body);
     void moveCenterOfMass(BodyRecord& body, Vector3 localCenter);
     // Back to the values the colliders give.
     void refreshCenterOfMass(BodyRecord& body);

@@ -141,9 +141,26 @@ void PhysicsWorld::updateMotionType(BodyRecord& body) {
         body.syncedRotation = rb.transform().rotation();
     }
     updateMassProperties(body);
+    wakeBody(body);
     // A body let go keeps the velocity it was being moved with.
     addBodyToWorld(body);
 }
+
+void PhysicsWorld::sleepBody(BodyRecord& body) {
+    btRigidBody& rigid = *body.rigid;
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::wakeBody(BodyRecord& body) {
+    // Bodies never fall asleep by themselves; only sleepBody puts one to sleep, and Bullet wakes an
+    // island a moving body reaches into its own active state, which this also undoes.
+    if (body.rigid->getActivationState() != DISABLE_DEACTIVATION)
+        body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+bool PhysicsWorld::sleeping(const BodyRecord& body) { return body.rigid->getActivationState() == ISLAND_SLEEPING; }
 
 void PhysicsWorld::updateGravity(BodyRecord& body) {
     body.rigid->setGravity(body.body->useGravity_ ? toBt(gravity_) : btVector3(0, 0, 0));

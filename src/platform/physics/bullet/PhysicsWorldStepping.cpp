@@ -161,6 +161,7 @@ void PhysicsWorld::pushTransforms() {
             body->syncedPosition = position;
             body->syncedRotation = rotation;
         } else if (moved) {
+            wakeBody(*body);
             body->rigid->setCenterOfMassTransform(bodyTransform(position, rotation, rb.centerOfMass_));
             world_->updateSingleAabb(body->rigid.get());
             body->syncedPosition = position;
