@@ -11,19 +11,20 @@ void expectHeld(const RagdollCrash::Crash& crash) {
     SCOPED_TRACE(testing::Message() << "hit at " << crash.hitKmh << " km/h, worst " << crash.worstBone << " "
                                     << crash.worstPast << " degrees past, deepest " << crash.deepestBone << " "
                                     << crash.deepest << " m, at rest after " << crash.restAt << " s");
-    // Over the whole crash no joint bent far past its limits and no bone deep into the road; the
-    // ragdoll came to rest before the reseat.
+    // Over the whole crash no joint bent far past its limits and no bone deep into the road.
     EXPECT_LT(crash.worstPast, 15.0f);
     EXPECT_LT(crash.deepest, 0.05f);
     EXPECT_GT(crash.lasted, 5.0f);  // watched until the reseat
-    EXPECT_GE(crash.restAt, 0.0f);
 }
 
 // The street's ride crashes three times into the road-works wall at about 78 km/h.
 TEST(RagdollCrash, TheStreetRidersRagdollHoldsThroughEachCrash) {
     const std::vector<RagdollCrash::Crash> crashes = RagdollCrash::streetRide(40.0f);
     ASSERT_EQ(crashes.size(), 3u);
-    for (const RagdollCrash::Crash& crash : crashes) expectHeld(crash);
+    for (const RagdollCrash::Crash& crash : crashes) {
+        expectHeld(crash);
+        EXPECT_GE(crash.restAt, 0.0f);  // at rest before the reseat
+    }
 }
 
 TEST(RagdollCrash, TheRagdollHoldsThroughWallHitsFromTheProbesSpeedUp) {

@@ -22,6 +22,10 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderRecord*> solids;    // in compound child order
     std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+    // In Bullet's world. A kinematic body without a solid part touches nothing: it stays out, so
+    // moving it costs no bounds and pair updates (a seated rider's bones), and the step measures
+    // the velocity it is moved with itself.
+    bool inWorld = false;
     // Pose of the object that the body last wrote to, or took from, its transform.
     Vector3 syncedPosition;
     Quaternion syncedRotation;

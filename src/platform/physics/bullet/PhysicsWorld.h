@@ -142,6 +142,7 @@ private:
     bool buildShape(ColliderRecord& record);
     void rebuildCompound(BodyRecord& body);
     void addBodyToWorld(BodyRecord& body);
+    void removeBodyFromWorld(BodyRecord& body);
     void cleanPairs(btCollisionObject& object);
     void placeTrigger(const BodyRecord& body, ColliderRecord& trigger);
     btTransform bodyTransform(Vector3 objectPosition, Quaternion objectRotation, Vector3 center) const;
@@ -153,7 +154,7 @@ private:
     // distance.
     void projectJoints();
 
-    void pushTransforms();
+    void pushTransforms(float dt);
     void applyDrag(float dt);
     void freezeAxes();
     void recordStepVelocities();

@@ -28,9 +28,17 @@ void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quatern
 
 void PhysicsWorld::addBodyToWorld(BodyRecord& body) {
     const bool kinematic = body.body->isKinematic_;
+    updateGravity(body);
+    if (kinematic && body.solids.empty()) return;
     world_->addRigidBody(body.rigid.get(), kinematic ? kGroupKinematic : kGroupDynamic,
                          kinematic ? kMaskKinematic : kMaskAll);
-    updateGravity(body);
+    body.inWorld = true;
+}
+
+void PhysicsWorld::removeBodyFromWorld(BodyRecord& body) {
+    if (!body.inWorld) return;
+    world_->removeRigidBody(body.rigid.get());
+    body.inWorld = false;
 }
 
 void PhysicsWorld::cleanPairs(btCollisionObject& object) {
@@ -82,6 +90,9 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
         // Child indices changed: cached contact points name the old ones.
         cleanPairs(*body.rigid);
     }
+    // A kinematic body that lost its last solid leaves Bullet's world; one given its first comes in.
+    if (rb.isKinematic_ && body.solids.empty()) removeBodyFromWorld(body);
+    else if (!body.inWorld) addBodyToWorld(body);
 }
 
 void PhysicsWorld::moveCenterOfMass(BodyRecord& body, Vector3 localCenter) {
@@ -132,7 +143,7 @@ void PhysicsWorld::updateMassProperties(BodyRecord& body) {
 void PhysicsWorld::updateMotionType(BodyRecord& body) {
     Rigidbody& rb = *body.body;
     btRigidBody& rigid = *body.rigid;
-    world_->removeRigidBody(&rigid);
+    removeBodyFromWorld(body);
     int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);

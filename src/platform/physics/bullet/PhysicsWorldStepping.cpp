@@ -105,7 +105,7 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 void PhysicsWorld::step(float dt) {
     ++stepIndex_;
-    pushTransforms();
+    pushTransforms(dt);
     buildPendingJoints();
     applyDrag(dt);
     wheelStepper_->step(dt);
@@ -127,7 +127,7 @@ void PhysicsWorld::step(float dt) {
     wheelStepper_->updatePoses();
 }
 
-void PhysicsWorld::pushTransforms() {
+void PhysicsWorld::pushTransforms(float dt) {
     for (auto& record : colliders_) {
         if (record->body || !record->object) continue;
         Transform& transform = record->collider->transform();
@@ -156,8 +156,16 @@ void PhysicsWorld::pushTransforms() {
             log_.error("Rigidbody on \"" + rb.gameObject().name() + "\": refused a pose that is not a finite number");
             transform.setPositionAndRotation(body->syncedPosition, body->syncedRotation);
         } else if (rb.isKinematic_) {
-            // Bullet takes the motion from the last pose to this one as the kinematic velocity.
-            body->rigid->setWorldTransform(bodyTransform(position, rotation, rb.centerOfMass_));
+            // Bullet takes the motion from the last pose to this one as the kinematic velocity; a
+            // body out of its world gets it here, so one let go keeps it all the same.
+            const btTransform to = bodyTransform(position, rotation, rb.centerOfMass_);
+            if (!body->inWorld) {
+                btVector3 linear, angular;
+                btTransformUtil::calculateVelocity(body->rigid->getWorldTransform(), to, dt, linear, angular);
+                body->rigid->setLinearVelocity(linear);
+                body->rigid->setAngularVelocity(angular);
+            }
+            body->rigid->setWorldTransform(to);
             body->syncedPosition = position;
             body->syncedRotation = rotation;
         } else if (moved) {
