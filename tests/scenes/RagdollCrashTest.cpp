@@ -23,7 +23,8 @@ TEST(RagdollCrash, TheStreetRidersRagdollHoldsThroughEachCrash) {
     ASSERT_EQ(crashes.size(), 3u);
     for (const RagdollCrash::Crash& crash : crashes) {
         expectHeld(crash);
-        EXPECT_GE(crash.restAt, 0.0f);  // at rest before the reseat
+        EXPECT_GE(crash.restAt, 0.0f);  // every bone below 0.1 m/s for good within 5 s of real time
+        EXPECT_LT(crash.restAt, 5.0f);
     }
 }
 
@@ -32,6 +33,7 @@ TEST(RagdollCrash, TheRagdollHoldsThroughWallHitsFromTheProbesSpeedUp) {
         const RagdollCrash::Crash crash = RagdollCrash::wallHit(kmh);
         ASSERT_GT(crash.hitKmh, 50.0f) << kmh;
         expectHeld(crash);
+        EXPECT_GE(crash.restAt, 0.0f);  // at rest before the reseat
     }
 }
 

@@ -73,6 +73,8 @@ public:
                  RaycastHit* hit);
     void ignoreCollision(const Collider& a, const Collider& b, bool ignore);
     bool ignored(const Collider& a, const Collider& b) const;
+    // Whether any solid part of `body` ignores `collider`.
+    bool ignoredBy(const BodyRecord& body, const ColliderRecord& collider) const;
 
     void step(float dt);
     void deliverEvents();
