@@ -156,21 +156,29 @@ TEST(Rigidbody, FrozenRotationAxisStaysFrozen) {
 }
 
 TEST(Rigidbody, KinematicBodyFollowsItsTransformAndCanBeLetGo) {
-    PhysicsScene world;
-    GameObject& box = world.box("Box", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
-    Rigidbody& body = *box.getComponent<Rigidbody>();
-    body.setIsKinematic(true);
-    for (int i = 0; i < 10; ++i) {
-        box.transform().translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
-        world.steps(1);
+    // With a collider it is in Bullet's world; without one (a seated rider's bone) it is kept out,
+    // and must be moved and let go alike.
+    for (const bool solid : {true, false}) {
+        SCOPED_TRACE(solid);
+        PhysicsScene world;
+        GameObject& box = world.box("Box", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+        if (!solid) box.getComponent<BoxCollider>()->setEnabled(false);
+        Rigidbody& body = *box.getComponent<Rigidbody>();
+        body.setIsKinematic(true);
+        for (int i = 0; i < 10; ++i) {
+            box.transform().translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
+            box.transform().rotate(Vector3(0.0f, 2.0f, 0.0f), Space::World);  // 100 degrees/s about y
+            world.steps(1);
+        }
+        EXPECT_NEAR(body.position().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(body.position().y, 5.0f, 1e-5f);
+        EXPECT_NEAR(body.velocity().x, 5.0f, 1e-3f);  // 0.1 m per 0.02 s step
+        EXPECT_NEAR(body.angularVelocity().y, 100.0f * 3.14159265f / 180.0f, 1e-2f);
+        body.setIsKinematic(false);
+        world.seconds(1.0f);
+        EXPECT_LT(box.transform().position().y, solid ? 1.0f : 0.5f);  // fallen (through the ground without a collider)
+        EXPECT_GT(box.transform().position().x, 3.0f);                 // it kept the motion it was given
     }
-    EXPECT_NEAR(body.position().x, 1.0f, 1e-5f);
-    EXPECT_NEAR(body.position().y, 5.0f, 1e-5f);
-    EXPECT_NEAR(body.velocity().x, 5.0f, 1e-3f);  // 0.1 m per 0.02 s step
-    body.setIsKinematic(false);
-    world.seconds(1.0f);
-    EXPECT_LT(box.transform().position().y, 1.0f);
-    EXPECT_GT(box.transform().position().x, 3.0f);  // it kept the motion it was given
 }
 
 TEST(Rigidbody, MovedTransformTeleportsADynamicBodyKeepingItsVelocity) {

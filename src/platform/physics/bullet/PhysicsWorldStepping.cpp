@@ -159,11 +159,16 @@ void PhysicsWorld::pushTransforms(float dt) {
             // Bullet takes the motion from the last pose to this one as the kinematic velocity; a
             // body out of its world gets it here, so one let go keeps it all the same.
             const btTransform to = bodyTransform(position, rotation, rb.centerOfMass_);
-            if (!body->inWorld) {
-                btVector3 linear, angular;
-                btTransformUtil::calculateVelocity(body->rigid->getWorldTransform(), to, dt, linear, angular);
-                body->rigid->setLinearVelocity(linear);
-                body->rigid->setAngularVelocity(angular);
+            if (!body->inWorld && dt > 0.0f) {
+                btRigidBody& rigid = *body->rigid;
+                rigid.setLinearVelocity((to.getOrigin() - rigid.getWorldTransform().getOrigin()) / dt);
+                // The turn from the last pose, the shorter way round, as a rate about its axis.
+                btQuaternion turn = toBt(rotation) * toBt(body->syncedRotation).inverse();
+                if (turn.getW() < 0.0f) turn = -turn;
+                const btVector3 axis(turn.getX(), turn.getY(), turn.getZ());
+                const btScalar half = std::atan2(axis.length(), std::min(turn.getW(), btScalar(1)));
+                const btScalar length = axis.length();
+                rigid.setAngularVelocity(length > 1e-9f ? axis * (2.0f * half / (length * dt)) : btVector3(0, 0, 0));
             }
             body->rigid->setWorldTransform(to);
             body->syncedPosition = position;
