@@ -1,13 +1,11 @@
 #include "rigs/BikeRig.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/LeanController.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
@@ -59,14 +57,7 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
     rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
                             tuning.tyreColor, rig.frontWheelMesh);
     if (tuning.frontTyreNose > 0.0f) {
-        GameObject& tyre = scene.createObject(kFrontTyreName, &frame);
-        const float ahead = std::max(tuning.frontWheel.radius - tuning.frontTyreNose, 0.0f);
-        tyre.transform().setLocalPosition(tuning.frontWheelPosition + Vector3{0.0f, 0.0f, ahead});
-        tyre.addComponent<SphereCollider>([&](SphereCollider& ball) {
-            ball.setRadius(tuning.frontTyreNose);
-            ball.setFriction(0.0f);
-            ball.setFrictionCombine(FrictionCombine::Minimum);
-        });
+        RigParts::tyreNose(scene, root, tuning.frontWheelPosition, tuning.frontWheel.radius, tuning.frontTyreNose);
     }
     rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel, tuning.tyreColor,
                            rig.rearWheelMesh);

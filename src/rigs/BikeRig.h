@@ -41,7 +41,6 @@ struct BikeRig {
 
     static constexpr const char* kFrontWheelName = "coll_front_wheel";  // the controller looks for it
     static constexpr const char* kRearWheelName = "coll_rear_wheel";
-    static constexpr const char* kFrontTyreName = "front tyre";  // the tyre nose's object
 
     // Builds the bike with its root at a world position, facing +z.
     template <class Controller = BikeController>
