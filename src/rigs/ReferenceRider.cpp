@@ -83,7 +83,7 @@ RiderTuning referenceRiderTuning() {
     t.jointIterations = 20;
     t.jointErrorReduction = 0.5f;
     t.projectionDistance = 0.01f;
-    t.substeps = 8;
+    t.substeps = 16;
     t.substepSpeed = 1.0f;  // m/s
     t.restSpeed = 0.8f;
     t.restSpin = 6.0f;
