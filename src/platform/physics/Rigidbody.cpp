@@ -124,7 +124,7 @@ void Rigidbody::resetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (record_) return fromBt(record_->rigid->getCenterOfMassPosition());
+    if (record_ && (record_->inWorld || !isKinematic_)) return fromBt(record_->rigid->getCenterOfMassPosition());
     return transform().transformPoint(centerOfMass_);
 }
 

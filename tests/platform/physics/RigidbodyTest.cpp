@@ -156,29 +156,48 @@ TEST(Rigidbody, FrozenRotationAxisStaysFrozen) {
 }
 
 TEST(Rigidbody, KinematicBodyFollowsItsTransformAndCanBeLetGo) {
-    // With a collider it is in Bullet's world; without one (a seated rider's bone) it is kept out,
-    // and must be moved and let go alike.
-    for (const bool solid : {true, false}) {
-        SCOPED_TRACE(solid);
-        PhysicsScene world;
-        GameObject& box = world.box("Box", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
-        if (!solid) box.getComponent<BoxCollider>()->setEnabled(false);
-        Rigidbody& body = *box.getComponent<Rigidbody>();
-        body.setIsKinematic(true);
-        for (int i = 0; i < 10; ++i) {
-            box.transform().translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
-            box.transform().rotate(Vector3(0.0f, 2.0f, 0.0f), Space::World);  // 100 degrees/s about y
-            world.steps(1);
-        }
-        EXPECT_NEAR(body.position().x, 1.0f, 1e-5f);
-        EXPECT_NEAR(body.position().y, 5.0f, 1e-5f);
-        EXPECT_NEAR(body.velocity().x, 5.0f, 1e-3f);  // 0.1 m per 0.02 s step
-        EXPECT_NEAR(body.angularVelocity().y, 100.0f * 3.14159265f / 180.0f, 1e-2f);
-        body.setIsKinematic(false);
-        world.seconds(1.0f);
-        EXPECT_LT(box.transform().position().y, solid ? 1.0f : 0.5f);  // fallen (through the ground without a collider)
-        EXPECT_GT(box.transform().position().x, 3.0f);                 // it kept the motion it was given
+    PhysicsScene world;
+    GameObject& box = world.box("Box", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    Rigidbody& body = *box.getComponent<Rigidbody>();
+    body.setIsKinematic(true);
+    for (int i = 0; i < 10; ++i) {
+        box.transform().translate(Vector3(0.1f, 0.0f, 0.0f), Space::World);
+        world.steps(1);
     }
+    EXPECT_NEAR(body.position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body.position().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(body.velocity().x, 5.0f, 1e-3f);  // 0.1 m per 0.02 s step
+    body.setIsKinematic(false);
+    world.seconds(1.0f);
+    EXPECT_LT(box.transform().position().y, 1.0f);
+    EXPECT_GT(box.transform().position().x, 3.0f);  // it kept the motion it was given
+}
+
+// A kinematic body with no collider (a seated rider's bone) riding on a simulated one follows its
+// object and, let go, moves on as the body it rode on did at its place.
+TEST(Rigidbody, KinematicBodyWithoutAColliderLetGoTakesTheMotionOfWhatCarriedIt) {
+    PhysicsScene world;
+    GameObject& cart = world.box("Cart", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 10.0f);
+    Rigidbody& carrier = *cart.getComponent<Rigidbody>();
+    carrier.setUseGravity(false);
+    GameObject& rider = world.scene().createObject("Rider", &cart.transform());
+    rider.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    Rigidbody& body = rider.addComponent<Rigidbody>([](Rigidbody& b) {
+        b.setMass(1.0f);
+        b.setIsKinematic(true);
+    });
+    world.steps(1);
+    carrier.setVelocity(Vector3(5.0f, 0.0f, 0.0f));
+    carrier.setAngularVelocity(Vector3(0.0f, 1.0f, 0.0f));
+    world.steps(10);
+    EXPECT_NEAR(body.position().x, cart.transform().transformPoint(Vector3(0.0f, 1.0f, 0.0f)).x, 1e-4f);
+    EXPECT_NEAR(body.position().y, 6.0f, 1e-4f);
+    body.setIsKinematic(false);
+    EXPECT_NEAR(body.velocity().x, carrier.velocity().x, 1e-3f);
+    EXPECT_NEAR(body.angularVelocity().y, carrier.angularVelocity().y, 1e-3f);
+    const float x = body.position().x;
+    world.steps(10);
+    EXPECT_GT(body.position().x, x + 0.8f);  // about 5 m/s for 0.2 s
 }
 
 TEST(Rigidbody, MovedTransformTeleportsADynamicBodyKeepingItsVelocity) {

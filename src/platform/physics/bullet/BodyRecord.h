@@ -23,9 +23,10 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;    // in compound child order
     std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
     // In Bullet's world. A kinematic body without a solid part touches nothing: it stays out, so
-    // moving it costs no bounds and pair updates (a seated rider's bones), and the step measures
-    // the velocity it is moved with itself.
+    // moving it costs no bounds and pair updates (a seated rider's bones); its pose in Bullet is
+    // brought up to date only when needed (PhysicsWorld::takeObjectPose).
     bool inWorld = false;
+    bool holdsSimulated = false;  // this step: a joint links it to a simulated body
     // Pose of the object that the body last wrote to, or took from, its transform.
     Vector3 syncedPosition;
     Quaternion syncedRotation;

@@ -65,6 +65,9 @@ public:
     void refreshInertia(BodyRecord& body);
     // Pose of the body's object as simulated.
     void objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const;
+    // Puts the body in Bullet where its object is; `carried`: with the velocity of the nearest
+    // simulated body above it in the hierarchy (none: at rest).
+    void takeObjectPose(BodyRecord& body, bool carried);
 
     Vector3 gravity() const { return gravity_; }
     void setGravity(Vector3 gravity);

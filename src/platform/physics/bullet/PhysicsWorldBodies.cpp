@@ -8,6 +8,7 @@
 #include "platform/physics/bullet/ContactDispatcher.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -19,7 +20,41 @@ btTransform PhysicsWorld::bodyTransform(Vector3 objectPosition, Quaternion objec
     return btTransform(rotation, toBt(objectPosition) + quatRotate(rotation, toBt(center)));
 }
 
+void PhysicsWorld::takeObjectPose(BodyRecord& body, bool carried) {
+    Rigidbody& rb = *body.body;
+    Transform& transform = rb.transform();
+    const Vector3 position = transform.position();
+    const Quaternion rotation = transform.rotation();
+    if (!position.isFinite() || !rotation.isFinite()) return;
+    btRigidBody& rigid = *body.rigid;
+    rigid.setCenterOfMassTransform(bodyTransform(position, rotation, rb.centerOfMass_));
+    body.syncedPosition = position;
+    body.syncedRotation = rotation;
+    if (!carried) return;
+    // The motion of the nearest simulated body it hangs under, at its centre; none: at rest.
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    for (GameObject* at = rb.gameObject().parentObject(); at;) {
+        BodyRecord* carrier = bodyFor(*at);
+        if (!carrier) break;
+        if (!carrier->body->isKinematic_) {
+            const btRigidBody& c = *carrier->rigid;
+            angular = c.getAngularVelocity();
+            linear = c.getVelocityInLocalPoint(rigid.getCenterOfMassPosition() - c.getCenterOfMassPosition());
+            break;
+        }
+        at = carrier->body->gameObject().parentObject();
+    }
+    rigid.setLinearVelocity(linear);
+    rigid.setAngularVelocity(angular);
+}
+
 void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const {
+    if (!body.inWorld && body.body->isKinematic_) {
+        // Not placed in Bullet each step: its object's pose is its own.
+        position = body.body->transform().position();
+        rotation = body.body->transform().rotation();
+        return;
+    }
     const btTransform& t = body.rigid->getCenterOfMassTransform();
     const btQuaternion q = t.getRotation();
     rotation = fromBt(q);
@@ -91,8 +126,12 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
         cleanPairs(*body.rigid);
     }
     // A kinematic body that lost its last solid leaves Bullet's world; one given its first comes in.
-    if (rb.isKinematic_ && body.solids.empty()) removeBodyFromWorld(body);
-    else if (!body.inWorld) addBodyToWorld(body);
+    if (rb.isKinematic_ && body.solids.empty()) {
+        removeBodyFromWorld(body);
+    } else if (!body.inWorld) {
+        if (rb.isKinematic_) takeObjectPose(body, false);
+        addBodyToWorld(body);
+    }
 }
 
 void PhysicsWorld::moveCenterOfMass(BodyRecord& body, Vector3 localCenter) {
@@ -143,7 +182,11 @@ void PhysicsWorld::updateMassProperties(BodyRecord& body) {
 void PhysicsWorld::updateMotionType(BodyRecord& body) {
     Rigidbody& rb = *body.body;
     btRigidBody& rigid = *body.rigid;
+    // Out of Bullet's world it was kinematic and not placed: let go, it takes its pose and the
+    // motion of what carried it.
+    const bool wasOut = !body.inWorld;
     removeBodyFromWorld(body);
+    if (wasOut && !rb.isKinematic_) takeObjectPose(body, true);
     int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);

@@ -145,8 +145,19 @@ void PhysicsWorld::pushTransforms(float dt) {
         record->object->setWorldTransform(toBt(position, rotation) * record->shapeOffset);
         world_->updateSingleAabb(record->object.get());
     }
+    // A kinematic body out of Bullet's world is not placed each step (its bones' poses are a
+    // seated rider's costliest reads): it takes its pose when it comes in, is let go, or gets a
+    // joint built, and every step only while a joint holds it to a simulated body.
+    for (auto& body : bodies_) body->holdsSimulated = false;
+    for (auto& joint : joints_) {
+        if (!joint->constraint || !joint->bodyB) continue;
+        const bool aSimulated = !joint->bodyA->body->isKinematic_, bSimulated = !joint->bodyB->body->isKinematic_;
+        joint->bodyA->holdsSimulated = joint->bodyA->holdsSimulated || bSimulated;
+        joint->bodyB->holdsSimulated = joint->bodyB->holdsSimulated || aSimulated;
+    }
     for (auto& body : bodies_) {
         Rigidbody& rb = *body->body;
+        if (rb.isKinematic_ && !body->inWorld && !body->holdsSimulated) continue;
         Transform& transform = rb.transform();
         const Vector3 position = transform.position();
         const Quaternion rotation = transform.rotation();
