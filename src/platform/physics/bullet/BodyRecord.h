@@ -27,6 +27,7 @@ struct BodyRecord {
     // brought up to date only when needed (PhysicsWorld::takeObjectPose).
     bool inWorld = false;
     bool holdsSimulated = false;  // this step: a joint links it to a simulated body
+    long placedStep = -1;         // the last step that placed it out of the world
     // Pose of the object that the body last wrote to, or took from, its transform.
     Vector3 syncedPosition;
     Quaternion syncedRotation;

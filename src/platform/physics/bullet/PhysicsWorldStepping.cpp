@@ -168,9 +168,14 @@ void PhysicsWorld::pushTransforms(float dt) {
             transform.setPositionAndRotation(body->syncedPosition, body->syncedRotation);
         } else if (rb.isKinematic_) {
             // Bullet takes the motion from the last pose to this one as the kinematic velocity; a
-            // body out of its world gets it here, so one let go keeps it all the same.
+            // body out of its world (placed here while a joint links it to a simulated body) gets
+            // it from the pose this placed it at the step before.
             const btTransform to = bodyTransform(position, rotation, rb.centerOfMass_);
-            if (!body->inWorld && dt > 0.0f) {
+            if (!body->inWorld && (body->placedStep != stepIndex_ - 1 || !(dt > 0.0f))) {
+                // Not placed in the step before: no motion to measure yet.
+                body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+                body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+            } else if (!body->inWorld) {
                 btRigidBody& rigid = *body->rigid;
                 rigid.setLinearVelocity((to.getOrigin() - rigid.getWorldTransform().getOrigin()) / dt);
                 // The turn from the last pose, the shorter way round, as a rate about its axis.
@@ -184,6 +189,7 @@ void PhysicsWorld::pushTransforms(float dt) {
             body->rigid->setWorldTransform(to);
             body->syncedPosition = position;
             body->syncedRotation = rotation;
+            body->placedStep = stepIndex_;
         } else if (moved) {
             wakeBody(*body);
             body->rigid->setCenterOfMassTransform(bodyTransform(position, rotation, rb.centerOfMass_));
