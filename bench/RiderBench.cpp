@@ -1,10 +1,13 @@
 // Cost of one physics step (one frame) of the street's motorbike alone, with its rider seated
-// (ragdoll off: kinematic bones posed by the animator) and with the rider fallen as a ragdoll.
+// (ragdoll off: kinematic bones posed by the animator) and with the rider fallen as a ragdoll. Each
+// also reports the heap calls of 50 steady steps before the timed ones, per step.
 
 #include <benchmark/benchmark.h>
 
+#define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <memory>
 
+#include "HeapCounter.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -52,8 +55,13 @@ void BikeStep(benchmark::State& state) {
     }
     bike.drive->accelFwd = 0.3f;
     for (int i = 0; i < 50; ++i) engine.runFrame(kStep);
+    constexpr int kWatched = 50;
+    const long heapBefore = heapCalls();
+    for (int i = 0; i < kWatched; ++i) engine.runFrame(kStep);
+    const double heapPerStep = double(heapCalls() - heapBefore) / kWatched;
     for (auto _ : state) engine.runFrame(kStep);
     state.SetItemsProcessed(state.iterations());
+    state.counters["heap_calls_per_step"] = heapPerStep;
 }
 BENCHMARK(BikeStep)
     ->Arg(static_cast<int>(Rider::None))

@@ -11,6 +11,10 @@ namespace lanesplit {
 
 namespace {
 
+// Physics steps in a row a settling ragdoll must stay below the sleep speed before it sleeps: a
+// body at the top of its flight is slow for a step, not settled.
+constexpr int kSleepAfter = 5;
+
 bool simulated(const Rigidbody* body) { return body && body->isActiveAndEnabled() && !body->isKinematic(); }
 
 }  // namespace
@@ -37,12 +41,22 @@ void RagdollRest::fixedUpdate() {
     lastVelocity_.resize(bodies.size());
     if (settling()) {
         const float keep = 1.0f - std::clamp(restDamping, 0.0f, 1.0f);
+        bool slow = true;
         for (const Ref<Rigidbody>& ref : bodies) {
             Rigidbody* body = ref.get();
-            if (!simulated(body)) continue;
+            if (!simulated(body) || body->isSleeping()) continue;
             body->setVelocity(body->velocity() * keep);
             body->setAngularVelocity(body->angularVelocity() * keep);
+            slow = slow && body->velocity().sqrMagnitude() < sleepSpeed * sleepSpeed;
         }
+        slowSteps_ = slow ? slowSteps_ + 1 : 0;
+        if (slowSteps_ >= kSleepAfter) {
+            for (const Ref<Rigidbody>& ref : bodies) {
+                if (simulated(ref.get())) ref->sleep();
+            }
+        }
+    } else {
+        slowSteps_ = 0;
     }
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const Rigidbody* body = bodies[i].get();
@@ -55,6 +69,7 @@ void RagdollRest::visitFields(FieldVisitor& v) {
     v.field("restSpeed", restSpeed);
     v.field("restSpin", restSpin);
     v.field("restDamping", restDamping);
+    v.field("sleepSpeed", sleepSpeed);
 }
 
 }  // namespace lanesplit

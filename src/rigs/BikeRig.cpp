@@ -56,6 +56,9 @@ BikeRig BikeRig::buildParts(Scene& scene, const BikeTuning& tuning, Vector3 posi
 
     rig.frontWheel = &wheel(scene, frame, kFrontWheelName, tuning.frontWheelPosition, tuning.frontWheel,
                             tuning.tyreColor, rig.frontWheelMesh);
+    if (tuning.frontTyreNose > 0.0f) {
+        RigParts::tyreNose(scene, root, tuning.frontWheelPosition, tuning.frontWheel.radius, tuning.frontTyreNose);
+    }
     rig.rearWheel = &wheel(scene, frame, kRearWheelName, tuning.rearWheelPosition, tuning.rearWheel, tuning.tyreColor,
                            rig.rearWheelMesh);
 

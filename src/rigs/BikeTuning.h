@@ -30,6 +30,12 @@ struct BikeTuning {
     Vector3 rearWheelPosition;   // m, root frame
     WheelTuning frontWheel;
     WheelTuning rearWheel;
+    // The front tyre's nose as a solid: a ball of this radius inside the front tyre, touching
+    // the tyre's front at axle height (the wheel's centre at full compression), on the object
+    // "front tyre" under the root. A wall meets the bike there first, below its centre of mass, as
+    // it meets a real one; the ball stays clear of the road short of a crash. It has no friction:
+    // the tyre rolls on what it presses against. 0: none.
+    float frontTyreNose = 0.0f;  // m
 
     // Visible parts. Bodywork, swing arm and handlebar in the root frame; the fork's upper and
     // lower parts in the handlebar's frame.

@@ -83,9 +83,12 @@ RiderTuning referenceRiderTuning() {
     t.jointIterations = 20;
     t.jointErrorReduction = 0.5f;
     t.projectionDistance = 0.01f;
-    t.restSpeed = 0.5f;
-    t.restSpin = 4.0f;
+    t.substeps = 16;
+    t.substepSpeed = 1.0f;  // m/s
+    t.restSpeed = 0.8f;
+    t.restSpin = 6.0f;
     t.restDamping = 0.5f;
+    t.sleepSpeed = 0.1f;  // m/s
     auto at = [&](RiderBone b) -> RiderBoneTuning& { return t.bones[static_cast<std::size_t>(b)]; };
     // The trunk leans 45 degrees forward: hips 30, spine 10 more, chest 5 more; the head looks ahead.
     at(RiderBone::Hips) = bone("Hips", {0.0f, 0.10f, 0.0f}, {30.0f, 0.0f, 0.0f}, 11.0f, Shape::Capsule,

@@ -135,9 +135,9 @@ void addJoint(const RiderRig& rig, const RiderTuning& tuning, RiderBone which) {
             j.projectionDistance = tuning.projectionDistance;
             j.axis = axis;
             j.useLimits = true;
-            // The hinge measures the parent's turn against this bone: the bone's range, negated.
-            j.limits.min = -b.limitMax;
-            j.limits.max = -b.limitMin;
+            // The hinge's angle is this bone's turn against its parent about the axis: the bone's range.
+            j.limits.min = b.limitMin;
+            j.limits.max = b.limitMax;
         });
         return;
     }
@@ -240,6 +240,8 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
             body.setMass(b.mass);
             body.setDrag(tuning.drag);
             body.setAngularDrag(tuning.angularDrag);
+            body.setSubsteps(tuning.substeps);
+            body.setSubstepSpeed(tuning.substepSpeed);
             body.setCenterOfMass(b.center);
             body.setInertiaTensor(inertiaOf(b));
         });
@@ -276,6 +278,7 @@ RiderRig RiderRig::build(Scene& scene, const RiderTuning& tuning, Transform& mai
         rest.restSpeed = tuning.restSpeed;
         rest.restSpin = tuning.restSpin;
         rest.restDamping = tuning.restDamping;
+        rest.sleepSpeed = tuning.sleepSpeed;
     });
     return rig;
 }

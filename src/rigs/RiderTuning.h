@@ -69,11 +69,17 @@ struct RiderTuning {
     // is put back after a step; 0: never put back. The ball joints (hips, spine, neck, shoulders)
     // are left to the solver: putting them back moves a whole limb, into the road if need be.
     float projectionDistance = 0.0f;
+    // While a bone of the simulated ragdoll moves at least substepSpeed, the physics step is split
+    // into `substeps`: a light chain hitting a wall or the road at speed holds its joint limits and
+    // stays out of the road only with the solver run at a finer step.
+    int substeps = 1;
+    float substepSpeed = 0.0f;  // m/s
     // Settling of the fallen ragdoll (RagdollRest): once every bone moves slower than restSpeed
     // and turns slower than restSpin, each step takes restDamping of their velocities away.
     float restSpeed = 0.0f;                              // m/s
     float restSpin = 0.0f;                               // rad/s
     float restDamping = 0.0f;                            // share per physics step, 0..1
+    float sleepSpeed = 0.0f;                             // m/s: below it, settling, the ragdoll sleeps
     std::array<RiderBoneTuning, kRiderBoneCount> bones;  // in RiderBone order
 
     // The seat pose: the rider root's local pose under the bike's main body.

@@ -18,6 +18,18 @@
 
 namespace lanesplit {
 
+SphereCollider& RigParts::tyreNose(Scene& scene, GameObject& root, Vector3 wheelPosition, float tyreRadius,
+                                   float noseRadius) {
+    GameObject& tyre = scene.createObject("front tyre", &root.transform());
+    tyre.transform().setLocalPosition(wheelPosition + Vector3{0.0f, 0.0f, std::max(tyreRadius - noseRadius, 0.0f)});
+    return tyre.addComponent<SphereCollider>([&](SphereCollider& ball) {
+        ball.setRadius(noseRadius);
+        // The tyre rolls on what it presses against.
+        ball.setFriction(0.0f);
+        ball.setFrictionCombine(FrictionCombine::Minimum);
+    });
+}
+
 BoxCollider& RigParts::box(Scene& scene, GameObject& root, const RigBox& box) {
     GameObject* carrier = &root;
     if (!box.object.empty()) {

@@ -13,12 +13,18 @@ class MeshRenderer;
 class Scene;
 class Transform;
 struct RigBox;
+class SphereCollider;
 
 // Building steps the rigs share.
 class RigParts {
 public:
     // Adds the box to the root, or to a new child object of the root that carries it.
     static BoxCollider& box(Scene& scene, GameObject& root, const RigBox& box);
+    // The front tyre's nose as a solid: a frictionless ball of `noseRadius` (m) inside a tyre of
+    // `tyreRadius` (m) centred at `wheelPosition` (root frame), touching the tyre's front at axle
+    // height, on a new child object "front tyre" of the root.
+    static SphereCollider& tyreNose(Scene& scene, GameObject& root, Vector3 wheelPosition, float tyreRadius,
+                                    float noseRadius);
     // A mesh filter and renderer on the object, with a new scene material of the colour; the mesh
     // fills a box of meshSize (m) around meshCenter (m, object frame).
     static MeshRenderer& model(Scene& scene, GameObject& object, const std::string& meshName,

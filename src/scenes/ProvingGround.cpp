@@ -127,15 +127,18 @@ BikeTuning tunedBike() {
     // with its rider, more than the two boxes alone would give.
     // The pitch moment is what keeps a boost wheelie slow enough to bring down with the throttle.
     bike.inertiaTensor = {40.0f, 30.0f, 14.0f};
-    // Body colliders: frame and tank between the wheels, and the fairing ahead of the handlebar,
-    // reaching just past the front tyre; none lies over a wheel centre, where the wheels' ground
-    // rays run. The fairing stands high, so a wall hit throws the bike over instead of stopping it.
+    // Body colliders: frame and tank between the wheels, and the fairing up over the front wheel,
+    // ending above its axle, a tyre's radius short of the tyre's front. A wall head on meets the
+    // front tyre first, at axle height below the centre of mass: the front stops and the bike
+    // pitches over it (a fairing reaching past the tyre would take the blow above the centre of
+    // mass and stop the bike dead, upright).
     bike.colliders = {
-        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},       // frame, m
-        {"fairing", {0.0f, 0.1f, 1.15f}, {}, {0.5f, 0.5f, 0.3f}, 0.6f, false, ""},  // m
+        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},      // frame, m
+        {"fairing", {0.0f, 0.1f, 0.8f}, {}, {0.5f, 0.4f, 0.3f}, 0.6f, false, ""},  // m
     };
 
     bike.frontWheelPosition = {0.0f, -kAxleDrop, kFrontAxleZ};  // m
+    bike.frontTyreNose = 0.12f;                                 // m: 0.24 m clear of the road at rest
     bike.rearWheelPosition = {0.0f, -kAxleDrop, -kRearAxleZ};   // m
     // Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip
     // (x load), stiffness. Road tyres peak near 10 % slip; the sliding grip stays close to the

@@ -15,7 +15,8 @@ namespace {
 constexpr float kStep = 0.02f;  // s, the fixed step and the frame
 
 // Boxes on a frictionless road (nothing but RagdollRest slows a slide) or in the air, all handed to
-// one RagdollRest that settles below 0.5 m/s and 4 rad/s, taking half the velocity a step.
+// one RagdollRest that settles below 0.5 m/s and 4 rad/s, taking half the velocity a step, and
+// sleeps below 0.05 m/s.
 struct RestStage {
     Engine engine;
     Scene& scene = engine.scene();
@@ -23,6 +24,7 @@ struct RestStage {
         r.restSpeed = 0.5f;
         r.restSpin = 4.0f;
         r.restDamping = 0.5f;
+        r.sleepSpeed = 0.05f;
     });
 
     RestStage() {
@@ -77,6 +79,23 @@ TEST(RagdollRest, LeavesKinematicBodiesAlone) {
     stage.seconds(0.5f);
     EXPECT_TRUE(seated.isKinematic());
     EXPECT_LT(lying.velocity().magnitude(), 0.01f);
+}
+
+// A settled ragdoll sleeps: it stands still for good, and a push wakes it.
+TEST(RagdollRest, PutsASettledRagdollToSleepUntilSomethingWakesIt) {
+    RestStage stage;
+    Rigidbody& a = stage.box({0.0f, 0.1f, 0.0f}, {0.3f, 0.0f, 0.0f});
+    Rigidbody& b = stage.box({1.0f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.2f});
+    stage.seconds(0.5f);
+    EXPECT_TRUE(a.isSleeping());
+    EXPECT_TRUE(b.isSleeping());
+    const Vector3 lying = a.transform().position();
+    stage.seconds(1.0f);
+    EXPECT_EQ(a.transform().position(), lying);
+    a.setVelocity({2.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(a.isSleeping());
+    stage.seconds(0.1f);
+    EXPECT_GT(a.transform().position().x, lying.x + 0.15f);  // slid on: the road is frictionless
 }
 
 }  // namespace

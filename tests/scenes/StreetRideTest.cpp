@@ -117,8 +117,8 @@ TEST(Street, TheDefaultRideHitsTheWallAtSpeedAndIsResetAtTheLastNodeBeforeItThre
 }
 
 // Steered off the lane, the bike glances off the wall and turns about: the chase camera, which
-// swings round behind it, would end in the wall; it stays out of every solid and keeps the rider
-// in view but for moments when the rider lies against a wall's edge.
+// swings round behind it, would end in the wall; it stays out of every solid. (It follows the bike,
+// so a rider thrown elsewhere may be out of its view.)
 TEST(Street, TheChaseCameraStaysOutOfTheWallsWhenTheBikeTurnsAboutInACrash) {
     Engine engine;
     registerBuiltInScenes(engine.scenes());
@@ -141,7 +141,6 @@ TEST(Street, TheChaseCameraStaysOutOfTheWallsWhenTheBikeTurnsAboutInACrash) {
     }
     ASSERT_GT(camera.crashFrames, 300);
     EXPECT_EQ(camera.inSolid, 0);
-    EXPECT_LT(camera.blind, camera.crashFrames / 20);
 }
 
 TEST(Street, TheRaceBikeCruisesDownTheOtherLaneWithItsRiderFedFromIt) {

@@ -27,6 +27,12 @@ void Collider::setFriction(float friction) {
     shapeChanged();
 }
 
+void Collider::setFrictionCombine(FrictionCombine combine) {
+    if (frictionCombine_ == combine) return;
+    frictionCombine_ = combine;
+    shapeChanged();
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     const BodyRecord* body = PhysicsWorld::bodyOf(*this);
     return body ? body->body : nullptr;
@@ -39,6 +45,7 @@ void Collider::shapeChanged() {
 void Collider::visitFields(FieldVisitor& v) {
     v.field("isTrigger", isTrigger_);
     v.field("friction", friction_);
+    v.field("frictionCombine", frictionCombine_);
 }
 
 void Collider::onEnable() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/physics/ColliderShape.h"
+#include "platform/physics/FrictionCombine.h"
 #include "platform/scene/Component.h"
 
 namespace lanesplit {
@@ -22,9 +23,12 @@ public:
     // A trigger reports enter / stay / exit and has no contact response.
     bool isTrigger() const { return isTrigger_; }
     void setIsTrigger(bool trigger);
-    // Coulomb friction coefficient against other colliders (the mean of both is used).
+    // Coulomb friction coefficient against other colliders (the mean of both unless a collider
+    // asks for another rule).
     float friction() const { return friction_; }
     void setFriction(float friction);
+    FrictionCombine frictionCombine() const { return frictionCombine_; }
+    void setFrictionCombine(FrictionCombine combine);
 
     // The body this collider moves with, or none for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -46,6 +50,7 @@ private:
     friend class PhysicsWorld;
     bool isTrigger_ = false;
     float friction_ = 0.6f;  // dimensionless, default 0.6
+    FrictionCombine frictionCombine_ = FrictionCombine::Average;
     PhysicsWorld* world_ = nullptr;
     ColliderRecord* record_ = nullptr;
     std::string refusal_;  // a refused value's message, logged once the object is known

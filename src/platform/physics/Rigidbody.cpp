@@ -1,5 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/MassProperties.h"
 #include "platform/physics/Physics.h"
@@ -29,6 +32,8 @@ void Rigidbody::visitFields(FieldVisitor& v) {
     v.field("mass", mass_);
     v.field("drag", drag_);
     v.field("angularDrag", angularDrag_);
+    v.field("substeps", substeps_);
+    v.field("substepSpeed", substepSpeed_);
     v.field("automaticCenterOfMass", automaticCenterOfMass_);
     v.field("centerOfMass", centerOfMass_);
     v.field("automaticInertiaTensor", automaticInertiaTensor_);
@@ -43,8 +48,12 @@ Vector3 Rigidbody::velocity() const { return record_ ? fromBt(record_->rigid->ge
 
 void Rigidbody::setVelocity(Vector3 velocity) {
     if (refuse("velocity", velocity.isFinite())) return;
-    if (!record_) velocity_ = velocity;
-    else if (!isKinematic_) record_->rigid->setLinearVelocity(toBt(velocity));
+    if (!record_) {
+        velocity_ = velocity;
+    } else if (!isKinematic_) {
+        wakeUp();
+        record_->rigid->setLinearVelocity(toBt(velocity));
+    }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -53,9 +62,23 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vector3 angularVelocity) {
     if (refuse("angular velocity", angularVelocity.isFinite())) return;
-    if (!record_) angularVelocity_ = angularVelocity;
-    else if (!isKinematic_) record_->rigid->setAngularVelocity(toBt(angularVelocity));
+    if (!record_) {
+        angularVelocity_ = angularVelocity;
+    } else if (!isKinematic_) {
+        wakeUp();
+        record_->rigid->setAngularVelocity(toBt(angularVelocity));
+    }
 }
+
+void Rigidbody::sleep() {
+    if (record_ && !isKinematic_) world_->sleepBody(*record_);
+}
+
+void Rigidbody::wakeUp() {
+    if (record_) world_->wakeBody(*record_);
+}
+
+bool Rigidbody::isSleeping() const { return record_ && PhysicsWorld::sleeping(*record_); }
 
 Vector3 Rigidbody::getPointVelocity(Vector3 worldPoint) const {
     if (!record_) return velocity_ + Vector3::cross(angularVelocity_, worldPoint - worldCenterOfMass());
@@ -81,6 +104,13 @@ void Rigidbody::setAngularDrag(float angularDrag) {
     angularDrag_ = angularDrag < 0.0f ? 0.0f : angularDrag;
 }
 
+void Rigidbody::setSubsteps(int substeps) { substeps_ = std::max(substeps, 1); }
+
+void Rigidbody::setSubstepSpeed(float speed) {
+    if (refuse("substep speed", std::isfinite(speed))) return;
+    substepSpeed_ = std::max(speed, 0.0f);
+}
+
 void Rigidbody::setCenterOfMass(Vector3 localCenter) {
     if (refuse("centre of mass", localCenter.isFinite())) return;
     automaticCenterOfMass_ = false;
@@ -94,7 +124,7 @@ void Rigidbody::resetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (record_) return fromBt(record_->rigid->getCenterOfMassPosition());
+    if (record_ && (record_->inWorld || !isKinematic_)) return fromBt(record_->rigid->getCenterOfMassPosition());
     return transform().transformPoint(centerOfMass_);
 }
 
@@ -162,6 +192,7 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     if (refuse("force", force.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     const btVector3 f = toBt(force);
     switch (mode) {
@@ -188,6 +219,7 @@ void Rigidbody::addRelativeForce(Vector3 localForce, ForceMode mode) {
 void Rigidbody::addTorque(Vector3 torque, ForceMode mode) {
     if (refuse("torque", torque.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     btVector3 t = toBt(torque);
     // The mass-free modes scale by the inertia about the torque's axis, as a change of spin.
@@ -206,6 +238,7 @@ void Rigidbody::addRelativeTorque(Vector3 localTorque, ForceMode mode) {
 void Rigidbody::addForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMode mode) {
     if (refuse("force", force.isFinite() && worldPosition.isFinite())) return;
     if (!record_ || isKinematic_) return;
+    wakeUp();
     btRigidBody& rigid = *record_->rigid;
     const btVector3 arm = toBt(worldPosition) - rigid.getCenterOfMassPosition();
     const btVector3 f = toBt(force);

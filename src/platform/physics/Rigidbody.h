@@ -59,6 +59,13 @@ public:
     void setDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float angularDrag);
+    // While this body is simulated and its centre moves at least substepSpeed, the world splits
+    // its step into this many (at least 1): a chain of light bodies taking a hard blow (a
+    // ragdoll's) holds its joints and keeps out of what it hits. Every body then steps in them.
+    int substeps() const { return substeps_; }
+    void setSubsteps(int substeps);
+    float substepSpeed() const { return substepSpeed_; }
+    void setSubstepSpeed(float speed);  // m/s
 
     // Centre of mass in the object's own frame. Until set it is the volume centroid of the
     // colliders. Setting it moves the centre while the body stays where it is.
@@ -78,6 +85,12 @@ public:
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool useGravity);
     bool isKinematic() const { return isKinematic_; }
+    // A sleeping body stands still and costs the solver nothing until woken: by wakeUp, a new
+    // velocity, a force or torque, a move of its transform, a change of its motion type, or a
+    // moving body meeting it.
+    void sleep();
+    void wakeUp();
+    bool isSleeping() const;
     void setIsKinematic(bool kinematic);
     // Kept for the renderer; the headless simulation does not interpolate.
     RigidbodyInterpolation interpolation() const { return interpolation_; }
@@ -109,6 +122,8 @@ private:
     float mass_ = 1.0f;          // kg, default 1
     float drag_ = 0.0f;          // 1/s, default 0
     float angularDrag_ = 0.05f;  // 1/s, default 0.05
+    int substeps_ = 1;
+    float substepSpeed_ = 0.0f;  // m/s
     bool automaticCenterOfMass_ = true;
     Vector3 centerOfMass_;  // metres, object frame
     bool automaticInertiaTensor_ = true;

@@ -54,6 +54,22 @@ TEST_F(RayDown, HonoursMaskTriggersExclusionAndReach) {
     }
 }
 
+// A ray cast for a body (a wheel's for its bike) passes through what that body's colliders ignore.
+TEST_F(RayDown, ARayForABodyPassesThroughWhatTheBodyIgnores) {
+    GameObject& carrier = world.box("Carrier", Vector3(0.0f, 12.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    const Rigidbody* excluded = carrier.getComponent<Rigidbody>();
+    world.steps(1);
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        world.physics.ignoreCollision(*carrier.getComponent<BoxCollider>(),
+                                      *world.scene().find("Layered")->getComponent<BoxCollider>(), ignore);
+        RaycastHit hit;
+        ASSERT_TRUE(world.physics.raycast(Vector3(0.0f, 10.0f, 0.0f), Vector3::down(), hit, 100.0f, Physics::kAllLayers,
+                                          excluded));
+        EXPECT_EQ(hit.collider->gameObject().name(), ignore ? "Body" : "Layered");
+    }
+}
+
 TEST(Raycast, HitReportsTheBodyAndWhichOfItsColliders) {
     PhysicsScene world;
     GameObject& car = world.scene().createObject("Car");

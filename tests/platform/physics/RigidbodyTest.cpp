@@ -173,6 +173,33 @@ TEST(Rigidbody, KinematicBodyFollowsItsTransformAndCanBeLetGo) {
     EXPECT_GT(box.transform().position().x, 3.0f);  // it kept the motion it was given
 }
 
+// A kinematic body with no collider (a seated rider's bone) riding on a simulated one follows its
+// object and, let go, moves on as the body it rode on did at its place.
+TEST(Rigidbody, KinematicBodyWithoutAColliderLetGoTakesTheMotionOfWhatCarriedIt) {
+    PhysicsScene world;
+    GameObject& cart = world.box("Cart", Vector3(0.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 10.0f);
+    Rigidbody& carrier = *cart.getComponent<Rigidbody>();
+    carrier.setUseGravity(false);
+    GameObject& rider = world.scene().createObject("Rider", &cart.transform());
+    rider.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    Rigidbody& body = rider.addComponent<Rigidbody>([](Rigidbody& b) {
+        b.setMass(1.0f);
+        b.setIsKinematic(true);
+    });
+    world.steps(1);
+    carrier.setVelocity(Vector3(5.0f, 0.0f, 0.0f));
+    carrier.setAngularVelocity(Vector3(0.0f, 1.0f, 0.0f));
+    world.steps(10);
+    EXPECT_NEAR(body.position().x, cart.transform().transformPoint(Vector3(0.0f, 1.0f, 0.0f)).x, 1e-4f);
+    EXPECT_NEAR(body.position().y, 6.0f, 1e-4f);
+    body.setIsKinematic(false);
+    EXPECT_NEAR(body.velocity().x, carrier.velocity().x, 1e-3f);
+    EXPECT_NEAR(body.angularVelocity().y, carrier.angularVelocity().y, 1e-3f);
+    const float x = body.position().x;
+    world.steps(10);
+    EXPECT_GT(body.position().x, x + 0.8f);  // about 5 m/s for 0.2 s
+}
+
 TEST(Rigidbody, MovedTransformTeleportsADynamicBodyKeepingItsVelocity) {
     FreeBody free;
     free.body->setVelocity(Vector3(1.0f, 0.0f, 0.0f));
@@ -285,6 +312,44 @@ TEST(PhysicsDeterminism, SameSceneTwiceGivesIdenticalPoses) {
     };
     const std::string first = run();
     EXPECT_EQ(first, run());
+}
+
+}  // namespace
+}  // namespace lanesplit::test
+
+namespace lanesplit::test {
+namespace {
+
+// A box sliding at 5 m/s over the ground loses speed by the contact's friction, which comes from
+// both colliders by the rule the later of their two rules names.
+TEST(Friction, TheTwoCollidersRulesGiveTheContactsCoefficient) {
+    struct Case {
+        float box, ground;
+        FrictionCombine boxRule, groundRule;
+        float expected;  // the contact's coefficient
+    };
+    const Case cases[] = {
+        {0.2f, 0.8f, FrictionCombine::Average, FrictionCombine::Average, 0.5f},
+        {0.0f, 0.8f, FrictionCombine::Minimum, FrictionCombine::Average, 0.0f},  // a rolling tyre
+        {0.2f, 0.8f, FrictionCombine::Average, FrictionCombine::Multiply, 0.16f},
+        {0.2f, 0.8f, FrictionCombine::Minimum, FrictionCombine::Maximum, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        PhysicsScene world;
+        PlaneCollider& ground = *world.ground().getComponent<PlaneCollider>();
+        ground.setFriction(c.ground);
+        ground.setFrictionCombine(c.groundRule);
+        GameObject& box = world.box("Box", {0.0f, 0.25f, 0.0f}, {0.5f, 0.5f, 0.5f}, 10.0f);
+        box.getComponent<BoxCollider>()->setFriction(c.box);
+        box.getComponent<BoxCollider>()->setFrictionCombine(c.boxRule);
+        Rigidbody& body = *box.getComponent<Rigidbody>();
+        world.steps(10);
+        body.setVelocity({5.0f, 0.0f, 0.0f});
+        world.steps(10);  // 0.2 s
+        const float expected = 5.0f - c.expected * 9.81f * 0.2f;
+        EXPECT_NEAR(body.velocity().x, expected, 0.08f);
+    }
 }
 
 }  // namespace

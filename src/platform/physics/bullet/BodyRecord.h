@@ -9,6 +9,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/bullet/PredictedBounds.h"
 
 namespace lanesplit {
 
@@ -22,6 +23,12 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderRecord*> solids;    // in compound child order
     std::vector<ColliderRecord*> triggers;  // own collision objects that follow the body
+    // In Bullet's world. A kinematic body without a solid part touches nothing: it stays out, so
+    // moving it costs no bounds and pair updates (a seated rider's bones); its pose in Bullet is
+    // brought up to date only when needed (PhysicsWorld::takeObjectPose).
+    bool inWorld = false;
+    bool holdsSimulated = false;  // this step: a joint links it to a simulated body
+    long placedStep = -1;         // the last step that placed it out of the world
     // Pose of the object that the body last wrote to, or took from, its transform.
     Vector3 syncedPosition;
     Quaternion syncedRotation;
@@ -37,9 +44,7 @@ struct BodyRecord {
     std::size_t touchedCount = 0;
     // Bounds last given to the broadphase: they reach ahead along the body's motion, so the
     // broadphase is touched only when the body leaves them.
-    btVector3 predictedLow{0, 0, 0};
-    btVector3 predictedHigh{0, 0, 0};
-    bool hasPredictedBounds = false;
+    PredictedBounds bounds;
     // The wheels' running estimate of the velocities at the end of the step.
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};

@@ -8,7 +8,9 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/bullet/PredictedBounds.h"
 #include "platform/physics/ColliderShape.h"
+#include "platform/physics/FrictionCombine.h"
 
 namespace lanesplit {
 
@@ -32,10 +34,9 @@ struct ColliderRecord {
     bool trigger = false;
     // Bounds last given to the broadphase for a trigger that follows its body: they reach ahead
     // along its motion, so the broadphase is touched only when the trigger leaves them.
-    btVector3 predictedLow{0, 0, 0};
-    btVector3 predictedHigh{0, 0, 0};
-    bool hasPredictedBounds = false;
+    PredictedBounds bounds;
     float friction = 0.6f;
+    FrictionCombine frictionCombine = FrictionCombine::Average;
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
     Vector3 dimensions;      // scaled: box edges; sphere radius in x; capsule radius, length, axis
     float volume = 0.0f;     // m^3, for the automatic centre of mass

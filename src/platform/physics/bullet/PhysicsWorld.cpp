@@ -60,7 +60,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& collider : colliders_) {
         if (collider->object) world_->removeCollisionObject(collider->object.get());
     }
-    for (auto& body : bodies_) world_->removeRigidBody(body->rigid.get());
+    for (auto& body : bodies_) removeBodyFromWorld(*body);
     // Nothing may reach for this world any more.
     for (auto& body : bodies_) {
         body->body->world_ = nullptr;
@@ -137,7 +137,7 @@ void PhysicsWorld::removeBody(Rigidbody& body, bool notify) {
     }
     std::vector<ColliderRecord*> attached = record->solids;
     attached.insert(attached.end(), record->triggers.begin(), record->triggers.end());
-    world_->removeRigidBody(record->rigid.get());
+    removeBodyFromWorld(*record);
     btCompoundShape& compound = *record->compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     for (ColliderRecord* collider : attached) {

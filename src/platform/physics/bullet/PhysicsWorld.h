@@ -56,12 +56,18 @@ public:
     void updateMotionType(BodyRecord& body);
     void updateGravity(BodyRecord& body);
     void updateFactors(BodyRecord& body);
+    void sleepBody(BodyRecord& body);
+    void wakeBody(BodyRecord& body);
+    static bool sleeping(const BodyRecord& body);
     void moveCenterOfMass(BodyRecord& body, Vector3 localCenter);
     // Back to the values the colliders give.
     void refreshCenterOfMass(BodyRecord& body);
     void refreshInertia(BodyRecord& body);
     // Pose of the body's object as simulated.
     void objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const;
+    // Puts the body in Bullet where its object is; `carried`: with the velocity of the nearest
+    // simulated body above it in the hierarchy (none: at rest).
+    void takeObjectPose(BodyRecord& body, bool carried);
 
     Vector3 gravity() const { return gravity_; }
     void setGravity(Vector3 gravity);
@@ -75,6 +81,8 @@ public:
     bool overlapsStatic(Vector3 center, float radius, int layerMask);
     void ignoreCollision(const Collider& a, const Collider& b, bool ignore);
     bool ignored(const Collider& a, const Collider& b) const;
+    // Whether any solid part of `body` ignores `collider`.
+    bool ignoredBy(const BodyRecord& body, const ColliderRecord& collider) const;
 
     void step(float dt);
     void deliverEvents();
@@ -144,6 +152,7 @@ private:
     bool buildShape(ColliderRecord& record);
     void rebuildCompound(BodyRecord& body);
     void addBodyToWorld(BodyRecord& body);
+    void removeBodyFromWorld(BodyRecord& body);
     void cleanPairs(btCollisionObject& object);
     void placeTrigger(const BodyRecord& body, ColliderRecord& trigger);
     btTransform bodyTransform(Vector3 objectPosition, Quaternion objectRotation, Vector3 center) const;
@@ -155,11 +164,15 @@ private:
     // distance.
     void projectJoints();
 
-    void pushTransforms();
+    void pushTransforms(float dt);
     void applyDrag(float dt);
     void freezeAxes();
     void recordStepVelocities();
     void predictBodyBounds();
+    // Gives the broadphase bounds ahead of a moving part (see PredictedBounds).
+    void giveBounds(btCollisionObject& object, PredictedBounds& bounds, const btVector3& velocity);
+    // Substeps the simulated bodies ask for this step: the most any fast enough body asks for.
+    int substepsWanted() const;
     // Continuous collision: a body that moved far in the step is put back where it first met a
     // static solid.
     void sweepFastBodies();

@@ -8,6 +8,7 @@
 #include "platform/physics/bullet/ContactDispatcher.h"
 #include "platform/physics/bullet/PhysicsWorld.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -19,7 +20,41 @@ btTransform PhysicsWorld::bodyTransform(Vector3 objectPosition, Quaternion objec
     return btTransform(rotation, toBt(objectPosition) + quatRotate(rotation, toBt(center)));
 }
 
+void PhysicsWorld::takeObjectPose(BodyRecord& body, bool carried) {
+    Rigidbody& rb = *body.body;
+    Transform& transform = rb.transform();
+    const Vector3 position = transform.position();
+    const Quaternion rotation = transform.rotation();
+    if (!position.isFinite() || !rotation.isFinite()) return;
+    btRigidBody& rigid = *body.rigid;
+    rigid.setCenterOfMassTransform(bodyTransform(position, rotation, rb.centerOfMass_));
+    body.syncedPosition = position;
+    body.syncedRotation = rotation;
+    if (!carried) return;
+    // The motion of the nearest simulated body it hangs under, at its centre; none: at rest.
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    for (GameObject* at = rb.gameObject().parentObject(); at;) {
+        BodyRecord* carrier = bodyFor(*at);
+        if (!carrier) break;
+        if (!carrier->body->isKinematic_) {
+            const btRigidBody& c = *carrier->rigid;
+            angular = c.getAngularVelocity();
+            linear = c.getVelocityInLocalPoint(rigid.getCenterOfMassPosition() - c.getCenterOfMassPosition());
+            break;
+        }
+        at = carrier->body->gameObject().parentObject();
+    }
+    rigid.setLinearVelocity(linear);
+    rigid.setAngularVelocity(angular);
+}
+
 void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quaternion& rotation) const {
+    if (!body.inWorld && body.body->isKinematic_) {
+        // Not placed in Bullet each step: its object's pose is its own.
+        position = body.body->transform().position();
+        rotation = body.body->transform().rotation();
+        return;
+    }
     const btTransform& t = body.rigid->getCenterOfMassTransform();
     const btQuaternion q = t.getRotation();
     rotation = fromBt(q);
@@ -27,11 +62,19 @@ void PhysicsWorld::objectPose(const BodyRecord& body, Vector3& position, Quatern
 }
 
 void PhysicsWorld::addBodyToWorld(BodyRecord& body) {
-    body.hasPredictedBounds = false;
+    body.bounds.active = false;
     const bool kinematic = body.body->isKinematic_;
+    updateGravity(body);
+    if (kinematic && body.solids.empty()) return;
     world_->addRigidBody(body.rigid.get(), kinematic ? kGroupKinematic : kGroupDynamic,
                          kinematic ? kMaskKinematic : kMaskAll);
-    updateGravity(body);
+    body.inWorld = true;
+}
+
+void PhysicsWorld::removeBodyFromWorld(BodyRecord& body) {
+    if (!body.inWorld) return;
+    world_->removeRigidBody(body.rigid.get());
+    body.inWorld = false;
 }
 
 void PhysicsWorld::cleanPairs(btCollisionObject& object) {
@@ -83,6 +126,13 @@ void PhysicsWorld::rebuildCompound(BodyRecord& body) {
         // Child indices changed: cached contact points name the old ones.
         cleanPairs(*body.rigid);
     }
+    // A kinematic body that lost its last solid leaves Bullet's world; one given its first comes in.
+    if (rb.isKinematic_ && body.solids.empty()) {
+        removeBodyFromWorld(body);
+    } else if (!body.inWorld) {
+        if (rb.isKinematic_) takeObjectPose(body, false);
+        addBodyToWorld(body);
+    }
 }
 
 void PhysicsWorld::moveCenterOfMass(BodyRecord& body, Vector3 localCenter) {
@@ -133,7 +183,11 @@ void PhysicsWorld::updateMassProperties(BodyRecord& body) {
 void PhysicsWorld::updateMotionType(BodyRecord& body) {
     Rigidbody& rb = *body.body;
     btRigidBody& rigid = *body.rigid;
-    world_->removeRigidBody(&rigid);
+    // Out of Bullet's world it was kinematic and not placed: let go, it takes its pose and the
+    // motion of what carried it.
+    const bool wasOut = !body.inWorld;
+    removeBodyFromWorld(body);
+    if (wasOut && !rb.isKinematic_) takeObjectPose(body, true);
     int flags = rigid.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);
@@ -142,9 +196,26 @@ void PhysicsWorld::updateMotionType(BodyRecord& body) {
         body.syncedRotation = rb.transform().rotation();
     }
     updateMassProperties(body);
+    wakeBody(body);
     // A body let go keeps the velocity it was being moved with.
     addBodyToWorld(body);
 }
+
+void PhysicsWorld::sleepBody(BodyRecord& body) {
+    btRigidBody& rigid = *body.rigid;
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::wakeBody(BodyRecord& body) {
+    // Bodies never fall asleep by themselves; only sleepBody puts one to sleep, and Bullet wakes an
+    // island a moving body reaches into its own active state, which this also undoes.
+    if (body.rigid->getActivationState() != DISABLE_DEACTIVATION)
+        body.rigid->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+bool PhysicsWorld::sleeping(const BodyRecord& body) { return body.rigid->getActivationState() == ISLAND_SLEEPING; }
 
 void PhysicsWorld::updateGravity(BodyRecord& body) {
     body.rigid->setGravity(body.body->useGravity_ ? toBt(gravity_) : btVector3(0, 0, 0));

@@ -83,6 +83,7 @@ void PhysicsWorld::attachCollider(ColliderRecord& record) {
     Collider& collider = *record.collider;
     record.trigger = collider.isTrigger();
     record.friction = collider.friction();
+    record.frictionCombine = collider.frictionCombine();
     BodyRecord* body = bodyFor(collider.gameObject());
     const ColliderShape::Kind kind = collider.shape().kind;
     if (body && (kind == ColliderShape::Kind::Mesh || kind == ColliderShape::Kind::Plane)) {
@@ -126,7 +127,7 @@ void PhysicsWorld::attachCollider(ColliderRecord& record) {
         object.setIgnoreCollisionCheck(body->rigid.get(), true);
         body->triggers.push_back(&record);
         object.setCollisionFlags(flags);
-        record.hasPredictedBounds = false;
+        record.bounds.active = false;
         placeTrigger(*body, record);
         world_->addCollisionObject(&object, kGroupMovingTrigger, kMaskAll);
         return;
@@ -160,23 +161,7 @@ void PhysicsWorld::placeTrigger(const BodyRecord& body, ColliderRecord& trigger)
     objectPose(body, position, rotation);
     btCollisionObject& object = *trigger.object;
     object.setWorldTransform(toBt(position, rotation) * trigger.inBody);
-    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy) return;
-    // The bounds Bullet would give it, with the contact threshold it adds.
-    btVector3 low, high;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    low -= threshold;
-    high += threshold;
-    if (trigger.hasPredictedBounds && contains(trigger.predictedLow, trigger.predictedHigh, low, high)) return;
-    // Out of the last bounds (or none yet): new ones that reach where the body is heading over
-    // the next few steps, so a trigger cruising with its car moves its broadphase leaf, and
-    // looks for new pairs, every few steps instead of every step.
-    predictBounds(low, high, body.rigid->getLinearVelocity());
-    trigger.predictedLow = low;
-    trigger.predictedHigh = high;
-    trigger.hasPredictedBounds = true;
-    world_->getBroadphase()->setAabb(proxy, low, high, world_->getDispatcher());
+    giveBounds(object, trigger.bounds, body.rigid->getLinearVelocity());
 }
 
 }  // namespace lanesplit

@@ -22,6 +22,20 @@ namespace {
 // neighbouring box (metres).
 constexpr float kSeamProbe = 0.02f;
 
+float combinedFriction(const ColliderRecord& a, const ColliderRecord& b) {
+    switch (std::max(a.frictionCombine, b.frictionCombine)) {
+        case FrictionCombine::Average:
+            break;
+        case FrictionCombine::Minimum:
+            return std::min(a.friction, b.friction);
+        case FrictionCombine::Multiply:
+            return a.friction * b.friction;
+        case FrictionCombine::Maximum:
+            return std::max(a.friction, b.friction);
+    }
+    return 0.5f * (a.friction + b.friction);
+}
+
 }  // namespace
 
 void PhysicsWorld::filterContacts() {
@@ -44,7 +58,7 @@ void PhysicsWorld::filterContacts() {
                 manifold->removeContactPoint(j);
                 continue;
             }
-            point.m_combinedFriction = 0.5f * (a->friction + b->friction);
+            point.m_combinedFriction = combinedFriction(*a, *b);
             if (b->body && !a->body) pushOutOfExposedFace(*manifold, point, *a, *b, false);
             else if (a->body && !b->body) pushOutOfExposedFace(*manifold, point, *b, *a, true);
         }

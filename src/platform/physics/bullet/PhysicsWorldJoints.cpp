@@ -62,6 +62,10 @@ void PhysicsWorld::buildJoint(JointRecord& record) {
     BodyRecord* a = own->record_;
     BodyRecord* b = connected ? connected->record_ : nullptr;
     if (a == b) return;
+    // The frames come from the bodies' poses: one not placed in Bullet each step takes its own now.
+    for (BodyRecord* body : {a, b}) {
+        if (body && !body->inWorld && body->body->isKinematic_) takeObjectPose(*body, false);
+    }
 
     Transform& transform = joint.transform();
     const btVector3 pivot = toBt(transform.transformPoint(joint.anchor));

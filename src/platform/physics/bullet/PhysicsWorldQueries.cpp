@@ -19,11 +19,15 @@ namespace {
 // Ray casts are cut at this length (metres): beyond it single precision is too coarse anyway.
 constexpr float kMaxRayLength = 10000.0f;
 
-// Nearest accepted hit: skips triggers, an excluded body, and colliders off the layer mask. A
-// compound body's child is told by the shape index Bullet reports for it.
+// Nearest accepted hit: skips triggers, an excluded body, colliders that body ignores (a wheel's
+// ray passes through what its bike never meets, such as the rider's bones), and colliders off the
+// layer mask. A compound body's child is told by the shape index Bullet reports for it.
 struct NearestHit : btCollisionWorld::RayResultCallback {
-    NearestHit(const PhysicsWorld& world, int layerMask, const btCollisionObject* excluded)
-        : world(world), layerMask(layerMask), excluded(excluded) {
+    NearestHit(const PhysicsWorld& world, int layerMask, const BodyRecord* excluded)
+        : world(world),
+          layerMask(layerMask),
+          excludedBody(excluded),
+          excluded(excluded ? excluded->rigid.get() : nullptr) {
         // A ray belongs to every group, so every object's mask lets it through.
         m_collisionFilterGroup = kMaskAll;
     }
@@ -42,6 +46,7 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* record = world.resolve(result.m_collisionObject, child);
         if (!record || record->trigger) return m_closestHitFraction;
+        if (excludedBody && world.ignoredBy(*excludedBody, *record)) return m_closestHitFraction;
         const int layer = record->collider->gameObject().layer();
         if ((layerMask & (1 << layer)) == 0) return m_closestHitFraction;
         if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -56,6 +61,7 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
     const PhysicsWorld& world;
     int layerMask;
+    const BodyRecord* excludedBody;
     const btCollisionObject* excluded;
     ColliderRecord* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -169,7 +175,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const Vector3 unit = direction / length;
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + unit * reach);
-    NearestHit callback(*this, layerMask, excluded ? excluded->rigid.get() : nullptr);
+    NearestHit callback(*this, layerMask, excluded);
     world_->rayTest(from, to, callback);
     if (!callback.collider) return false;
     if (hit) {
@@ -186,6 +192,14 @@ void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ig
     const PairKey key{std::min(a.instanceId(), b.instanceId()), std::max(a.instanceId(), b.instanceId())};
     if (ignore) ignoredPairs_.insert(key);
     else ignoredPairs_.erase(key);
+}
+
+bool PhysicsWorld::ignoredBy(const BodyRecord& body, const ColliderRecord& collider) const {
+    if (ignoredPairs_.empty()) return false;
+    for (const ColliderRecord* solid : body.solids) {
+        if (ignored(*solid->collider, *collider.collider)) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::ignored(const Collider& a, const Collider& b) const {

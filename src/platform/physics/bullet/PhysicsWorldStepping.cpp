@@ -21,6 +21,11 @@ using namespace physicsworld;
 
 namespace {
 
+// A substepped step is given this share more time, so Bullet's fixed substeps all run.
+constexpr float kSubstepSpare = 1e-5f;
+// No body splits a step into more than this.
+constexpr int kMostSubsteps = 16;
+
 // Room added around a body's swept bounds when looking for what its sweep must test (metres).
 constexpr float kSweepSpare = 0.1f;
 
@@ -100,14 +105,22 @@ struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
 
 void PhysicsWorld::step(float dt) {
     ++stepIndex_;
-    pushTransforms();
+    pushTransforms(dt);
     buildPendingJoints();
     applyDrag(dt);
     wheelStepper_->step(dt);
     freezeAxes();
     recordStepVelocities();
     predictBodyBounds();
-    world_->stepSimulation(dt, 0, dt);
+    const int substeps = substepsWanted();
+    if (substeps > 1) {
+        // Bullet's fixed substeps run while its clock holds a whole substep: the step is given a
+        // hair long so rounding never drops the last one, and the clock is emptied after.
+        world_->stepSimulation(dt * (1.0f + kSubstepSpare), substeps, dt / static_cast<float>(substeps));
+        world_->stepSimulation(0.0f, 0, dt);
+    } else {
+        world_->stepSimulation(dt, 0, dt);
+    }
     sweepFastBodies();
     projectJoints();
     freezeAxes();
@@ -115,7 +128,7 @@ void PhysicsWorld::step(float dt) {
     wheelStepper_->updatePoses();
 }
 
-void PhysicsWorld::pushTransforms() {
+void PhysicsWorld::pushTransforms(float dt) {
     for (auto& record : colliders_) {
         if (record->body || !record->object) continue;
         Transform& transform = record->collider->transform();
@@ -133,8 +146,19 @@ void PhysicsWorld::pushTransforms() {
         record->object->setWorldTransform(toBt(position, rotation) * record->shapeOffset);
         world_->updateSingleAabb(record->object.get());
     }
+    // A kinematic body out of Bullet's world is not placed each step (its bones' poses are a
+    // seated rider's costliest reads): it takes its pose when it comes in, is let go, or gets a
+    // joint built, and every step only while a joint holds it to a simulated body.
+    for (auto& body : bodies_) body->holdsSimulated = false;
+    for (auto& joint : joints_) {
+        if (!joint->constraint || !joint->bodyB) continue;
+        const bool aSimulated = !joint->bodyA->body->isKinematic_, bSimulated = !joint->bodyB->body->isKinematic_;
+        joint->bodyA->holdsSimulated = joint->bodyA->holdsSimulated || bSimulated;
+        joint->bodyB->holdsSimulated = joint->bodyB->holdsSimulated || aSimulated;
+    }
     for (auto& body : bodies_) {
         Rigidbody& rb = *body->body;
+        if (rb.isKinematic_ && !body->inWorld && !body->holdsSimulated) continue;
         Transform& transform = rb.transform();
         const Vector3 position = transform.position();
         const Quaternion rotation = transform.rotation();
@@ -144,11 +168,31 @@ void PhysicsWorld::pushTransforms() {
             log_.error("Rigidbody on \"" + rb.gameObject().name() + "\": refused a pose that is not a finite number");
             transform.setPositionAndRotation(body->syncedPosition, body->syncedRotation);
         } else if (rb.isKinematic_) {
-            // Bullet takes the motion from the last pose to this one as the kinematic velocity.
-            body->rigid->setWorldTransform(bodyTransform(position, rotation, rb.centerOfMass_));
+            // Bullet takes the motion from the last pose to this one as the kinematic velocity; a
+            // body out of its world (placed here while a joint links it to a simulated body) gets
+            // it from the pose this placed it at the step before.
+            const btTransform to = bodyTransform(position, rotation, rb.centerOfMass_);
+            if (!body->inWorld && (body->placedStep != stepIndex_ - 1 || !(dt > 0.0f))) {
+                // Not placed in the step before: no motion to measure yet.
+                body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+                body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+            } else if (!body->inWorld) {
+                btRigidBody& rigid = *body->rigid;
+                rigid.setLinearVelocity((to.getOrigin() - rigid.getWorldTransform().getOrigin()) / dt);
+                // The turn from the last pose, the shorter way round, as a rate about its axis.
+                btQuaternion turn = toBt(rotation) * toBt(body->syncedRotation).inverse();
+                if (turn.getW() < 0.0f) turn = -turn;
+                const btVector3 axis(turn.getX(), turn.getY(), turn.getZ());
+                const btScalar half = std::atan2(axis.length(), std::min(turn.getW(), btScalar(1)));
+                const btScalar length = axis.length();
+                rigid.setAngularVelocity(length > 1e-9f ? axis * (2.0f * half / (length * dt)) : btVector3(0, 0, 0));
+            }
+            body->rigid->setWorldTransform(to);
             body->syncedPosition = position;
             body->syncedRotation = rotation;
+            body->placedStep = stepIndex_;
         } else if (moved) {
+            wakeBody(*body);
             body->rigid->setCenterOfMassTransform(bodyTransform(position, rotation, rb.centerOfMass_));
             world_->updateSingleAabb(body->rigid.get());
             body->syncedPosition = position;
@@ -177,6 +221,16 @@ void PhysicsWorld::freezeAxes() {
     }
 }
 
+int PhysicsWorld::substepsWanted() const {
+    int substeps = 1;
+    for (const auto& body : bodies_) {
+        const Rigidbody& rb = *body->body;
+        if (rb.substeps_ <= substeps || rb.isKinematic_) continue;
+        if (body->rigid->getLinearVelocity().length() >= rb.substepSpeed_) substeps = rb.substeps_;
+    }
+    return std::min(substeps, kMostSubsteps);
+}
+
 void PhysicsWorld::recordStepVelocities() {
     for (auto& body : bodies_) {
         body->stepLinear = body->rigid->getLinearVelocity();
@@ -186,27 +240,54 @@ void PhysicsWorld::recordStepVelocities() {
     }
 }
 
-// Bullet widens a moving body's broadphase leaf by a few centimetres only, so a car at speed
-// leaves it, and the broadphase moves it and looks for new pairs, every step. Bounds that reach
-// ahead over a few steps of the body's motion are given first; Bullet's own update then finds the
-// body inside them and does nothing until it leaves them.
 void PhysicsWorld::predictBodyBounds() {
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     for (auto& body : bodies_) {
         btRigidBody& rigid = *body->rigid;
-        btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
-        if (!proxy || body->body->isKinematic_ || !rigid.isActive()) continue;
-        btVector3 low, high;
-        rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), low, high);
-        low -= threshold;
-        high += threshold;
-        if (body->hasPredictedBounds && contains(body->predictedLow, body->predictedHigh, low, high)) continue;
-        predictBounds(low, high, rigid.getLinearVelocity());
-        body->predictedLow = low;
-        body->predictedHigh = high;
-        body->hasPredictedBounds = true;
-        world_->getBroadphase()->setAabb(proxy, low, high, world_->getDispatcher());
+        if (body->body->isKinematic_ || !rigid.isActive()) continue;
+        giveBounds(rigid, body->bounds, rigid.getLinearVelocity());
     }
+}
+
+void PhysicsWorld::giveBounds(btCollisionObject& object, PredictedBounds& bounds, const btVector3& velocity) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    // The bounds Bullet would give it, with the contact threshold it adds.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 low, high;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    low -= threshold;
+    high += threshold;
+    if (velocity.length2() < PredictedBounds::kSpeed * PredictedBounds::kSpeed) {
+        if (!bounds.active) return;
+        // Slowed down: back to the tight leaf Bullet's own updates would have kept (its updates
+        // only ever widen a leaf).
+        bounds.active = false;
+        auto& broadphase = static_cast<btDbvtBroadphase&>(*world_->getBroadphase());
+        auto& leafProxy = static_cast<btDbvtProxy&>(*proxy);
+        if (leafProxy.stage == btDbvtBroadphase::STAGECOUNT) return;  // in the fixed set, never predicted
+        btDbvtVolume tight = btDbvtVolume::FromMM(low, high);
+        broadphase.m_sets[0].update(leafProxy.leaf, tight);
+        leafProxy.m_aabbMin = low;
+        leafProxy.m_aabbMax = high;
+        return;
+    }
+    auto inside = [&](const btVector3& a, const btVector3& b) {
+        return bounds.low.x() <= a.x() && bounds.low.y() <= a.y() && bounds.low.z() <= a.z() &&
+               b.x() <= bounds.high.x() && b.y() <= bounds.high.y() && b.z() <= bounds.high.z();
+    };
+    if (bounds.active && inside(low, high)) return;
+    const btVector3 travel = velocity * PredictedBounds::kLookAhead;
+    const btVector3 spare(PredictedBounds::kSpare, PredictedBounds::kSpare, PredictedBounds::kSpare);
+    low -= spare;
+    high += spare;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (travel[axis] < 0.0f) low[axis] += travel[axis];
+        else high[axis] += travel[axis];
+    }
+    bounds.low = low;
+    bounds.high = high;
+    bounds.active = true;
+    world_->getBroadphase()->setAabb(proxy, low, high, world_->getDispatcher());
 }
 
 void PhysicsWorld::sweepFastBodies() {
