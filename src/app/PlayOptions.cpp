@@ -130,7 +130,8 @@ std::optional<PlayOptions> PlayOptions::parse(const std::vector<std::string>& ar
             return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
         });
         if (!o.recordPath.empty() && control) {
-            error = "--set: the value for " + edit.target + " holds a control character, which --record cannot keep";
+            error = "--set: the value for " + CommandText::shown(edit.target) +
+                    " holds a control character, which --record cannot keep";
             return std::nullopt;
         }
         if (o.frames > 0 && edit.frame >= o.frames) {
