@@ -8,6 +8,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
@@ -18,6 +19,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSettle = 1.0f;         // s on the springs before a manoeuvre
 constexpr float kLockedSlip = 0.5f;     // a tyre turning at less than half its road speed slides
 constexpr float kBrakeTimeout = 15.0f;  // s
+// A rider squeezes the front lever home over this long rather than in one frame, s (0.2-0.3 s in
+// motorcycle braking tests): a lever snapped shut locks any front tyre before the load is on it.
+constexpr float kLeverSqueeze = 0.25f;
 // Open ground for the steady turns, m.
 constexpr float kOpenGroundX = -700.0f;
 constexpr float kOpenGroundZ = 500.0f;
@@ -143,10 +147,10 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, floa
     float dive = 0.0f;
     int diveSamples = 0;
     trial.run(kBrakeTimeout, [&](HandlingTrial& t) {
-        t.input().Vertical = -frontLever;
+        const float since = t.time() - start;
+        t.input().Vertical = -frontLever * std::min(since / kLeverSqueeze, 1.0f);
         t.input().rearBrakeOn = rearBrake;
         t.input().ESPMode = esp;
-        const float since = t.time() - start;
         if (since > 0.1f && t.speedKmh() == 0.0f) {
             result.stopped = true;
             return false;
@@ -213,6 +217,58 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, floa
     result.lateralG = v * std::fabs(w) / HandlingTrial::kGravity;
     result.lean = static_cast<float>(lean / samples) * turnSign;
     result.leanError = std::fabs(result.lean - std::atan(result.lateralG) * 180.0f / kPi);
+    return result;
+}
+
+HandlingManoeuvres::LeanStop HandlingManoeuvres::leanStop(const std::string& scene, float kmh, float lean) {
+    LeanStop result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    trial.settle(kSettle);
+    trial.input().ESPMode = true;
+    trial.launch(kmh);
+    // The bar for the turn that calls for the lean: radius v^2 / (g tan lean), steer angle
+    // atan(wheelbase / radius) against the bar's limit at this speed.
+    const float v = kmh / 3.6f;
+    const float radius = v * v / (HandlingTrial::kGravity * std::tan(lean * kPi / 180.0f));
+    const float wheelbase = trial.bike().coll_frontWheel->transform().localPosition().z -
+                            trial.bike().coll_rearWheel->transform().localPosition().z;
+    const float steerDegrees = std::atan(wheelbase / radius) * 180.0f / kPi;
+    const float bar = std::clamp(steerDegrees / trial.bike().wheelbarRestrictCurve.evaluate(kmh), -1.0f, 1.0f);
+    trial.run(6.0f, [&](HandlingTrial& t) {
+        t.input().ESPMode = true;
+        t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
+        t.input().Horizontal = bar;
+        return !t.bike().crashed;
+    });
+    if (trial.bike().crashed) {
+        result.fell = true;
+        return result;
+    }
+    result.leanAtLever = trial.leanRight();
+    const float start = trial.time();
+    const float v0 = trial.forwardSpeed();
+    float stoppedAt = -1.0f;
+    trial.run(kBrakeTimeout, [&](HandlingTrial& t) {
+        const float since = t.time() - start;
+        t.input().ESPMode = true;
+        t.input().Horizontal = bar;
+        t.input().Vertical = -std::min(since / kLeverSqueeze, 1.0f);
+        t.input().rearBrakeOn = true;
+        if (t.bike().crashed) {
+            result.fell = true;
+            stoppedAt = since;
+            return false;
+        }
+        if (since > 0.1f && t.speedKmh() < 1.0f) {
+            stoppedAt = since;
+            return false;
+        }
+        return true;
+    });
+    const float lost = v0 - std::max(trial.forwardSpeed(), 0.0f);
+    result.meanG = stoppedAt > 0.0f ? lost / stoppedAt / HandlingTrial::kGravity : 0.0f;
     return result;
 }
 
@@ -370,25 +426,47 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
     const float top = topSpeed(scene);
     rows.push_back({"Top speed, Vertical 0.9", figure("%.0f km/h", top), "at least 220 km/h", top >= 220.0f});
 
+    // Sport bikes with both brakes stop from 100 km/h in 36-42 m, 0.95-1.15 g, in magazine and
+    // motorcycle-safety braking tests, with the front tyre rolling near its peak and the rear light.
     const Stop both = stop(scene, 1.0f, true, true);
-    rows.push_back({"100-0 km/h, both brakes, ESP on",
-                    figure("%.1f m, %.2f g, ", both.distance, both.meanG) + crashText(both.crashAt),
-                    "at most 40 m, no crash", both.stopped && both.distance <= 40.0f && both.crashAt < 0.0f});
+    std::string bothText;
+    bool bothMet = true;
+    for (float kmh : {50.0f, 100.0f, 150.0f}) {
+        const Stop s = kmh == 100.0f ? both : stop(scene, 1.0f, true, true, kmh);
+        bothText += figure("%.0f km/h: %.1f m, %.2f g", kmh, s.distance, s.meanG) +
+                    (s.crashAt < 0.0f ? std::string() : ", " + crashText(s.crashAt)) + (kmh < 150.0f ? "; " : "");
+        bothMet = bothMet && s.stopped && s.crashAt < 0.0f && s.meanG >= 0.95f && s.meanG <= 1.15f;
+    }
+    rows.push_back({"Both brakes, ESP on, from 50, 100 and 150 km/h", bothText, "0.95-1.15 g each, no crash", bothMet});
     const Stop half = stop(scene, 0.5f, false, true);
     const Stop full = stop(scene, 1.0f, false, true);
+    // The front brake alone at full lever: 0.9-1.15 g on a rolling front tyre; a locked front is a
+    // fall. Half the lever is half the torque, about 0.4-0.6 g.
     rows.push_back({"100-0 km/h, front brake alone, ESP on",
-                    figure("lever 0.5: %.1f m, %.2f g, front sliding %.0f%% of steps; ", half.distance, half.meanG,
-                           half.lockedShare * 100.0) +
-                        figure("lever 1: %.1f m, %.2f g", full.distance, full.meanG) +
+                    figure("lever 0.5: %.2f g, front sliding %.0f%% of steps; ", half.meanG, half.lockedShare * 100.0) +
+                        figure("lever 1: %.1f m, %.2f g, front sliding %.0f%%", full.distance, full.meanG,
+                               full.lockedShare * 100.0) +
                         (half.crashAt < 0.0f && full.crashAt < 0.0f ? "" : ", a crash"),
-                    "at most 45 m, sliding under 10% at lever 0.5, no crash",
-                    half.stopped && half.distance <= 45.0f && half.lockedShare < 0.1f && half.crashAt < 0.0f &&
-                        full.crashAt < 0.0f});
+                    "lever 0.5: 0.4-0.6 g; lever 1: 0.9-1.15 g; sliding under 10%, no crash",
+                    half.stopped && half.meanG >= 0.4f && half.meanG <= 0.6f && half.lockedShare < 0.1f &&
+                        half.crashAt < 0.0f && full.stopped && full.meanG >= 0.9f && full.meanG <= 1.15f &&
+                        full.lockedShare < 0.1f && full.crashAt < 0.0f});
     const Stop rear = stop(scene, 0.0f, true, true);
     rows.push_back({"100-0 km/h, rear brake alone",
                     figure("%.1f m, %.2f g, ", rear.distance, rear.meanG) + crashText(rear.crashAt),
                     "0.3-0.55 g, no crash",
                     rear.stopped && rear.meanG >= 0.3f && rear.meanG <= 0.55f && rear.crashAt < 0.0f});
+    // A sport bike's fork dives 3-7 degrees under a full stop (its travel and the wheelbase).
+    rows.push_back({"Nose dive, both brakes from 100 km/h", figure("%.1f deg", both.noseDive), "3-7 deg",
+                    both.noseDive >= 3.0f && both.noseDive <= 7.0f});
+    // Braking hard in a 37 degree lean at 91 km/h the tyres have little budget left for the stop:
+    // 0.5-0.8 g on a real bike, and a front that locks in a lean falls.
+    const LeanStop leaning = leanStop(scene, 91.0f, 37.0f);
+    rows.push_back({"Both brakes in a 37 deg lean at 91 km/h",
+                    figure("lean %.0f deg at the lever, ", leaning.leanAtLever) +
+                        (leaning.fell ? std::string("falls") : figure("%.2f g", leaning.meanG)),
+                    "at most 1.0 g, or a fall",
+                    std::fabs(leaning.leanAtLever - 37.0f) < 5.0f && (leaning.fell || leaning.meanG <= 1.0f)});
     rows.push_back({"Nose under front braking / under throttle",
                     std::string(full.noseDive >= 0.0f ? "dives" : "rises") +
                         figure(" %.1f deg / ", std::fabs(full.noseDive)) + (throttle.squat >= 0.0f ? "lifts" : "dips") +

@@ -56,6 +56,15 @@ public:
     };
     static Turn turn(const std::string& scene, float kmh, float steer);
 
+    // Both brakes in a steady turn: the bar is worked until the bike leans `lean` degrees at `kmh`,
+    // then the front lever is squeezed home with the rear brake on and the bar held.
+    struct LeanStop {
+        float leanAtLever = 0.0f;  // degrees into the turn when the brakes go on
+        float meanG = 0.0f;        // mean deceleration until a standstill or a fall, g
+        bool fell = false;         // a crash before the standstill
+    };
+    static LeanStop leanStop(const std::string& scene, float kmh, float lean);
+
     // Rear brake at 60 km/h with a touch of steering.
     struct Skid {
         float maxSlide = 0.0f;  // degrees between heading and travel

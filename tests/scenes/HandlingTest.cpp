@@ -124,7 +124,7 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     const std::string table = out.str();
     EXPECT_NE(table.find("| Manoeuvre | Measured | Target | Met |"), std::string::npos);
     EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
-    EXPECT_NE(table.find(" of 18 rows met"), std::string::npos);
+    EXPECT_NE(table.find(" of 20 rows met"), std::string::npos);
 
     struct Case {
         std::vector<std::string> args;
