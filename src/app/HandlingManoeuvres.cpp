@@ -21,7 +21,7 @@ constexpr float kLockedSlip = 0.5f;     // a tyre turning at less than half its 
 constexpr float kBrakeTimeout = 15.0f;  // s
 // A rider squeezes the front lever home over this long rather than in one frame, s (0.2-0.3 s in
 // motorcycle braking tests): a lever snapped shut locks any front tyre before the load is on it.
-constexpr float kLeverSqueeze = 0.25f;
+constexpr float kLeverSqueeze = 0.2f;
 // Open ground for the steady turns, m.
 constexpr float kOpenGroundX = -700.0f;
 constexpr float kOpenGroundZ = 500.0f;
@@ -235,8 +235,10 @@ HandlingManoeuvres::LeanStop HandlingManoeuvres::leanStop(const std::string& sce
     const float wheelbase = trial.bike().coll_frontWheel->transform().localPosition().z -
                             trial.bike().coll_rearWheel->transform().localPosition().z;
     const float steerDegrees = std::atan(wheelbase / radius) * 180.0f / kPi;
-    const float bar = std::clamp(steerDegrees / trial.bike().wheelbarRestrictCurve.evaluate(kmh), -1.0f, 1.0f);
+    float bar = std::clamp(steerDegrees / trial.bike().wheelbarRestrictCurve.evaluate(kmh), -1.0f, 1.0f);
+    // Then a little more bar while the bike leans too little, as a rider holds a line.
     trial.run(6.0f, [&](HandlingTrial& t) {
+        bar = std::clamp(bar + 0.0002f * (lean - t.leanRight()), -1.0f, 1.0f);
         t.input().ESPMode = true;
         t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
         t.input().Horizontal = bar;
@@ -483,7 +485,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
         {"Full front lever, ESP off, from 100 km/h",
          (stoppie.rearLiftAt < 0.0f ? std::string("rear never lifts")
                                     : figure("rear lifts at %.2f s", stoppie.rearLiftAt)) +
-             ", " + crashText(stoppie.crashAt),
+             ", " + crashText(stoppie.crashAt) +
+             figure(" (%.2f g, front sliding %.0f%%)", stoppie.meanG, stoppie.lockedShare * 100.0),
          "the rear visibly lifts before any flip",
          stoppie.rearLiftAt >= 0.0f && (stoppie.crashAt < 0.0f || stoppie.rearLiftAt + 0.3f < stoppie.crashAt)});
 
