@@ -178,7 +178,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const std::string& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, float kmh, float steer) {
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, float kmh, float steer, float throttle) {
     Turn result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -194,7 +194,7 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const std::string& scene, floa
     int samples = 0;
     trial.run(7.0f, [&](HandlingTrial& t) {
         t.input().ESPMode = true;
-        t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
+        t.input().Vertical = throttle >= 0.0f ? throttle : holdSpeed(t.speedKmh(), kmh);
         t.input().Horizontal = steer;
         if (t.bike().crashed) {
             result.fell = true;
@@ -508,6 +508,29 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
     rows.push_back({"Steady turns 60-150 km/h (bar 0.5 and full), lean against atan(v^2/gR)",
                     turns + figure("lean within %.1f deg", worstLean), "never falls; within 2 deg",
                     standing && worstLean <= 2.0f});
+
+    // At 60 km/h with the throttle held still at each setting near the one that keeps the speed, on
+    // bars from a gentle turn to the full bar: a bike stays up on any line under about 1.0 g, and
+    // its sport tyres carry no more than about 1.2 g.
+    std::string steady;
+    bool steadyMet = true;
+    float steadyTop = 0.0f;
+    int steadyRuns = 0;
+    for (float bar : {0.3f, 0.6f, 1.0f}) {
+        for (float throttle : {0.2f, 0.25f, 0.3f, 0.35f, 0.4f}) {
+            const Turn t = turn(scene, 60.0f, bar, throttle);
+            ++steadyRuns;
+            if (t.fell) {
+                steadyMet = false;
+                steady += figure("bar %.1f throttle %.2f falls; ", bar, throttle);
+            } else {
+                steadyTop = std::max(steadyTop, t.lateralG);
+            }
+        }
+    }
+    rows.push_back({"Steady turns at 60 km/h, throttle held at 0.2-0.4, bar 0.3-1",
+                    steady + figure("%.0f runs, up to %.2f g without a fall", steadyRuns, steadyTop),
+                    "never falls; at most 1.2 g", steadyMet && steadyTop <= 1.2f});
 
     const Skid skid = rearSkid(scene);
     rows.push_back({"Rear brake at 60 km/h with a little steering",

@@ -45,7 +45,8 @@ public:
     };
     static Stop stop(const std::string& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
 
-    // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle.
+    // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle, or with the
+    // throttle fixed at `throttle` when that is 0 or more.
     struct Turn {
         float speed = 0.0f;      // km/h, mean over the steady part
         float radius = 0.0f;     // m
@@ -54,7 +55,7 @@ public:
         float leanError = 0.0f;  // degrees from atan(v^2 / gR)
         bool fell = false;
     };
-    static Turn turn(const std::string& scene, float kmh, float steer);
+    static Turn turn(const std::string& scene, float kmh, float steer, float throttle = -1.0f);
 
     // Both brakes in a steady turn: the bar is worked until the bike leans `lean` degrees at `kmh`,
     // then the front lever is squeezed home with the rear brake on and the bar held.

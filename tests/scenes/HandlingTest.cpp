@@ -107,7 +107,7 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
     // The table is where each manoeuvre's range lives (a real sport bike's, both ends): every row
     // holds on the proving-ground bike.
-    EXPECT_NE(table.find("20 of 20 rows met"), std::string::npos) << table;
+    EXPECT_NE(table.find("21 of 21 rows met"), std::string::npos) << table;
     EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
 
     struct Case {
