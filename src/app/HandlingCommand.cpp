@@ -61,7 +61,8 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
         }
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<HandlingManoeuvres::Row> rows = HandlingManoeuvres::table(scene);
+    std::vector<HandlingManoeuvres::Row> rows = HandlingManoeuvres::table(scene);
+    for (HandlingManoeuvres::Row& row : HandlingManoeuvres::carTable(scene)) rows.push_back(std::move(row));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::size_t met = 0;
     for (const HandlingManoeuvres::Row& row : rows) met += row.met ? 1 : 0;

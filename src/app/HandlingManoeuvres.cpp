@@ -7,9 +7,16 @@
 #include "app/HandlingTrial.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "scenes/Highway.h"
+#include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
 
@@ -565,6 +572,87 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const std::string
     const Rest still = rest(scene);
     rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),
                     "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
+    return rows;
+}
+
+HandlingManoeuvres::CarLimit HandlingManoeuvres::carLimit(int kind) {
+    constexpr float kStep = 0.02f;      // s, one physics step a frame
+    constexpr float kKmh = 60.0f;       // km/h
+    constexpr float kSteerRate = 1.0f;  // degrees per second
+    CarLimit result;
+    Engine engine;
+    engine.service<Physics>();
+    Scene& scene = engine.scene();
+    scene.createObject("ground").addComponent<PlaneCollider>();
+    Transform& pool = scene.createObject("cars").transform();
+    Transform& car = Highway::buildCar(engine, static_cast<Highway::CarKind>(kind), pool);
+    car.setPosition({0.0f, 0.15f, 0.0f});
+    for (ESVehicleAI* driver : car.gameObject().getComponentsInChildren<ESVehicleAI>()) driver->setEnabled(false);
+    Rigidbody* body = car.gameObject().getComponent<Rigidbody>();
+    const std::vector<WheelCollider*> wheels = car.gameObject().getComponentsInChildren<WheelCollider>();
+    if (!body || wheels.empty()) return result;
+    for (int i = 0; i < 50; ++i) engine.runFrame(kStep);  // on the springs
+    const float v = kKmh / 3.6f;
+    body->setVelocity(car.forward() * v);
+    for (WheelCollider* w : wheels) w->rpm = v / (2.0f * kPi * w->radius) * 60.0f;
+    std::vector<float> lateral;
+    double rollSum = 0.0, gSum = 0.0;
+    float steer = 0.0f;
+    float peak = 0.0f;
+    for (int i = 0; i < static_cast<int>(30.0f / kStep); ++i) {
+        const Vector3 velocity = body->velocity();
+        const float speed = Vector3::dot(velocity, car.forward());
+        for (WheelCollider* w : wheels) {
+            w->brakeTorque = 0.0f;
+            w->motorTorque = std::clamp(400.0f * (v - speed), -200.0f, 800.0f);
+            if (w->center.z > 0.0f || w->transform().localPosition().z > 0.0f) w->steerAngle = steer;
+        }
+        steer += kSteerRate * kStep;
+        engine.runFrame(kStep);
+        const float g = std::fabs(body->angularVelocity().y) * velocity.magnitude() / HandlingTrial::kGravity;
+        lateral.push_back(g);
+        if (lateral.size() >= 25) {
+            float mean = 0.0f;
+            for (std::size_t k = lateral.size() - 25; k < lateral.size(); ++k) mean += lateral[k];
+            peak = std::max(peak, mean / 25.0f);
+        }
+        const float roll = std::fabs(std::asin(std::clamp(car.right().y, -1.0f, 1.0f))) * 180.0f / kPi;
+        if (roll > 45.0f) {
+            result.tipped = true;
+            break;
+        }
+        if (g > 0.2f && g < 0.5f) {
+            rollSum += roll;
+            gSum += g;
+        }
+        if (speed < 0.5f * v) break;  // sliding off the circle
+    }
+    result.peakLateralG = peak;
+    result.rollPerG = gSum > 0.0 ? static_cast<float>(rollSum / gSum) : 0.0f;
+    return result;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::carTable(const std::string& scene) {
+    std::vector<Row> rows;
+    if (scene != Highway::kName) return rows;
+    // Lateral limits of road cars on dry asphalt by class (skidpad tests): a saloon 0.8-0.9 g, a
+    // van 0.7-0.8 g, a small truck 0.55-0.7 g (it may tip instead); body roll 4-8 degrees per g
+    // from the springs and anti-roll bars.
+    struct Class {
+        const char* name;
+        float low, high;
+    };
+    const Class classes[] = {{"saloon", 0.8f, 0.9f}, {"van", 0.7f, 0.8f}, {"truck", 0.55f, 0.7f}};
+    for (int kind = 0; kind < 3; ++kind) {
+        const Class& c = classes[kind];
+        const CarLimit limit = carLimit(kind);
+        rows.push_back({std::string("Traffic ") + c.name + ", ramp steer at 60 km/h",
+                        figure("peak %.2f g, roll %.1f deg/g", limit.peakLateralG, limit.rollPerG) +
+                            (limit.tipped ? ", tips" : ""),
+                        figure("%.2f-%.2f g; ", c.low, c.high) + "4-8 deg/g",
+                        (limit.tipped || (limit.peakLateralG >= c.low && limit.peakLateralG <= c.high)) &&
+                            limit.rollPerG >= 4.0f && limit.rollPerG <= 8.0f});
+    }
     return rows;
 }
 

@@ -97,6 +97,16 @@ public:
     };
     static Rest rest(const std::string& scene);
 
+    // A traffic car model of the highway (0 saloon, 1 van, 2 truck) on flat ground at 60 km/h, the
+    // speed held by the drive and the steer turned up by 1 degree a second until the tyres give
+    // out (a constant-speed ramp-steer test).
+    struct CarLimit {
+        float peakLateralG = 0.0f;  // highest lateral acceleration held over 0.5 s, g
+        float rollPerG = 0.0f;      // body roll over lateral acceleration between 0.2 and 0.5 g, degrees per g
+        bool tipped = false;        // rolled past 45 degrees
+    };
+    static CarLimit carLimit(int kind);
+
     struct Row {
         std::string manoeuvre;
         std::string measured;
@@ -104,6 +114,8 @@ public:
         bool met = false;
     };
     static std::vector<Row> table(const std::string& scene);
+    // The traffic cars' rows, for a scene that spawns the highway's traffic (none otherwise).
+    static std::vector<Row> carTable(const std::string& scene);
     // The rows as a Markdown table.
     static std::string markdown(const std::vector<Row>& rows);
 };

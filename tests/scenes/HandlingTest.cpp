@@ -6,6 +6,7 @@
 
 #include "app/HandlingCommand.h"
 #include "app/HandlingManoeuvres.h"
+#include "scenes/Highway.h"
 #include "scenes/ProvingGround.h"
 
 namespace lanesplit {
@@ -96,6 +97,15 @@ TEST(Handling, StandsStillForAMinute) {
     const H::Rest rest = H::rest(kScene);
     EXPECT_LT(rest.drift, 0.01f);
     EXPECT_LT(rest.maxSpeed, 0.2f);
+}
+
+// The highway's traffic cars on a ramp-steer test at 60 km/h: each class reaches its lateral limit
+// (saloon 0.8-0.9 g, van 0.7-0.8 g, truck 0.55-0.7 g) and rolls 4-8 degrees per g on the way.
+TEST(Handling, TrafficCarsCornerAndRollAsTheirClassDoes) {
+    const std::vector<H::Row> rows = H::carTable(Highway::kName);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const H::Row& row : rows) EXPECT_TRUE(row.met) << row.manoeuvre << ": " << row.measured;
+    EXPECT_TRUE(H::carTable(kScene).empty());  // no traffic on the proving ground
 }
 
 // The command: a Markdown table of every row with its figures, and clear refusals.
