@@ -145,7 +145,7 @@ BikeTuning tunedBike() {
     // degrees on, hard enough to stop a wheelie let go three degrees short of the window (the tall
     // bike rises fast), while a short boost wheelie under 10 degrees rides on.
     bike.balance.wheeliePitch = 10.0f;        // degrees nose up
-    bike.balance.wheelieDamping = 400.0f;     // N m per degree/s of nose-up pitch rate
+    bike.balance.wheelieDamping = 600.0f;     // N m per degree/s of nose-up pitch rate
     bike.balance.maxWheelieTorque = 5000.0f;  // N m
 
     bike.crashAngle01 = 60.0f;   // degrees of lean either way that count as fallen
