@@ -580,10 +580,20 @@ void WheelStepper::roll(Contact& contact, float dt) {
     bool locked = false;
     float brakeApplied = 0.0f;
     if (brake > 0.0f) {
-        along = longitudinal.solve(vLong, complianceForward);
-        const float needed = momentum + motor - r * along.force;
-        if (std::fabs(needed) <= brake) locked = true;
-        else brakeApplied = needed > 0.0f ? brake : -brake;
+        // A wheel whose spin and drive outweigh the brake and the most the tyre could push back
+        // turns on (the common case: rolling resistance is a brake too), without the held solve.
+        const float deflectionForce = longitudinal.hold * std::fabs(longitudinal.deflection);
+        const float mostForce = peakGrip(wheel.forwardFriction) * load + deflectionForce +
+                                longitudinal.hold * dt * (std::fabs(vLong) + complianceForward * deflectionForce);
+        const float turning = momentum + motor;
+        if (std::fabs(turning) > brake + r * (1.01f * mostForce + 1.0f)) {
+            brakeApplied = turning > 0.0f ? brake : -brake;
+        } else {
+            along = longitudinal.solve(vLong, complianceForward);
+            const float needed = turning - r * along.force;
+            if (std::fabs(needed) <= brake) locked = true;
+            else brakeApplied = needed > 0.0f ? brake : -brake;
+        }
     }
     float nextSpin = 0.0f;
     if (!locked) {
