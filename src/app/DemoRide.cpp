@@ -18,7 +18,7 @@ const char* demoRideScript() {
            "18.2 Horizontal=0 Vertical=-0.8\n"
            "# Boost from rest without the aid: a wheelie, brought down with the throttle\n"
            "21   Vertical=1 ESPMode=false\n"
-           "22.5 Vertical=0.9\n"
+           "21.6 Vertical=0.9\n"
            "# Full front lever: a stoppie, let go before it flips\n"
            "26   Vertical=-1\n"
            "26.45 Vertical=0\n"

@@ -30,8 +30,9 @@ const char* HandlingCommand::help() {
            "Rides the scene's bike through the handling manoeuvres, each a scripted input from a fixed\n"
            "start on a fresh copy of the scene at 60 frames a second, and prints a Markdown table of\n"
            "the measured figures beside the behaviour of a ~200 kg sport bike with its rider: launch\n"
-           "and boost, wheelie, top speed, braking with each brake, stoppie, steady turns, rear skid,\n"
-           "coasting, restarts and standing still. The last column says whether each row is met.\n"
+           "and boost, wheelie, top speed, braking with each brake and with both from 50, 100 and 150\n"
+           "km/h, nose dive, braking in a lean, stoppie, steady turns, rear skid, coasting, restarts and\n"
+           "standing still. The last column says whether each row is met.\n"
            "\n"
            "options:\n"
            "  --scene NAME  scene whose bike to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
@@ -111,7 +112,8 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
         }
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<HandlingManoeuvres::Row> rows = HandlingManoeuvres::table(scene);
+    std::vector<HandlingManoeuvres::Row> rows = HandlingManoeuvres::table(scene);
+    for (HandlingManoeuvres::Row& row : HandlingManoeuvres::carTable(scene)) rows.push_back(std::move(row));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::size_t met = 0;
     for (const HandlingManoeuvres::Row& row : rows) met += row.met ? 1 : 0;

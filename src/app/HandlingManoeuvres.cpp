@@ -7,8 +7,16 @@
 #include "app/HandlingTrial.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "scenes/Highway.h"
+#include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
 
@@ -18,6 +26,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kSettle = 1.0f;         // s on the springs before a manoeuvre
 constexpr float kLockedSlip = 0.5f;     // a tyre turning at less than half its road speed slides
 constexpr float kBrakeTimeout = 15.0f;  // s
+// A rider squeezes the front lever home over this long rather than in one frame, s (0.2-0.3 s in
+// motorcycle braking tests): a lever snapped shut locks any front tyre before the load is on it.
+constexpr float kLeverSqueeze = 0.2f;
 // Open ground for the steady turns, m.
 constexpr float kOpenGroundX = -700.0f;
 constexpr float kOpenGroundZ = 500.0f;
@@ -143,10 +154,10 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
     float dive = 0.0f;
     int diveSamples = 0;
     trial.run(kBrakeTimeout, [&](HandlingTrial& t) {
-        t.input().Vertical = -frontLever;
+        const float since = t.time() - start;
+        t.input().Vertical = -frontLever * std::min(since / kLeverSqueeze, 1.0f);
         t.input().rearBrakeOn = rearBrake;
         t.input().ESPMode = esp;
-        const float since = t.time() - start;
         if (since > 0.1f && t.speedKmh() == 0.0f) {
             result.stopped = true;
             return false;
@@ -174,7 +185,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer) {
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer, float throttle) {
     Turn result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
@@ -190,7 +201,7 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, floa
     int samples = 0;
     trial.run(7.0f, [&](HandlingTrial& t) {
         t.input().ESPMode = true;
-        t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
+        t.input().Vertical = throttle >= 0.0f ? throttle : holdSpeed(t.speedKmh(), kmh);
         t.input().Horizontal = steer;
         if (t.bike().crashed) {
             result.fell = true;
@@ -213,6 +224,60 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, floa
     result.lateralG = v * std::fabs(w) / HandlingTrial::kGravity;
     result.lean = static_cast<float>(lean / samples) * turnSign;
     result.leanError = std::fabs(result.lean - std::atan(result.lateralG) * 180.0f / kPi);
+    return result;
+}
+
+HandlingManoeuvres::LeanStop HandlingManoeuvres::leanStop(const SceneSource& scene, float kmh, float lean) {
+    LeanStop result;
+    HandlingTrial trial(scene);
+    if (!trial.ok()) return result;
+    trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    trial.settle(kSettle);
+    trial.input().ESPMode = true;
+    trial.launch(kmh);
+    // The bar for the turn that calls for the lean: radius v^2 / (g tan lean), steer angle
+    // atan(wheelbase / radius) against the bar's limit at this speed.
+    const float v = kmh / 3.6f;
+    const float radius = v * v / (HandlingTrial::kGravity * std::tan(lean * kPi / 180.0f));
+    const float wheelbase = trial.bike().coll_frontWheel->transform().localPosition().z -
+                            trial.bike().coll_rearWheel->transform().localPosition().z;
+    const float steerDegrees = std::atan(wheelbase / radius) * 180.0f / kPi;
+    float bar = std::clamp(steerDegrees / trial.bike().wheelbarRestrictCurve.evaluate(kmh), -1.0f, 1.0f);
+    // Then a little more bar while the bike leans too little, as a rider holds a line.
+    trial.run(6.0f, [&](HandlingTrial& t) {
+        bar = std::clamp(bar + 0.0002f * (lean - t.leanRight()), -1.0f, 1.0f);
+        t.input().ESPMode = true;
+        t.input().Vertical = holdSpeed(t.speedKmh(), kmh);
+        t.input().Horizontal = bar;
+        return !t.bike().crashed;
+    });
+    if (trial.bike().crashed) {
+        result.fell = true;
+        return result;
+    }
+    result.leanAtLever = trial.leanRight();
+    const float start = trial.time();
+    const float v0 = trial.forwardSpeed();
+    float stoppedAt = -1.0f;
+    trial.run(kBrakeTimeout, [&](HandlingTrial& t) {
+        const float since = t.time() - start;
+        t.input().ESPMode = true;
+        t.input().Horizontal = bar;
+        t.input().Vertical = -std::min(since / kLeverSqueeze, 1.0f);
+        t.input().rearBrakeOn = true;
+        if (t.bike().crashed) {
+            result.fell = true;
+            stoppedAt = since;
+            return false;
+        }
+        if (since > 0.1f && t.speedKmh() < 1.0f) {
+            stoppedAt = since;
+            return false;
+        }
+        return true;
+    });
+    const float lost = v0 - std::max(trial.forwardSpeed(), 0.0f);
+    result.meanG = stoppedAt > 0.0f ? lost / stoppedAt / HandlingTrial::kGravity : 0.0f;
     return result;
 }
 
@@ -370,25 +435,47 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
     const float top = topSpeed(scene);
     rows.push_back({"Top speed, Vertical 0.9", figure("%.0f km/h", top), "at least 220 km/h", top >= 220.0f});
 
+    // Sport bikes with both brakes stop from 100 km/h in 36-42 m, 0.95-1.15 g, in magazine and
+    // motorcycle-safety braking tests, with the front tyre rolling near its peak and the rear light.
     const Stop both = stop(scene, 1.0f, true, true);
-    rows.push_back({"100-0 km/h, both brakes, ESP on",
-                    figure("%.1f m, %.2f g, ", both.distance, both.meanG) + crashText(both.crashAt),
-                    "at most 40 m, no crash", both.stopped && both.distance <= 40.0f && both.crashAt < 0.0f});
+    std::string bothText;
+    bool bothMet = true;
+    for (float kmh : {50.0f, 100.0f, 150.0f}) {
+        const Stop s = kmh == 100.0f ? both : stop(scene, 1.0f, true, true, kmh);
+        bothText += figure("%.0f km/h: %.1f m, %.2f g", kmh, s.distance, s.meanG) +
+                    (s.crashAt < 0.0f ? std::string() : ", " + crashText(s.crashAt)) + (kmh < 150.0f ? "; " : "");
+        bothMet = bothMet && s.stopped && s.crashAt < 0.0f && s.meanG >= 0.95f && s.meanG <= 1.15f;
+    }
+    rows.push_back({"Both brakes, ESP on, from 50, 100 and 150 km/h", bothText, "0.95-1.15 g each, no crash", bothMet});
     const Stop half = stop(scene, 0.5f, false, true);
     const Stop full = stop(scene, 1.0f, false, true);
+    // The front brake alone at full lever: 0.9-1.15 g on a rolling front tyre; a locked front is a
+    // fall. Half the lever is half the torque, about 0.4-0.6 g.
     rows.push_back({"100-0 km/h, front brake alone, ESP on",
-                    figure("lever 0.5: %.1f m, %.2f g, front sliding %.0f%% of steps; ", half.distance, half.meanG,
-                           half.lockedShare * 100.0) +
-                        figure("lever 1: %.1f m, %.2f g", full.distance, full.meanG) +
+                    figure("lever 0.5: %.2f g, front sliding %.0f%% of steps; ", half.meanG, half.lockedShare * 100.0) +
+                        figure("lever 1: %.1f m, %.2f g, front sliding %.0f%%", full.distance, full.meanG,
+                               full.lockedShare * 100.0) +
                         (half.crashAt < 0.0f && full.crashAt < 0.0f ? "" : ", a crash"),
-                    "at most 45 m, sliding under 10% at lever 0.5, no crash",
-                    half.stopped && half.distance <= 45.0f && half.lockedShare < 0.1f && half.crashAt < 0.0f &&
-                        full.crashAt < 0.0f});
+                    "lever 0.5: 0.4-0.6 g; lever 1: 0.9-1.15 g; sliding under 10%, no crash",
+                    half.stopped && half.meanG >= 0.4f && half.meanG <= 0.6f && half.lockedShare < 0.1f &&
+                        half.crashAt < 0.0f && full.stopped && full.meanG >= 0.9f && full.meanG <= 1.15f &&
+                        full.lockedShare < 0.1f && full.crashAt < 0.0f});
     const Stop rear = stop(scene, 0.0f, true, true);
     rows.push_back({"100-0 km/h, rear brake alone",
                     figure("%.1f m, %.2f g, ", rear.distance, rear.meanG) + crashText(rear.crashAt),
                     "0.3-0.55 g, no crash",
                     rear.stopped && rear.meanG >= 0.3f && rear.meanG <= 0.55f && rear.crashAt < 0.0f});
+    // A sport bike's fork dives 3-7 degrees under a full stop (its travel and the wheelbase).
+    rows.push_back({"Nose dive, both brakes from 100 km/h", figure("%.1f deg", both.noseDive), "3-7 deg",
+                    both.noseDive >= 3.0f && both.noseDive <= 7.0f});
+    // Braking hard in a 37 degree lean at 91 km/h the tyres have little budget left for the stop:
+    // 0.5-0.8 g on a real bike, and a front that locks in a lean falls.
+    const LeanStop leaning = leanStop(scene, 91.0f, 37.0f);
+    rows.push_back({"Both brakes in a 37 deg lean at 91 km/h",
+                    figure("lean %.0f deg at the lever, ", leaning.leanAtLever) +
+                        (leaning.fell ? std::string("falls") : figure("%.2f g", leaning.meanG)),
+                    "at most 1.0 g, or a fall",
+                    std::fabs(leaning.leanAtLever - 37.0f) < 5.0f && (leaning.fell || leaning.meanG <= 1.0f)});
     rows.push_back({"Nose under front braking / under throttle",
                     std::string(full.noseDive >= 0.0f ? "dives" : "rises") +
                         figure(" %.1f deg / ", std::fabs(full.noseDive)) + (throttle.squat >= 0.0f ? "lifts" : "dips") +
@@ -405,7 +492,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
         {"Full front lever, ESP off, from 100 km/h",
          (stoppie.rearLiftAt < 0.0f ? std::string("rear never lifts")
                                     : figure("rear lifts at %.2f s", stoppie.rearLiftAt)) +
-             ", " + crashText(stoppie.crashAt),
+             ", " + crashText(stoppie.crashAt) +
+             figure(" (%.2f g, front sliding %.0f%%)", stoppie.meanG, stoppie.lockedShare * 100.0),
          "the rear visibly lifts before any flip",
          stoppie.rearLiftAt >= 0.0f && (stoppie.crashAt < 0.0f || stoppie.rearLiftAt + 0.3f < stoppie.crashAt)});
 
@@ -427,6 +515,29 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
     rows.push_back({"Steady turns 60-150 km/h (bar 0.5 and full), lean against atan(v^2/gR)",
                     turns + figure("lean within %.1f deg", worstLean), "never falls; within 2 deg",
                     standing && worstLean <= 2.0f});
+
+    // At 60 km/h with the throttle held still at each setting near the one that keeps the speed, on
+    // bars from a gentle turn to the full bar: a bike stays up on any line under about 1.0 g, and
+    // its sport tyres carry no more than about 1.2 g.
+    std::string steady;
+    bool steadyMet = true;
+    float steadyTop = 0.0f;
+    int steadyRuns = 0;
+    for (float bar : {0.3f, 0.6f, 1.0f}) {
+        for (float throttle : {0.2f, 0.25f, 0.3f, 0.35f, 0.4f}) {
+            const Turn t = turn(scene, 60.0f, bar, throttle);
+            ++steadyRuns;
+            if (t.fell) {
+                steadyMet = false;
+                steady += figure("bar %.1f throttle %.2f falls; ", bar, throttle);
+            } else {
+                steadyTop = std::max(steadyTop, t.lateralG);
+            }
+        }
+    }
+    rows.push_back({"Steady turns at 60 km/h, throttle held at 0.2-0.4, bar 0.3-1",
+                    steady + figure("%.0f runs, up to %.2f g without a fall", steadyRuns, steadyTop),
+                    "never falls; at most 1.2 g", steadyMet && steadyTop <= 1.2f});
 
     const Skid skid = rearSkid(scene);
     rows.push_back({"Rear brake at 60 km/h with a little steering",
@@ -461,6 +572,87 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
     const Rest still = rest(scene);
     rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),
                     "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
+    return rows;
+}
+
+HandlingManoeuvres::CarLimit HandlingManoeuvres::carLimit(int kind) {
+    constexpr float kStep = 0.02f;      // s, one physics step a frame
+    constexpr float kKmh = 60.0f;       // km/h
+    constexpr float kSteerRate = 1.0f;  // degrees per second
+    CarLimit result;
+    Engine engine;
+    engine.service<Physics>();
+    Scene& scene = engine.scene();
+    scene.createObject("ground").addComponent<PlaneCollider>();
+    Transform& pool = scene.createObject("cars").transform();
+    Transform& car = Highway::buildCar(engine, static_cast<Highway::CarKind>(kind), pool);
+    car.setPosition({0.0f, 0.15f, 0.0f});
+    for (ESVehicleAI* driver : car.gameObject().getComponentsInChildren<ESVehicleAI>()) driver->setEnabled(false);
+    Rigidbody* body = car.gameObject().getComponent<Rigidbody>();
+    const std::vector<WheelCollider*> wheels = car.gameObject().getComponentsInChildren<WheelCollider>();
+    if (!body || wheels.empty()) return result;
+    for (int i = 0; i < 50; ++i) engine.runFrame(kStep);  // on the springs
+    const float v = kKmh / 3.6f;
+    body->setVelocity(car.forward() * v);
+    for (WheelCollider* w : wheels) w->rpm = v / (2.0f * kPi * w->radius) * 60.0f;
+    std::vector<float> lateral;
+    double rollSum = 0.0, gSum = 0.0;
+    float steer = 0.0f;
+    float peak = 0.0f;
+    for (int i = 0; i < static_cast<int>(30.0f / kStep); ++i) {
+        const Vector3 velocity = body->velocity();
+        const float speed = Vector3::dot(velocity, car.forward());
+        for (WheelCollider* w : wheels) {
+            w->brakeTorque = 0.0f;
+            w->motorTorque = std::clamp(400.0f * (v - speed), -200.0f, 800.0f);
+            if (w->center.z > 0.0f || w->transform().localPosition().z > 0.0f) w->steerAngle = steer;
+        }
+        steer += kSteerRate * kStep;
+        engine.runFrame(kStep);
+        const float g = std::fabs(body->angularVelocity().y) * velocity.magnitude() / HandlingTrial::kGravity;
+        lateral.push_back(g);
+        if (lateral.size() >= 25) {
+            float mean = 0.0f;
+            for (std::size_t k = lateral.size() - 25; k < lateral.size(); ++k) mean += lateral[k];
+            peak = std::max(peak, mean / 25.0f);
+        }
+        const float roll = std::fabs(std::asin(std::clamp(car.right().y, -1.0f, 1.0f))) * 180.0f / kPi;
+        if (roll > 45.0f) {
+            result.tipped = true;
+            break;
+        }
+        if (g > 0.2f && g < 0.5f) {
+            rollSum += roll;
+            gSum += g;
+        }
+        if (speed < 0.5f * v) break;  // sliding off the circle
+    }
+    result.peakLateralG = peak;
+    result.rollPerG = gSum > 0.0 ? static_cast<float>(rollSum / gSum) : 0.0f;
+    return result;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::carTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    if (scene.name() != Highway::kName) return rows;
+    // Lateral limits of road cars on dry asphalt by class (skidpad tests): a saloon 0.8-0.9 g, a
+    // van 0.7-0.8 g, a small truck 0.55-0.7 g (it may tip instead); body roll 4-8 degrees per g
+    // from the springs and anti-roll bars.
+    struct Class {
+        const char* name;
+        float low, high;
+    };
+    const Class classes[] = {{"saloon", 0.8f, 0.9f}, {"van", 0.7f, 0.8f}, {"truck", 0.55f, 0.7f}};
+    for (int kind = 0; kind < 3; ++kind) {
+        const Class& c = classes[kind];
+        const CarLimit limit = carLimit(kind);
+        rows.push_back({std::string("Traffic ") + c.name + ", ramp steer at 60 km/h",
+                        figure("peak %.2f g, roll %.1f deg/g", limit.peakLateralG, limit.rollPerG) +
+                            (limit.tipped ? ", tips" : ""),
+                        figure("%.2f-%.2f g; ", c.low, c.high) + "4-8 deg/g",
+                        (limit.tipped || (limit.peakLateralG >= c.low && limit.peakLateralG <= c.high)) &&
+                            limit.rollPerG >= 4.0f && limit.rollPerG <= 8.0f});
+    }
     return rows;
 }
 

@@ -47,7 +47,8 @@ public:
     };
     static Stop stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
 
-    // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle.
+    // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle, or with the
+    // throttle fixed at `throttle` when that is 0 or more.
     struct Turn {
         float speed = 0.0f;      // km/h, mean over the steady part
         float radius = 0.0f;     // m
@@ -56,7 +57,16 @@ public:
         float leanError = 0.0f;  // degrees from atan(v^2 / gR)
         bool fell = false;
     };
-    static Turn turn(const SceneSource& scene, float kmh, float steer);
+    static Turn turn(const SceneSource& scene, float kmh, float steer, float throttle = -1.0f);
+
+    // Both brakes in a steady turn: the bar is worked until the bike leans `lean` degrees at `kmh`,
+    // then the front lever is squeezed home with the rear brake on and the bar held.
+    struct LeanStop {
+        float leanAtLever = 0.0f;  // degrees into the turn when the brakes go on
+        float meanG = 0.0f;        // mean deceleration until a standstill or a fall, g
+        bool fell = false;         // a crash before the standstill
+    };
+    static LeanStop leanStop(const SceneSource& scene, float kmh, float lean);
 
     // Rear brake at 60 km/h with a touch of steering.
     struct Skid {
@@ -89,6 +99,16 @@ public:
     };
     static Rest rest(const SceneSource& scene);
 
+    // A traffic car model of the highway (0 saloon, 1 van, 2 truck) on flat ground at 60 km/h, the
+    // speed held by the drive and the steer turned up by 1 degree a second until the tyres give
+    // out (a constant-speed ramp-steer test).
+    struct CarLimit {
+        float peakLateralG = 0.0f;  // highest lateral acceleration held over 0.5 s, g
+        float rollPerG = 0.0f;      // body roll over lateral acceleration between 0.2 and 0.5 g, degrees per g
+        bool tipped = false;        // rolled past 45 degrees
+    };
+    static CarLimit carLimit(int kind);
+
     struct Row {
         std::string manoeuvre;
         std::string measured;
@@ -96,6 +116,8 @@ public:
         bool met = false;
     };
     static std::vector<Row> table(const SceneSource& scene);
+    // The traffic cars' rows, for a scene that spawns the highway's traffic (none otherwise).
+    static std::vector<Row> carTable(const SceneSource& scene);
     // The rows as a Markdown table.
     static std::string markdown(const std::vector<Row>& rows);
 };

@@ -172,6 +172,7 @@ struct CarModel {
     float topspeed;       // driver speed unit (m/s x 3.6128316, about km/h)
     float cautiousSpeed;  // driver speed unit
     Color paint;
+    float grip;  // the tyres' peak grip across the wheel, x load (along it 1.1 times that)
 };
 
 constexpr float kBodyClearance = 0.3f;       // m from road to the bottom of the body box
@@ -181,8 +182,10 @@ constexpr float kWheelDampingRate = 0.25f;   // N m s per rad/s
 constexpr float kCarDrag = 0.0f;             // 1/s: the driver sets it (0, or 500 while braking)
 constexpr float kCarAngularDrag = 0.5f;      // 1/s
 constexpr float kCentreHeightShare = 0.35f;  // centre of mass at this share of the body's height
-constexpr WheelFrictionCurve kCarForwardGrip{0.4f, 1.2f, 0.8f, 0.9f, 1.0f};
-constexpr WheelFrictionCurve kCarSidewaysGrip{0.2f, 1.1f, 0.5f, 0.9f, 1.0f};
+// Tyre curves (slip at the peak, peak grip, slip from which they slide, sliding grip, stiffness),
+// their grips scaled by each model's `grip`.
+constexpr WheelFrictionCurve kCarForwardGrip{0.4f, 1.1f, 0.8f, 0.825f, 1.0f};
+constexpr WheelFrictionCurve kCarSidewaysGrip{0.2f, 1.0f, 0.5f, 0.82f, 1.0f};
 constexpr float kGravity = 9.81f;  // m/s^2, for the springs' rest compression
 // Driver values shared by every kind.
 constexpr float kBrakeTorque = 50000.0f;   // N m on every wheel while braking
@@ -193,9 +196,9 @@ constexpr float kCautiousAngle = 20.0f;    // degrees
 constexpr float kSpawnDistance = 1000.0f;  // m from the player beyond which a car leaves
 constexpr float kReachRadius = 8.0f;       // m: a node counts as reached within this
 // Anti-roll bars, one per axle: the bar's force per unit of travel difference is this share of
-// what a wheel's spring gives over its full travel: a car leans in a steady bend about a third as
-// far as on its springs alone.
-constexpr float kAntiRollShare = 1.0f;  // springs x travel
+// what a wheel's spring gives over its full travel: with the springs the body rolls 5-6 degrees
+// per g of cornering, as road cars do (4-8), where a full-spring bar held it to 2.3.
+constexpr float kAntiRollShare = 0.15f;  // springs x travel
 // Sensor: the distance a car covers at its top speed in this time, plus a margin; braking stops
 // a car within a few physics steps (topspeed 0, drag 500), well inside it.
 constexpr float kSensorTime = 0.3f;     // s
@@ -208,14 +211,14 @@ constexpr float kBrakeLightRange = 4.0f;  // m
 constexpr float kBrakeLightInset = 0.3f;  // m in from each side
 
 const CarModel kSaloon{
-    "saloon", 1300.0f, {1.8f, 0.8f, 4.5f},       0.55f, 2.2f, 0.33f, 1.55f, 2.7f, 32000.0f, 3000.0f, 20.0f, 320.0f,
-    110.0f,   40.0f,   {0.15f, 0.3f, 0.7f, 1.0f}};
+    "saloon", 1300.0f, {1.8f, 0.8f, 4.5f},        0.55f, 2.2f, 0.33f, 1.55f, 2.7f, 32000.0f, 3000.0f, 20.0f, 320.0f,
+    110.0f,   40.0f,   {0.15f, 0.3f, 0.7f, 1.0f}, 0.93f};  // grip: 0.85 g on the skidpad, a saloon's
 const CarModel kVan{
-    "van", 2200.0f, {2.0f, 1.2f, 5.2f},      0.9f, 3.5f, 0.36f, 1.7f, 3.3f, 50000.0f, 5000.0f, 30.0f, 440.0f,
-    90.0f, 35.0f,   {0.9f, 0.9f, 0.9f, 1.0f}};
+    "van", 2200.0f, {2.0f, 1.2f, 5.2f},       0.9f, 3.5f, 0.36f, 1.7f, 3.3f, 50000.0f, 5000.0f, 30.0f, 440.0f,
+    90.0f, 35.0f,   {0.9f, 0.9f, 0.9f, 1.0f}, 0.83f};  // grip: 0.75 g, a van's
 const CarModel kTruck{
-    "truck", 5000.0f, {2.4f, 1.5f, 7.0f},      1.3f, 2.0f, 0.45f, 1.9f, 4.2f, 110000.0f, 11000.0f, 50.0f, 850.0f,
-    75.0f,   30.0f,   {0.8f, 0.4f, 0.1f, 1.0f}};
+    "truck", 5000.0f, {2.4f, 1.5f, 7.0f},       1.3f, 2.0f, 0.45f, 1.9f, 4.2f, 110000.0f, 11000.0f, 50.0f, 850.0f,
+    75.0f,   30.0f,   {0.8f, 0.4f, 0.1f, 1.0f}, 0.68f};  // grip: 0.62 g, a small truck's
 
 // ---- Traffic sound ----------------------------------------------------------------------------------
 // Each car is heard from where it is as its engine at a cruising speed: full volume within
@@ -632,7 +635,11 @@ CarTuning carTuning(const CarModel& kind) {
     wheel.mass = kind.wheelMass;
     wheel.wheelDampingRate = kWheelDampingRate;
     wheel.forwardFriction = kCarForwardGrip;
+    wheel.forwardFriction.extremumValue *= kind.grip;
+    wheel.forwardFriction.asymptoteValue *= kind.grip;
     wheel.sidewaysFriction = kCarSidewaysGrip;
+    wheel.sidewaysFriction.extremumValue *= kind.grip;
+    wheel.sidewaysFriction.asymptoteValue *= kind.grip;
 
     const float halfTrack = kind.track / 2.0f;
     const float halfBase = kind.wheelbase / 2.0f;

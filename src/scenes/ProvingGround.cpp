@@ -109,12 +109,17 @@ constexpr Color kRiderHelmet{0.95f, 0.95f, 0.95f, 1.0f};
 
 // Axles against the root (the seat): the wheelie handling puts the boost marker 2 - wheelbase / 1.4
 // behind the root and the stoppie handling caps the marker mass / 1100 + 0.2 ahead of it, so the
-// wheelbase is long enough that the first still lies ahead of the rear axle and the second well
-// behind the front one; the riding centre (the root's z) sits at the middle.
-constexpr float kFrontAxleZ = 0.95f;  // m ahead of the root
+// rear axle lies far enough behind the root that the first still lies ahead of it, and the second
+// well behind the front one. On this 1.7 m wheelbase (a sport bike's 1.4-1.5 m is too short for
+// the boost marker) the riding centre carries 56 % of the weight on the front, as a sport bike
+// with its rider does, and under braking the load moves far enough onto the front that the rear
+// brake adds little.
+constexpr float kFrontAxleZ = 0.75f;  // m ahead of the root
 constexpr float kRearAxleZ = 0.95f;   // m behind the root
-// The wheel colliders sit this far below the root: the root rides 0.7 m above the ground.
-constexpr float kAxleDrop = 0.33f;  // m
+// The wheel colliders sit this far below the root: the root rides 0.82 m above the ground and the
+// riding centre of mass 0.62 m, where a sport bike with its rider has it: the load moves onto the
+// front under braking and the stoppie handling's raised marker lets the rear lift at full lever.
+constexpr float kAxleDrop = 0.45f;  // m
 
 BikeTuning tunedBike() {
     BikeTuning bike;
@@ -126,30 +131,31 @@ BikeTuning tunedBike() {
     // Principal moments about the centre of mass (x pitch, y yaw, z roll), kg m^2: a sport bike
     // with its rider, more than the two boxes alone would give.
     // The pitch moment is what keeps a boost wheelie slow enough to bring down with the throttle.
-    bike.inertiaTensor = {40.0f, 30.0f, 14.0f};
+    bike.inertiaTensor = {70.0f, 30.0f, 14.0f};
     // Body colliders: frame and tank between the wheels, and the fairing up over the front wheel,
-    // ending above its axle, a tyre's radius short of the tyre's front. A wall head on meets the
-    // front tyre first, at axle height below the centre of mass: the front stops and the bike
-    // pitches over it (a fairing reaching past the tyre would take the blow above the centre of
-    // mass and stop the bike dead, upright).
+    // ending above its axle, a tyre's radius short of the tyre's front; none lies over a wheel
+    // centre, where the wheels' ground rays run. A wall head on meets the front tyre first, at axle
+    // height below the centre of mass: the front stops and the bike pitches over it (a fairing
+    // reaching past the tyre would take the blow above the centre of mass and stop the bike dead,
+    // upright).
     bike.colliders = {
         {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},      // frame, m
-        {"fairing", {0.0f, 0.1f, 0.8f}, {}, {0.5f, 0.4f, 0.3f}, 0.6f, false, ""},  // m
+        {"fairing", {0.0f, 0.1f, kFrontAxleZ - 0.15f}, {}, {0.5f, 0.4f, 0.3f}, 0.6f, false, ""},  // m
     };
 
     bike.frontWheelPosition = {0.0f, -kAxleDrop, kFrontAxleZ};  // m
     bike.frontTyreNose = 0.12f;                                 // m: 0.24 m clear of the road at rest
     bike.rearWheelPosition = {0.0f, -kAxleDrop, -kRearAxleZ};   // m
     // Tyres: slip at the grip peak, peak grip (x load), slip where sliding starts, sliding grip
-    // (x load), stiffness. Road tyres peak near 10 % slip; the sliding grip stays close to the
-    // peak, so a tyre that spun up under the boost comes back to rolling instead of running away.
+    // (x load), stiffness. Sport road tyres on dry asphalt peak at 1.1-1.3 near 10 % slip (and
+    // 7 degrees of side slip) and slide locked at about three quarters of that.
     WheelTuning wheel;
     wheel.radius = 0.32f;             // m
     wheel.suspensionDistance = 0.2f;  // m
     wheel.mass = 12.0f;               // kg, for the wheel's spin inertia
     wheel.wheelDampingRate = 0.25f;   // N m s: spin-damping torque per rad/s
-    wheel.forwardFriction = {0.1f, 1.6f, 0.6f, 1.45f, 1.0f};
-    wheel.sidewaysFriction = {0.12f, 1.25f, 0.6f, 0.95f, 1.0f};
+    wheel.forwardFriction = {0.1f, 1.3f, 1.0f, 0.95f, 1.0f};
+    wheel.sidewaysFriction = {0.12f, 1.2f, 0.6f, 0.9f, 1.0f};
     wheel.rollingResistance = 0.015f;  // x load x radius: a road tyre's, so a coasting bike stops
     bike.frontWheel = wheel;
     // Springs sag each wheel about 5 cm under its half of the weight.
@@ -159,10 +165,12 @@ BikeTuning tunedBike() {
     // The rear wheel's spin inertia carries the chain and gearbox too, kg: it spins up under a
     // sudden boost slowly enough for the load to come onto it.
     bike.rearWheel.mass = 20.0f;
-    // The rear tyre grips a little more at its peak and slides at 74 % of it once locked (at 100 %
-    // slip), as road tyres do: a rear-only stop stays under 0.55 g with the air drag helping, while
-    // a tyre spun up part way under the boost still holds enough to come back to rolling.
-    bike.rearWheel.forwardFriction = {0.1f, 1.7f, 1.0f, 1.25f, 1.0f};
+    // The wider rear tyre grips more along the wheel, as a sport rear does under power: the
+    // drive's torque, the same in every gear, stays under its peak from a standstill once the
+    // load has moved onto it (the deflection grip carries it off the line). Locked it slides at
+    // 0.75, a road tyre's sliding grip.
+    bike.rearWheel.forwardFriction = {0.1f, 1.7f, 1.0f, 0.75f, 1.0f};
+    bike.rearWheel.sidewaysFriction = {0.12f, 1.2f, 0.5f, 0.75f, 1.0f};
 
     bike.bodyworkPosition = {0.0f, 0.0f, 0.0f};     // m
     bike.swingArmPosition = {0.0f, -0.3f, -0.15f};  // m
@@ -185,12 +193,12 @@ BikeTuning tunedBike() {
     bike.balance.slideDeadband = 12.0f;    // degrees of slide a cornering tyre makes anyway
     bike.balance.slideStiffness = 150.0f;  // N m per degree beyond the dead band
     // Wheelie damping: from about 21 degrees nose up the drive of Vertical 0.9 alone would carry a
-    // boost wheelie on into the crash window; once the throttle eases, the rise is braked from 18
-    // degrees on, hard enough to stop a wheelie let go a degree short of the window, while a short
-    // boost wheelie under 18 degrees rides on as before.
-    bike.balance.wheeliePitch = 18.0f;        // degrees nose up
-    bike.balance.wheelieDamping = 200.0f;     // N m per degree/s of nose-up pitch rate
-    bike.balance.maxWheelieTorque = 3000.0f;  // N m
+    // boost wheelie on into the crash window; once the throttle eases, the rise is braked from 10
+    // degrees on, hard enough to stop a wheelie let go three degrees short of the window (the tall
+    // bike rises fast), while a short boost wheelie under 10 degrees rides on.
+    bike.balance.wheeliePitch = 10.0f;        // degrees nose up
+    bike.balance.wheelieDamping = 600.0f;     // N m per degree/s of nose-up pitch rate
+    bike.balance.maxWheelieTorque = 5000.0f;  // N m
 
     bike.crashAngle01 = 60.0f;   // degrees of lean either way that count as fallen
     bike.crashAngle02 = 300.0f;  // degrees
@@ -198,12 +206,14 @@ BikeTuning tunedBike() {
     // the balance's wheelie damping brings a boost wheelie down when given at any pitch short of it.
     bike.crashAngle03 = 40.0f;   // degrees
     bike.crashAngle04 = 328.0f;  // degrees
-    // Riding, the centre of mass is 0.5 m above the road, where bike and crouched rider have it.
+    // Riding, the centre of mass is 0.62 m above the road, where bike and crouched rider have it.
     bike.normalCoM = -0.2f;       // m, marker height below the root
     bike.CoMWhenCrahsed = -0.6f;  // m: low, so a fallen bike lies flat instead of rocking on its bodywork
     // The bike's own scene values (authored before the set-up scales torque and brake).
-    // 1140 N m at full lever: lever 0.5 brakes at about 0.95 g with the front tyre rolling.
-    bike.frontBrakePower = 38.0f;  // N m / 30
+    // 600 N m at full lever: about 0.95 g on the front tyre, under its peak with the load moved onto
+    // it, so the front keeps rolling (and its side grip) at full lever as a sport bike's does; the
+    // rear brake's half of it stops the bike at about 0.5 g alone, and both stop it at 1-1.15 g.
+    bike.frontBrakePower = 20.0f;  // N m / 30
     // 596 N m on the rear wheel at full throttle; the boost's 1.2 times that is what the rear tyre
     // still carries once the load has moved onto it.
     bike.EngineTorque = 29.8f;  // N m / 20
@@ -218,7 +228,7 @@ BikeTuning tunedBike() {
     bike.GearRatio = {24.0f, 18.0f, 13.5f, 10.1f, 7.6f, 5.7f};
     // Steer limit (km/h, degrees): 20 at standstill, 1.6 at 120 km/h, where the full bar gives a
     // turn of about 140 m, and 1 at 150 km/h and above.
-    bike.wheelbarRestrictCurve = {{0.0f, 20.0f, 0.0f, 0.0f}, {120.0f, 1.6f, 0.0f, 0.0f}, {150.0f, 1.0f, 0.0f, 0.0f}};
+    bike.wheelbarRestrictCurve = {{0.0f, 18.0f, 0.0f, 0.0f}, {120.0f, 1.45f, 0.0f, 0.0f}, {150.0f, 0.9f, 0.0f, 0.0f}};
     return bike;
 }
 

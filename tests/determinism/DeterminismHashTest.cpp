@@ -34,7 +34,7 @@ namespace {
 // The first 20 s of the demonstration ride on the proving ground: the telemetry file's bytes,
 // header and one row per physics step (1000 rows, every column). Floats are written as the
 // shortest text that reads back as the same float, so the bytes pin every bit.
-constexpr std::uint64_t kProvingGroundRide = 0x098ff9bb0351195bULL;
+constexpr std::uint64_t kProvingGroundRide = 0x382fbd3d6508db32ULL;
 // The menu flyover, 20 s at 60 frames a second: per frame the camera's world pose, the road's
 // frontier and last template, and the pose and shown flag of every pooled road tile.
 constexpr std::uint64_t kMenuRoad = 0x71724cee721bcb18ULL;

@@ -79,6 +79,9 @@ private:
     Quaternion holdGroundRotation_;
     const BodyRecord* holdGround_ = nullptr;
     bool holdAnchored_ = false;
+    // The tyre forces of the last grounded step, N: how the wheels of a body share it.
+    float lastForward_ = 0.0f;
+    float lastSide_ = 0.0f;
     Vector3 bodyPosition_;  // the body's pose when the wheel was last stepped
     Quaternion bodyRotation_;
     bool bodyPoseKnown_ = false;

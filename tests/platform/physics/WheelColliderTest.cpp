@@ -83,6 +83,36 @@ TEST_F(CarOnFlatGround, BrakesToAStopAndStaysStill) {
 }
 
 // In the air a wheel reports no hit at all, hangs at full travel and spins with its torques alone.
+// A symmetric car at a constant throttle runs straight: the wheels of a body are solved together,
+// so none sees the others' pushes first, and the loads stay equal left and right.
+TEST_F(CarOnFlatGround, RunsStraightAtAConstantThrottleWithEqualLoadsLeftAndRight) {
+    for (bool allWheels : {false, true}) {
+        SCOPED_TRACE(allWheels ? "all-wheel drive" : "rear-wheel drive");
+        PhysicsScene scene;
+        scene.ground();
+        TestCar straight = TestCar::build(scene.scene(), Vector3(0.0f, 0.5f, 0.0f));
+        scene.seconds(1.0f);
+        straight.drive(allWheels ? 100.0f : 200.0f, allWheels);
+        scene.seconds(2.0f);  // under way
+        const auto heading = [&] {
+            const Vector3 f = straight.root->transform().forward();
+            return std::atan2(f.x, f.z) * 180.0f / kPi;
+        };
+        const float start = heading();
+        scene.seconds(20.0f);
+        const float turned = std::fabs(heading() - start);
+        EXPECT_LT(turned / 20.0f, 0.002f) << "degrees per second";
+        EXPECT_GT(straight.forwardSpeed(), 10.0f);
+        EXPECT_LT(std::fabs(straight.root->transform().position().x), 0.01f);  // m off the line
+        for (int axle : {0, 2}) {
+            WheelHit left, right;
+            ASSERT_TRUE(straight.wheels[axle]->getGroundHit(left));
+            ASSERT_TRUE(straight.wheels[axle + 1]->getGroundHit(right));
+            EXPECT_NEAR(left.force, right.force, 0.001f * left.force);
+        }
+    }
+}
+
 TEST_F(CarOnFlatGround, WheelInTheAirReportsNoHitAndHangs) {
     WheelCollider& wheel = *car.wheels[3];
     car.root->transform().setPosition(Vector3(0.0f, 5.0f, 0.0f));

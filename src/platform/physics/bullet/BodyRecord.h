@@ -49,6 +49,12 @@ struct BodyRecord {
     long scratchStep = -1;
     btVector3 scratchLinear{0, 0, 0};
     btVector3 scratchAngular{0, 0, 0};
+    // The grounded wheels on the body this step, which share its mass: their count for the springs,
+    // and the sums of their tyres' weights along and across (from the forces of the last step).
+    int scratchWheels = 0;
+    int scratchFirstWheel = -1;  // the first of its wheels' contacts this step, linked through them
+    float scratchForwardWeight = 0.0f;
+    float scratchSideWeight = 0.0f;
 };
 
 }  // namespace lanesplit

@@ -145,6 +145,21 @@ btVector3 actualVelocityAt(const BodyRecord* body, const btVector3& point) {
 
 bool movable(const BodyRecord* body) { return body && !body->body->isKinematic(); }
 
+// The wheels on a body are solved together from the same velocities, each against its share of
+// the body's mass: a wheel that saw the others' pushes first would pull a symmetric car to one
+// side, and each wheel correcting the whole slip alone would overshoot the sum. The springs share
+// the body evenly; the tyres in proportion to how hard each pushed in the last step, so a driven
+// rear wheel beside a free front one gets nearly the whole body (the shares' inverses add up to 1).
+float springShare(const BodyRecord* body) {
+    return movable(body) ? static_cast<float>(std::max(body->scratchWheels, 1)) : 1.0f;
+}
+float tyreShare(const BodyRecord* body, float total, float own) {
+    return movable(body) && own > 0.0f ? std::max(total / own, 1.0f) : 1.0f;
+}
+// A tyre's weight in its body's shares: its last force plus a floor of this share of its peak grip,
+// so a tyre that did not push still takes part.
+constexpr float kShareFloor = 0.05f;
+
 // How far a body's point, kept in its frame as `local` with the body's pose then, has moved since;
 // an unmoved body gives exactly zero (no rounding of a transform there and back), so a standing
 // wheel's deflection cannot drift. None (static ground) never moves.
@@ -213,6 +228,10 @@ SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
 void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
     if (body.scratchStep == world_.stepIndex()) return;
     body.scratchStep = world_.stepIndex();
+    body.scratchWheels = 0;
+    body.scratchFirstWheel = -1;
+    body.scratchForwardWeight = 0.0f;
+    body.scratchSideWeight = 0.0f;
     const btRigidBody& rigid = *body.rigid;
     body.scratchLinear = rigid.getLinearVelocity();
     body.scratchAngular = rigid.getAngularVelocity();
@@ -229,8 +248,46 @@ void WheelStepper::step(float dt) {
         Contact contact;
         if (prepare(*wheel, dt, contact)) contacts_.push_back(contact);
     }
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        Contact& contact = contacts_[i];
+        if (!contact.grounded) continue;
+        if (contact.body) {
+            ++contact.body->scratchWheels;
+            contact.nextOnBody = contact.body->scratchFirstWheel;
+            contact.body->scratchFirstWheel = static_cast<int>(i);
+        }
+        if (contact.ground) ++contact.ground->scratchWheels;
+    }
+    // Every wheel reads the velocities before any wheel pushes, then all push at once: first the
+    // springs (those of one body solved together), then the tyres on the loads the springs gave.
     for (Contact& contact : contacts_) suspend(contact, dt);
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        const Contact& contact = contacts_[i];
+        if (contact.grounded && movable(contact.body) && contact.body->scratchFirstWheel == static_cast<int>(i)) {
+            suspendTogether(static_cast<int>(i), dt);
+        }
+    }
+    for (Contact& contact : contacts_) push(contact, dt);
+    for (Contact& contact : contacts_) {
+        if (!contact.grounded) continue;
+        const WheelCollider& wheel = *contact.wheel;
+        contact.forwardWeight = wheel.lastForward_ + kShareFloor * peakGrip(wheel.forwardFriction) * contact.load;
+        contact.sideWeight = wheel.lastSide_ + kShareFloor * peakGrip(wheel.sidewaysFriction) * contact.load;
+        for (BodyRecord* body : {contact.body, contact.ground}) {
+            if (!body) continue;
+            body->scratchForwardWeight += contact.forwardWeight;
+            body->scratchSideWeight += contact.sideWeight;
+        }
+    }
     for (Contact& contact : contacts_) roll(contact, dt);
+    for (Contact& contact : contacts_) push(contact, dt);
+}
+
+void WheelStepper::push(Contact& contact, float dt) {
+    if (contact.impulse.isZero()) return;
+    applyImpulse(contact.body, contact.point, contact.impulse, dt);
+    applyImpulse(contact.ground, contact.point, -contact.impulse, dt);
+    contact.impulse.setZero();
 }
 
 bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
@@ -307,13 +364,95 @@ void WheelStepper::suspend(Contact& contact, float dt) {
     const float rate = -relative.dot(contact.normal);
     // The damper acts on the rate this very force leaves (the force and the rate both lie along
     // the normal), so a stiff damper cannot overshoot.
-    const float response = inverseMassAlong(contact.body, contact.point, contact.normal) +
-                           inverseMassAlong(contact.ground, contact.point, contact.normal);
-    const float force = (springForce + spring.damper * rate) / (1.0f + spring.damper * dt * response);
+    contact.push = springForce + spring.damper * rate;
+    contact.damper = spring.damper;
+    contact.groundResponse = inverseMassAlong(contact.ground, contact.point, contact.normal);
+    // Alone (or on a body with more wheels than the joint solve takes) against its share of the body.
+    const float response = inverseMassAlong(contact.body, contact.point, contact.normal) * springShare(contact.body) +
+                           contact.groundResponse * springShare(contact.ground);
+    const float force = contact.push / (1.0f + spring.damper * dt * response);
     contact.load = std::max(force, 0.0f);
-    const btVector3 impulse = contact.normal * (contact.load * dt);
-    applyImpulse(contact.body, contact.point, impulse, dt);
-    applyImpulse(contact.ground, contact.point, -impulse, dt);
+    contact.impulse = contact.normal * (contact.load * dt);
+}
+
+void WheelStepper::suspendTogether(int first, float dt) {
+    // The damper of each wheel acts on the rate all the body's springs leave at its point:
+    // F_i + d_i dt sum_j K_ij F_j = P_i, with K_ij the velocity change along normal i at point i per
+    // unit impulse along normal j at point j. Wheels whose force would pull come off the system.
+    constexpr int kMax = 8;
+    int index[kMax];
+    int n = 0;
+    for (int i = first; i >= 0; i = contacts_[static_cast<std::size_t>(i)].nextOnBody) {
+        if (n == kMax) return;  // a body on more wheels keeps each spring solved alone
+        index[n++] = i;
+    }
+    if (n < 2) return;
+    const btRigidBody& rigid = *contacts_[static_cast<std::size_t>(first)].body->rigid;
+    const btVector3 centre = rigid.getCenterOfMassPosition();
+    btVector3 linear[kMax];
+    btVector3 turn[kMax];
+    btVector3 lever[kMax];  // arm x normal
+    for (int k = 0; k < n; ++k) {
+        const Contact& c = contacts_[static_cast<std::size_t>(index[k])];
+        const btVector3 arm = c.point - centre;
+        const btVector3 along = c.normal * rigid.getLinearFactor();
+        linear[k] = along * rigid.getInvMass();
+        turn[k] = rigid.getInvInertiaTensorWorld() * (arm.cross(along) * rigid.getAngularFactor());
+        lever[k] = arm.cross(c.normal);
+    }
+    bool active[kMax];
+    for (int k = 0; k < n; ++k) active[k] = true;
+    float force[kMax];
+    for (int pass = 0; pass < n; ++pass) {
+        float a[kMax][kMax + 1];
+        for (int i = 0; i < n; ++i) {
+            const Contact& ci = contacts_[static_cast<std::size_t>(index[i])];
+            for (int j = 0; j < n; ++j) {
+                float k = 0.0f;
+                if (active[i] && active[j]) k = linear[j].dot(ci.normal) + turn[j].dot(lever[i]);
+                if (i == j) k += ci.groundResponse;
+                a[i][j] = (i == j ? 1.0f : 0.0f) + (active[i] ? ci.damper * dt * k : 0.0f);
+            }
+            a[i][n] = active[i] ? ci.push : 0.0f;
+        }
+        // Gaussian elimination with partial pivoting; the matrix is 1 plus a damped response, so
+        // it is well away from singular.
+        for (int col = 0; col < n; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < n; ++r) {
+                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+            }
+            if (pivot != col) {
+                for (int c = col; c <= n; ++c) std::swap(a[col][c], a[pivot][c]);
+            }
+            if (std::fabs(a[col][col]) < 1e-12f) return;
+            for (int r = col + 1; r < n; ++r) {
+                const float f = a[r][col] / a[col][col];
+                for (int c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
+            }
+        }
+        for (int r = n - 1; r >= 0; --r) {
+            float sum = a[r][n];
+            for (int c = r + 1; c < n; ++c) sum -= a[r][c] * force[c];
+            force[r] = sum / a[r][r];
+        }
+        bool changed = false;
+        for (int k = 0; k < n; ++k) {
+            if (active[k] && force[k] < 0.0f) {
+                active[k] = false;
+                changed = true;
+            }
+        }
+        if (!changed) break;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(force[k])) return;  // keeps the springs as solved alone
+    }
+    for (int k = 0; k < n; ++k) {
+        Contact& c = contacts_[static_cast<std::size_t>(index[k])];
+        c.load = active[k] ? std::max(force[k], 0.0f) : 0.0f;
+        c.impulse = c.normal * (c.load * dt);
+    }
 }
 
 void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
@@ -329,6 +468,8 @@ void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
     wheel.holdLongitudinal_ = 0.0f;
     wheel.holdLateral_ = 0.0f;
     wheel.holdAnchored_ = false;
+    wheel.lastForward_ = 0.0f;
+    wheel.lastSide_ = 0.0f;
     wheel.isGrounded = false;
     wheel.groundHit = WheelHit{};
 }
@@ -352,6 +493,8 @@ void WheelStepper::roll(Contact& contact, float dt) {
     hit.force = contact.load;
     if (forward.length2() < 1e-8f) {
         // Wheel plane flat on the ground: no rolling direction, no tyre force.
+        wheel.lastForward_ = 0.0f;
+        wheel.lastSide_ = 0.0f;
         wheel.groundHit = hit;
         return;
     }
@@ -422,10 +565,14 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const TyreAxis lateral{
         wheel.sidewaysFriction, load, speed, holdWeight * peakGrip(wheel.sidewaysFriction) * load / kHoldTravel,
         wheel.holdLateral_,     dt};
-    const float complianceForward =
-        dt * (inverseMassAlong(contact.body, p, forward) + inverseMassAlong(contact.ground, p, forward));
-    const float complianceSide =
-        dt * (inverseMassAlong(contact.body, p, side) + inverseMassAlong(contact.ground, p, side));
+    const auto share = [&](const BodyRecord* body, bool along) {
+        return along ? tyreShare(body, body ? body->scratchForwardWeight : 0.0f, contact.forwardWeight)
+                     : tyreShare(body, body ? body->scratchSideWeight : 0.0f, contact.sideWeight);
+    };
+    const float complianceForward = dt * (inverseMassAlong(contact.body, p, forward) * share(contact.body, true) +
+                                          inverseMassAlong(contact.ground, p, forward) * share(contact.ground, true));
+    const float complianceSide = dt * (inverseMassAlong(contact.body, p, side) * share(contact.body, false) +
+                                       inverseMassAlong(contact.ground, p, side) * share(contact.ground, false));
 
     // Longitudinal: first try the wheel held still by its brake; if the brake cannot hold it, it
     // turns the way the net torque drives it, with the brake against it.
@@ -433,10 +580,20 @@ void WheelStepper::roll(Contact& contact, float dt) {
     bool locked = false;
     float brakeApplied = 0.0f;
     if (brake > 0.0f) {
-        along = longitudinal.solve(vLong, complianceForward);
-        const float needed = momentum + motor - r * along.force;
-        if (std::fabs(needed) <= brake) locked = true;
-        else brakeApplied = needed > 0.0f ? brake : -brake;
+        // A wheel whose spin and drive outweigh the brake and the most the tyre could push back
+        // turns on (the common case: rolling resistance is a brake too), without the held solve.
+        const float deflectionForce = longitudinal.hold * std::fabs(longitudinal.deflection);
+        const float mostForce = peakGrip(wheel.forwardFriction) * load + deflectionForce +
+                                longitudinal.hold * dt * (std::fabs(vLong) + complianceForward * deflectionForce);
+        const float turning = momentum + motor;
+        if (std::fabs(turning) > brake + r * (1.01f * mostForce + 1.0f)) {
+            brakeApplied = turning > 0.0f ? brake : -brake;
+        } else {
+            along = longitudinal.solve(vLong, complianceForward);
+            const float needed = turning - r * along.force;
+            if (std::fabs(needed) <= brake) locked = true;
+            else brakeApplied = needed > 0.0f ? brake : -brake;
+        }
     }
     float nextSpin = 0.0f;
     if (!locked) {
@@ -447,35 +604,61 @@ void WheelStepper::roll(Contact& contact, float dt) {
     }
     TyreAxis::Result across = lateral.solve(vLat, complianceSide);
 
-    // Forward and sideways grip share the load: an ellipse through both curves' peaks.
+    // One grip budget for both directions (combined slip): each direction's slip over the slip of
+    // its curve's peak makes one slip vector; the tyre grips as its curves do at that vector's
+    // length, shared out along it. A tyre past its peak one way loses grip the other way too: a
+    // locked wheel (forward slip 1) keeps almost no side grip. Below the hold speed the
+    // deflection grip comes on top, up to the peak budget, so a parked wheel holds on a slope.
     float forceForward = along.force;
     float forceSide = across.force;
     const float maxForward = peakGrip(wheel.forwardFriction) * load;
     const float maxSide = peakGrip(wheel.sidewaysFriction) * load;
-    const float usedForward = maxForward > 0.0f ? forceForward / maxForward : 0.0f;
-    const float usedSide = maxSide > 0.0f ? forceSide / maxSide : 0.0f;
-    if (maxForward <= 0.0f) forceForward = 0.0f;
-    if (maxSide <= 0.0f) forceSide = 0.0f;
+    const float peakSlipForward = std::max(wheel.forwardFriction.extremumSlip, 1e-4f);
+    const float peakSlipSide = std::max(wheel.sidewaysFriction.extremumSlip, 1e-4f);
+    const float slipForward = std::fabs(along.slipVelocity) / speed / peakSlipForward;
+    const float slipSide = std::fabs(across.slipVelocity) / speed / peakSlipSide;
+    const float combined = std::sqrt(slipForward * slipForward + slipSide * slipSide);
+    float capForward = maxForward;
+    float capSide = maxSide;
+    if (combined > 1e-6f) {
+        capForward = wheel.forwardFriction.evaluate(combined * peakSlipForward) *
+                     std::max(wheel.forwardFriction.stiffness, 0.0f) * load * (slipForward / combined);
+        capSide = wheel.sidewaysFriction.evaluate(combined * peakSlipSide) *
+                  std::max(wheel.sidewaysFriction.stiffness, 0.0f) * load * (slipSide / combined);
+    }
+    capForward += holdWeight * maxForward;
+    capSide += holdWeight * maxSide;
+    float scaleForward = std::fabs(forceForward) > capForward ? capForward / std::fabs(forceForward) : 1.0f;
+    float scaleSide = std::fabs(forceSide) > capSide ? capSide / std::fabs(forceSide) : 1.0f;
+    // And never more than an ellipse through both curves' peaks.
+    const float usedForward = maxForward > 0.0f ? forceForward * scaleForward / maxForward : 0.0f;
+    const float usedSide = maxSide > 0.0f ? forceSide * scaleSide / maxSide : 0.0f;
     const float used = usedForward * usedForward + usedSide * usedSide;
-    float scale = 1.0f;
     if (used > 1.0f) {
-        scale = 1.0f / std::sqrt(used);
-        forceForward *= scale;
-        forceSide *= scale;
+        const float ellipse = 1.0f / std::sqrt(used);
+        scaleForward *= ellipse;
+        scaleSide *= ellipse;
+    }
+    if (maxForward <= 0.0f) scaleForward = 0.0f;
+    if (maxSide <= 0.0f) scaleSide = 0.0f;
+    if (scaleForward < 1.0f || scaleSide < 1.0f) {
+        forceForward *= scaleForward;
+        forceSide *= scaleSide;
         if (!locked) {
             nextSpin = (momentum + motor - brakeApplied - r * forceForward) / a;
             if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
         }
     }
     // A sliding tyre keeps only the deflection its share of the grip can hold.
-    wheel.holdLongitudinal_ *= scale;
-    wheel.holdLateral_ *= scale;
+    wheel.holdLongitudinal_ *= scaleForward;
+    wheel.holdLateral_ *= scaleSide;
 
     const btVector3 impulse = (forward * forceForward + side * forceSide) * dt;
     if (std::isfinite(impulse.x()) && std::isfinite(impulse.y()) && std::isfinite(impulse.z()) &&
         std::isfinite(nextSpin)) {
-        applyImpulse(contact.body, p, impulse, dt);
-        applyImpulse(contact.ground, p, -impulse, dt);
+        contact.impulse = impulse;
+        wheel.lastForward_ = std::fabs(forceForward);
+        wheel.lastSide_ = std::fabs(forceSide);
     } else {
         nextSpin = 0.0f;
     }

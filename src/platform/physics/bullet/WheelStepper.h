@@ -20,8 +20,8 @@ class WheelStepper {
 public:
     explicit WheelStepper(PhysicsWorld& world) : world_(world) {}
 
-    // Suspension rays and forces for every wheel, then the tyre forces and spin, one wheel after
-    // another: each wheel sees the velocity change of the wheels before it on the same body.
+    // Suspension rays for every wheel, then the spring forces of all, then the tyre forces and
+    // spin of all: the wheels of a body are solved together, each against its share of the body.
     void step(float dt);
     // The wheels' world poses, once the bodies have moved.
     void updatePoses();
@@ -37,12 +37,24 @@ private:
         float distance = 0.0f;  // along the suspension ray, metres
         float load = 0.0f;      // suspension force, N
         bool grounded = false;
-        bool landed = false;  // in the air the step before
+        bool landed = false;         // in the air the step before
+        btVector3 impulse{0, 0, 0};  // on the body at the point, handed over by push
+        float forwardWeight = 0.0f;  // the tyre's weight in its bodies' shares, N
+        float sideWeight = 0.0f;
+        int nextOnBody = -1;  // the next contact of a wheel on the same body
+        // The spring's implicit equation: force (1 + damper dt response) = push, where the
+        // push is the spring force plus the damper on the rate before any wheel pushed.
+        float push = 0.0f;            // N
+        float damper = 0.0f;          // N s/m
+        float groundResponse = 0.0f;  // the ground body's velocity change per unit impulse
     };
 
     bool prepare(WheelCollider& wheel, float dt, Contact& contact);
     void suspend(Contact& contact, float dt);
     void roll(Contact& contact, float dt);
+    void push(Contact& contact, float dt);
+    // The springs of the wheels on one body as one implicit system, solved exactly.
+    void suspendTogether(int first, float dt);
     void spinInAir(WheelCollider& wheel, float dt);
     void beginScratch(BodyRecord& body, float dt) const;
 
