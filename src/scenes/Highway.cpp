@@ -751,6 +751,7 @@ void buildTraffic(Engine& engine, GameObject& bike) {
     GameObject& templates = scene.createObject("car templates");
     std::vector<Ref<Transform>> kinds;
     const std::array<const CarModel*, 3> models{&kSaloon, &kVan, &kTruck};
+    kinds.reserve(models.size());
     for (const CarModel* kind : models) kinds.emplace_back(&buildCarTemplate(engine, *kind, templates.transform()));
     templates.setActive(false);
     // Sounds join the templates once they are switched off, so only the copies in play are heard.

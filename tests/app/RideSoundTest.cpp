@@ -215,8 +215,10 @@ struct LevelCheck : AudioSink {
             else peak = std::max(peak, std::fabs(interleaved[i]));
         }
         for (int i = 0; i < count; ++i) {
-            leftEnergy += double(interleaved[2 * i]) * interleaved[2 * i];
-            rightEnergy += double(interleaved[2 * i + 1]) * interleaved[2 * i + 1];
+            const float left = interleaved[2 * std::size_t(i)];
+            const float right = interleaved[2 * std::size_t(i) + 1];
+            leftEnergy += double(left) * left;
+            rightEnergy += double(right) * right;
             if ((frames + i + 1) % 48000 != 0) continue;
             if (leftEnergy > 1.26 * rightEnergy) ++leftLouderSeconds;
             if (rightEnergy > 1.26 * leftEnergy) ++rightLouderSeconds;
