@@ -139,7 +139,7 @@ BikeTuning tunedBike() {
     // reaching past the tyre would take the blow above the centre of mass and stop the bike dead,
     // upright).
     bike.colliders = {
-        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},      // frame, m
+        {"", {}, {0.0f, -0.15f, 0.0f}, {0.35f, 0.4f, 1.1f}, 0.6f, false, ""},                     // frame, m
         {"fairing", {0.0f, 0.1f, kFrontAxleZ - 0.15f}, {}, {0.5f, 0.4f, 0.3f}, 0.6f, false, ""},  // m
     };
 

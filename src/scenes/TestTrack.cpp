@@ -132,11 +132,11 @@ constexpr float kMaxSteer = 30.0f;                  // degrees at standstill
 constexpr float kHighSpeedSteer = 8.0f;             // degrees at kSteerLimitSpeed
 constexpr float kSteerLimitSpeed = 150.0f;          // speed unit
 constexpr float kSteerRate = 90.0f;                 // degrees per second
-constexpr float kBrakeTorque = 650.0f;              // N m per wheel at full pedal: 0.7 g with the rears short of locking
-constexpr float kHandbrakeTorque = 2500.0f;         // N m per rear wheel
-constexpr float kReverseEngage = 3.0f;              // speed unit
-constexpr float kStandstill = 1.0f;                 // speed unit
-constexpr float kAirDrag = 0.4f;                    // kg/m: about 1 kN at 50 m/s
+constexpr float kBrakeTorque = 650.0f;       // N m per wheel at full pedal: 0.7 g with the rears short of locking
+constexpr float kHandbrakeTorque = 2500.0f;  // N m per rear wheel
+constexpr float kReverseEngage = 3.0f;       // speed unit
+constexpr float kStandstill = 1.0f;          // speed unit
+constexpr float kAirDrag = 0.4f;             // kg/m: about 1 kN at 50 m/s
 // Gearbox: about 58, 94, 131, 171 km/h at the up-shifts, 234 km/h at the limiter in fifth.
 constexpr float kEngineTorque = 250.0f;  // N m
 constexpr float kFinalDrive = 3.9f;

@@ -8,9 +8,9 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/physics/bullet/PredictedBounds.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/FrictionCombine.h"
+#include "platform/physics/bullet/PredictedBounds.h"
 
 namespace lanesplit {
 

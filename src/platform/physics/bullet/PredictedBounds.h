@@ -13,9 +13,9 @@ namespace lanesplit {
 // gets its tight bounds back, so a settling body's leaf (and the pairs and simulation islands
 // made from it) is as Bullet would keep it.
 struct PredictedBounds {
-    static constexpr float kSpeed = 5.0f;       // m/s
-    static constexpr float kLookAhead = 0.1f;   // s of travel
-    static constexpr float kSpare = 0.05f;      // m on every side
+    static constexpr float kSpeed = 5.0f;      // m/s
+    static constexpr float kLookAhead = 0.1f;  // s of travel
+    static constexpr float kSpare = 0.05f;     // m on every side
 
     btVector3 low{0, 0, 0};
     btVector3 high{0, 0, 0};
