@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -42,6 +43,9 @@ struct Case {
     // their bodies as the ride goes on): only the renderer's draw is held to no operator new.
     bool settles = true;
 };
+
+// The case's name in test listings (its bytes would show the struct's padding).
+void PrintTo(const Case& c, std::ostream* out) { *out << c.scene; }
 
 class PlayAllocation : public ::testing::TestWithParam<Case> {};
 
