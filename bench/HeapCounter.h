@@ -22,10 +22,14 @@ namespace lanesplit {
 namespace heap_counter {
 inline std::atomic<long> allocations{0};
 inline std::atomic<long> releases{0};
+inline std::atomic<long> newCalls{0};
 }  // namespace heap_counter
 
 // Allocation calls so far (new, and malloc, calloc, realloc where those are counted).
 inline long heapCalls() { return heap_counter::allocations.load(std::memory_order_relaxed); }
+// Of those, the calls to operator new: the C++ code's own, apart from what C libraries (a GL
+// driver, say) take through malloc.
+inline long heapNewCalls() { return heap_counter::newCalls.load(std::memory_order_relaxed); }
 // Release calls so far (delete, and free where that is counted); null pointers are not counted.
 inline long heapFrees() { return heap_counter::releases.load(std::memory_order_relaxed); }
 
@@ -76,6 +80,7 @@ namespace lanesplit::heap_counter {
 
 inline void* allocate(std::size_t size, std::size_t alignment) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    newCalls.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
 #ifdef LANESPLIT_HEAP_COUNTER_MALLOC
     // Straight to glibc, so the malloc above does not count the same call twice.

@@ -1,7 +1,9 @@
 // Heap calls of the play window's steady frames in SDL's offscreen window (no display needed):
 // once a scene has settled, the window's part of a frame (its events, the input seam, the game
-// flow, the engine's frame, finding the camera, presenting) allocates nothing. The renderer's own
-// drawing is counted apart and reported, not asserted here (the renderer's tests own it).
+// flow, the engine's frame, finding the camera, presenting) makes no heap call at all, and the
+// renderer's draw calls operator new not once. The GL driver's own heap
+// calls inside the draw (Mesa's software renderer takes vertex storage for every draw call) are
+// outside the program's reach: they are counted apart and reported.
 //
 // This program replaces the global allocation functions to count them, so it is a program of its
 // own. Under a sanitizer only operator new is counted (the sanitizer owns malloc).
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -36,7 +39,13 @@ struct Case {
     const char* scene;
     int settleFrames;
     int countedFrames;
+    // False where the scene keeps changing what it holds (the highway's traffic spawns cars and
+    // their bodies as the ride goes on): only the renderer's draw is held to no operator new.
+    bool settles = true;
 };
+
+// The case's name in test listings (its bytes would show the struct's padding).
+void PrintTo(const Case& c, std::ostream* out) { *out << c.scene; }
 
 class PlayAllocation : public ::testing::TestWithParam<Case> {};
 
@@ -67,28 +76,36 @@ TEST_P(PlayAllocation, SteadyFramesAllocateNothing) {
             window.present();
         }
         long windowCalls = 0;
-        long drawing = 0;
+        long newCalls = 0;
+        long driverCalls = 0;
         for (int i = 0; i < c.countedFrames; ++i) {
             long before = heapCalls();
             window.update(kFrameDelta);
             windowCalls += heapCalls() - before;
             before = heapCalls();
+            const long drawNew = heapNewCalls();
             window.draw();
-            drawing += heapCalls() - before;
+            newCalls += heapNewCalls() - drawNew;
+            driverCalls += (heapCalls() - before) - (heapNewCalls() - drawNew);
             before = heapCalls();
             window.present();
             windowCalls += heapCalls() - before;
         }
-        EXPECT_EQ(windowCalls, 0) << c.scene;
-        RecordProperty("renderer_heap_calls_per_frame", std::to_string(drawing / c.countedFrames));
-        std::printf("%s: the renderer's draw made %ld heap calls a frame\n", c.scene, drawing / c.countedFrames);
+        EXPECT_EQ(newCalls, 0) << c.scene << ": the renderer's draw";
+        if (c.settles) {
+            EXPECT_EQ(windowCalls, 0) << c.scene;
+        }
+        RecordProperty("driver_heap_calls_per_frame", std::to_string(driverCalls / c.countedFrames));
+        std::printf("%s: the GL driver made %ld heap calls a frame in the renderer's draw\n", c.scene,
+                    driverCalls / c.countedFrames);
     }
     std::filesystem::remove(prefs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlayAllocation,
                          ::testing::Values(Case{"menu", 60, 60}, Case{"garage", 60, 60},
-                                           Case{"proving-ground", 120, 60}),
+                                           Case{"proving-ground", 120, 60}, Case{"street", 240, 30},
+                                           Case{"highway", 240, 30, false}),
                          [](const auto& info) {
                              std::string name = info.param.scene;
                              std::erase(name, '-');

@@ -301,7 +301,17 @@ struct Renderer::Impl {
     GLuint shadowFramebuffer = 0, shadowTexture = 0;
     GLuint pictureFramebuffer = 0, pictureTexture = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
-    GLuint flatVao = 0, flatVbo = 0, emptyVao = 0;
+    GLuint emptyVao = 0;
+    // The flat batches' vertex buffers, one per batch of a frame in drawing order, kept with their
+    // storage across frames: a batch overwrites its own buffer's start (growing it only when it
+    // needs more room), so a steady frame neither asks the driver for new buffer storage nor
+    // writes a buffer an earlier batch of the same frame still draws from.
+    struct FlatStream {
+        GLuint vao = 0, vbo = 0;
+        std::size_t capacity = 0;  // vertices
+    };
+    std::vector<FlatStream> flatStreams;
+    std::size_t nextFlatStream = 0;
     std::map<std::string, Geometry> shapes;  // by shape and box: assets of one shape share it
     struct MeshEntry {
         std::string name;
@@ -355,16 +365,6 @@ struct Renderer::Impl {
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
 
-        glGenVertexArrays(1, &flatVao);
-        glGenBuffers(1, &flatVbo);
-        glBindVertexArray(flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, r)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, u)));
         glGenVertexArrays(1, &emptyVao);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
@@ -378,8 +378,10 @@ struct Renderer::Impl {
         for (auto& [key, g] : shapes) drop(g);
         for (auto& [key, g] : colliderMeshes) drop(g);
         atlases.clear();
-        glDeleteBuffers(1, &flatVbo);
-        glDeleteVertexArrays(1, &flatVao);
+        for (FlatStream& stream : flatStreams) {
+            glDeleteBuffers(1, &stream.vbo);
+            glDeleteVertexArrays(1, &stream.vao);
+        }
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteTextures(1, &shadowTexture);
         glDeleteFramebuffers(1, &shadowFramebuffer);
@@ -586,12 +588,36 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glUniform1i(glGetUniformLocation(flatProgram, "uAtlas"), 0);
-        glBindVertexArray(flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(),
-                     GL_STREAM_DRAW);
+        flatStream(flat.size());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size()));
         flat.clear();
+    }
+
+    // The frame's next flat batch buffer, bound with its vertex array, with room for `vertices`.
+    void flatStream(std::size_t vertices) {
+        if (nextFlatStream == flatStreams.size()) {
+            FlatStream made;
+            glGenVertexArrays(1, &made.vao);
+            glGenBuffers(1, &made.vbo);
+            glBindVertexArray(made.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, made.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, r)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), bufferOffset(offsetof(FlatVertex, u)));
+            flatStreams.push_back(made);
+        }
+        FlatStream& stream = flatStreams[nextFlatStream++];
+        glBindVertexArray(stream.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
+        if (stream.capacity < vertices) {
+            stream.capacity = std::max(vertices, stream.capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity * sizeof(FlatVertex)), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
     }
 
     void flatQuad(float x0, float y0, float x1, float y1, Color c, float u0 = 0, float v0 = 0, float u1 = 1,
@@ -859,6 +885,7 @@ Camera* Renderer::mainCamera(const Scene& scene) {
 
 void Renderer::draw(Engine& engine, const Camera* camera, int width, int height) {
     Impl& r = *impl_;
+    r.nextFlatStream = 0;
     width = std::max(1, width);
     height = std::max(1, height);
     GLint target = 0;
