@@ -11,7 +11,6 @@
 #include "platform/physics/bullet/BulletConvert.h"
 #include "platform/physics/bullet/BulletHeap.h"
 #include "platform/physics/bullet/ContactDispatcher.h"
-#include "platform/physics/bullet/CountedPairCache.h"
 #include "platform/physics/bullet/PhysicsWorldCommon.h"
 #include "platform/physics/bullet/WheelStepper.h"
 #include "platform/scene/GameObject.h"
@@ -44,8 +43,7 @@ PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
       configuration_(makeConfiguration()),
       dispatcher_(std::make_unique<ContactDispatcher>(configuration_.get(), *this)),
-      pairCache_(std::make_unique<CountedPairCache>()),
-      broadphase_(std::make_unique<btDbvtBroadphase>(pairCache_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),

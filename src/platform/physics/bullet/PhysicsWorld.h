@@ -23,7 +23,6 @@ namespace lanesplit {
 
 class Collider;
 class ContactDispatcher;
-class CountedPairCache;
 class GameObject;
 class Joint;
 class Log;
@@ -179,7 +178,6 @@ private:
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<ContactDispatcher> dispatcher_;
-    std::unique_ptr<CountedPairCache> pairCache_;  // the broadphase's
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
