@@ -162,6 +162,24 @@ bool PhysicsWorld::overlapsStatic(Vector3 center, float radius, int layerMask) {
     return callback.found;
 }
 
+namespace {
+
+// Whether a ray cannot meet a plane object because both its ends lie clearly on one side: Bullet
+// tests the ray against two triangles it lays in the plane round the ray, which report no hit for
+// ends on one side, and the slack is far more than those triangles stray from the plane.
+bool planeOutOfReach(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    if (object.getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) return false;
+    const auto& plane = *static_cast<const btStaticPlaneShape*>(object.getCollisionShape());
+    const btTransform toLocal = object.getWorldTransform().inverse();
+    const btVector3& normal = plane.getPlaneNormal();
+    const btScalar slack = kRayBoxSlack * normal.length();
+    const btScalar fromSide = normal.dot(toLocal * from) - plane.getPlaneConstant();
+    const btScalar toSide = normal.dot(toLocal * to) - plane.getPlaneConstant();
+    return (fromSide > slack && toSide > slack) || (fromSide < -slack && toSide < -slack);
+}
+
+}  // namespace
+
 // Bullet's broadphase walks its two trees with a ray-box test on every node and hands each leaf the
 // ray meets to the world's ray test. This walk gives the same leaves in the same order, since a
 // node's box holds its children's and the ray-box test of a leaf passes only where its parents'
@@ -210,6 +228,7 @@ void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisi
             if (callback.m_closestHitFraction == 0.0f) continue;
             auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+            if (planeOutOfReach(*object, from, to)) continue;
             btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                             object->getWorldTransform(), callback);
         }
