@@ -66,6 +66,8 @@ BENCHMARK(CarsDriving)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

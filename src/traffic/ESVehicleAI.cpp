@@ -240,15 +240,22 @@ void ESVehicleAI::LerpToSteerAngle() {
         wheel->steerAngle = Mathf::lerp(wheel->steerAngle, targetangle, factor);
 }
 
+namespace {
+
+// Whether a wheel's ground hit has a normal (a wheel off the ground reports none), read in place
+// rather than copied out hit by hit.
+bool touchesGround(const WheelCollider& wheel) {
+    return wheel.isGrounded && !(wheel.groundHit.normal == Vector3::zero());
+}
+
+}  // namespace
+
 void ESVehicleAI::SteerBalance() {
-    WheelHit hit;
     for (const Ref<WheelCollider>& wheel : frontwheel) {
-        wheel->getGroundHit(hit);
-        if (hit.normal == Vector3::zero()) return;
+        if (!touchesGround(*wheel)) return;
     }
     for (const Ref<WheelCollider>& wheel : rearwheel) {
-        wheel->getGroundHit(hit);
-        if (hit.normal == Vector3::zero()) return;
+        if (!touchesGround(*wheel)) return;
     }
     const float yaw = transform().eulerAngles().y;
     if (std::fabs(OldRot - yaw) < kBalanceJumpLimit) {

@@ -27,6 +27,9 @@ namespace {
 constexpr int kPlanePerturbations = 3;
 constexpr int kPlaneMinimumPoints = 3;
 
+// Broadphase tree nodes a ray test keeps room for: a walk holds one more than the tree is deep.
+constexpr std::size_t kRayStackReserve = 256;
+
 // Bullet's first allocation comes with its configuration: its memory goes through BulletHeap
 // from then on.
 std::unique_ptr<btDefaultCollisionConfiguration> makeConfiguration() {
@@ -52,6 +55,13 @@ PhysicsWorld::PhysicsWorld(Log& log)
     world_->setGravity(toBt(gravity_));
     // Moved static objects update their own bounds; everything that moves is active.
     world_->setForceUpdateAllAabbs(false);
+    // Deeper than the broadphase trees grow in any scene: ray tests allocate nothing. Bullet's own
+    // tree walk (the fast bodies' sweeps) takes its stack from the broadphase, which makes it at
+    // its first use: made here instead, so that first use in a settled ride allocates nothing.
+    rayStack_.reserve(kRayStackReserve);
+    for (int i = 0; i < broadphase_->m_rayTestStacks.size(); ++i) {
+        broadphase_->m_rayTestStacks[i].reserve(static_cast<int>(kRayStackReserve));
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {

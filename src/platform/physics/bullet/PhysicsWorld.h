@@ -155,6 +155,8 @@ private:
     void removeBodyFromWorld(BodyRecord& body);
     void cleanPairs(btCollisionObject& object);
     void placeTrigger(const BodyRecord& body, ColliderRecord& trigger);
+    // A ray against every collision object, with the leaves met in the broadphase's own order.
+    void rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
     btTransform bodyTransform(Vector3 objectPosition, Quaternion objectRotation, Vector3 center) const;
     void releaseJoint(JointRecord& joint);
     void buildJoint(JointRecord& joint);
@@ -216,6 +218,7 @@ private:
     std::vector<BodyRecord*> fastBodies_;                  // this step's bodies to sweep
     std::vector<const btCollisionObject*> sweepTouched_;   // what they touch, a run per body
     std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // (depth, body), parents first
+    std::vector<const btDbvtNode*> rayStack_;              // broadphase tree nodes a ray test has yet to visit
     long bodyGeneration_ = 0;
     long stepIndex_ = 0;
 };

@@ -19,6 +19,11 @@ namespace {
 // Ray casts are cut at this length (metres): beyond it single precision is too coarse anyway.
 constexpr float kMaxRayLength = 10000.0f;
 
+// The box round a ray that prunes the broadphase trees is this much larger on every side (metres),
+// far more than the rounding of the exact ray-box test on the leaves, so it never drops a leaf that
+// test keeps.
+constexpr float kRayBoxSlack = 0.01f;
+
 // Nearest accepted hit: skips triggers, an excluded body, colliders that body ignores (a wheel's
 // ray passes through what its bike never meets, such as the rider's bones), and colliders off the
 // layer mask. A compound body's child is told by the shape index Bullet reports for it.
@@ -163,6 +168,79 @@ bool PhysicsWorld::overlapsStatic(Vector3 center, float radius, int layerMask) {
     return callback.found;
 }
 
+namespace {
+
+// Whether a ray cannot meet a plane object because both its ends lie clearly on one side: Bullet
+// tests the ray against two triangles it lays in the plane round the ray, which report no hit for
+// ends on one side, and the slack is far more than those triangles stray from the plane.
+bool planeOutOfReach(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    if (object.getCollisionShape()->getShapeType() != STATIC_PLANE_PROXYTYPE) return false;
+    const auto& plane = *static_cast<const btStaticPlaneShape*>(object.getCollisionShape());
+    const btTransform toLocal = object.getWorldTransform().inverse();
+    const btVector3& normal = plane.getPlaneNormal();
+    const btScalar slack = kRayBoxSlack * normal.length();
+    const btScalar fromSide = normal.dot(toLocal * from) - plane.getPlaneConstant();
+    const btScalar toSide = normal.dot(toLocal * to) - plane.getPlaneConstant();
+    return (fromSide > slack && toSide > slack) || (fromSide < -slack && toSide < -slack);
+}
+
+}  // namespace
+
+// Bullet's broadphase walks its two trees with a ray-box test on every node and hands each leaf the
+// ray meets to the world's ray test. This walk gives the same leaves in the same order, since a
+// node's box holds its children's and the ray-box test of a leaf passes only where its parents'
+// would: the internal nodes are pruned by a cheap overlap with the ray's own box instead, and the
+// exact test is made on the leaves alone. A direction with an infinite inverse (a denormal
+// component) goes to Bullet's own walk, where the test gives not-a-number on exact coordinates.
+void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    btVector3 direction = to - from;
+    direction.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        inverse[axis] = direction[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[axis];
+        signs[axis] = inverse[axis] < 0.0f;
+    }
+    if (!std::isfinite(inverse.x()) || !std::isfinite(inverse.y()) || !std::isfinite(inverse.z())) {
+        world_->rayTest(from, to, callback);
+        return;
+    }
+    const btScalar lambdaMax = direction.dot(to - from);
+    const btVector3 slack(kRayBoxSlack, kRayBoxSlack, kRayBoxSlack);
+    btVector3 low = from;
+    low.setMin(to);
+    btVector3 high = from;
+    high.setMax(to);
+    const btDbvtVolume rayBox = btDbvtVolume::FromMM(low - slack, high + slack);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from);
+    const btTransform toPose(btMatrix3x3::getIdentity(), to);
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        if (!tree.m_root) continue;
+        rayStack_.clear();
+        rayStack_.push_back(tree.m_root);
+        while (!rayStack_.empty()) {
+            const btDbvtNode* node = rayStack_.back();
+            rayStack_.pop_back();
+            if (!Intersect(node->volume, rayBox)) continue;
+            if (node->isinternal()) {
+                rayStack_.push_back(node->childs[0]);
+                rayStack_.push_back(node->childs[1]);
+                continue;
+            }
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar entry = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) continue;
+            // Once a hit lies at the ray's start nothing can come nearer.
+            if (callback.m_closestHitFraction == 0.0f) continue;
+            auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+            if (planeOutOfReach(*object, from, to)) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+    }
+}
+
 bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                            const BodyRecord* excluded, RaycastHit* hit) {
     if (!origin.isFinite() || !direction.isFinite() || std::isnan(maxDistance)) {
@@ -176,7 +254,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + unit * reach);
     NearestHit callback(*this, layerMask, excluded);
-    world_->rayTest(from, to, callback);
+    rayTest(from, to, callback);
     if (!callback.collider) return false;
     if (hit) {
         const float fraction = callback.m_closestHitFraction;
