@@ -84,7 +84,10 @@ RiderTuning referenceRiderTuning() {
     t.jointErrorReduction = 0.5f;
     t.projectionDistance = 0.01f;
     t.substeps = 16;
-    t.substepSpeed = 1.0f;  // m/s
+    // m/s: the finer step lasts until the ragdoll sleeps. Dropped back to single steps as it
+    // settles, the chain goes soft: a fixed wrist or ankle on a limb lying on the road pushes its
+    // hand or foot several centimetres into it, jittering, and the ragdoll never comes to rest.
+    t.substepSpeed = 0.0f;
     t.restSpeed = 0.8f;
     t.restSpin = 6.0f;
     t.restDamping = 0.5f;

@@ -69,9 +69,10 @@ struct RiderTuning {
     // is put back after a step; 0: never put back. The ball joints (hips, spine, neck, shoulders)
     // are left to the solver: putting them back moves a whole limb, into the road if need be.
     float projectionDistance = 0.0f;
-    // While a bone of the simulated ragdoll moves at least substepSpeed, the physics step is split
-    // into `substeps`: a light chain hitting a wall or the road at speed holds its joint limits and
-    // stays out of the road only with the solver run at a finer step.
+    // While a bone of the simulated ragdoll is awake and moves at least substepSpeed, the physics
+    // step is split into `substeps`: a light chain hitting a wall or the road at speed holds its
+    // joint limits and stays out of the road only with the solver run at a finer step. 0 keeps the
+    // finer step until the ragdoll sleeps.
     int substeps = 1;
     float substepSpeed = 0.0f;  // m/s
     // Settling of the fallen ragdoll (RagdollRest): once every bone moves slower than restSpeed

@@ -59,7 +59,7 @@ public:
     void setDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float angularDrag);
-    // While this body is simulated and its centre moves at least substepSpeed, the world splits
+    // While this body is simulated, awake and its centre moves at least substepSpeed, the world splits
     // its step into this many (at least 1): a chain of light bodies taking a hard blow (a
     // ragdoll's) holds its joints and keeps out of what it hits. Every body then steps in them.
     int substeps() const { return substeps_; }

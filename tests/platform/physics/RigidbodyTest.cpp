@@ -275,6 +275,33 @@ TEST(Rigidbody, DeactivatedCarLeavesTheWorldAndComesBack) {
     EXPECT_NEAR(car.root->transform().position().x, 20.0f, 0.05f);
 }
 
+// A body that asks for substeps splits every body's step while it is awake, and not once it
+// sleeps: a dropped box falls g dt^2 (n + 1) / (2n) in its first step of n substeps (the velocity
+// is updated before the position in each), g dt^2 in a single step.
+TEST(Rigidbody, ABodyAskingForSubstepsSplitsTheStepOnlyWhileAwake) {
+    constexpr int kSubsteps = 16;
+    constexpr float kDt = 0.02f;
+    for (const bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "asleep" : "awake");
+        PhysicsScene world;
+        Rigidbody& fine =
+            *world.box("Fine", Vector3(0.0f, 10.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f).getComponent<Rigidbody>();
+        fine.setUseGravity(false);
+        fine.setSubsteps(kSubsteps);
+        fine.setSubstepSpeed(0.0f);  // at any speed, even standing still
+        GameObject& dropped = world.box("Dropped", Vector3(10.0f, 10.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+        dropped.getComponent<Rigidbody>()->setUseGravity(false);
+        world.steps(1);  // both in the world, at rest
+        if (asleep) fine.sleep();
+        ASSERT_EQ(fine.isSleeping(), asleep);
+        dropped.getComponent<Rigidbody>()->setUseGravity(true);
+        world.steps(1);
+        const float g = world.physics.gravity().magnitude();
+        const float n = asleep ? 1.0f : static_cast<float>(kSubsteps);
+        EXPECT_NEAR(10.0f - dropped.transform().position().y, g * kDt * kDt * (n + 1.0f) / (2.0f * n), 1e-5f);
+    }
+}
+
 // Colliders of a removed body stay in the world as static ones.
 TEST(Rigidbody, CollidersOfADestroyedBodyBecomeStatic) {
     PhysicsScene world;

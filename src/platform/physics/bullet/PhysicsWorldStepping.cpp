@@ -225,7 +225,8 @@ int PhysicsWorld::substepsWanted() const {
     int substeps = 1;
     for (const auto& body : bodies_) {
         const Rigidbody& rb = *body->body;
-        if (rb.substeps_ <= substeps || rb.isKinematic_) continue;
+        // A sleeping body is not stepped: it asks for nothing.
+        if (rb.substeps_ <= substeps || rb.isKinematic_ || sleeping(*body)) continue;
         if (body->rigid->getLinearVelocity().length() >= rb.substepSpeed_) substeps = rb.substeps_;
     }
     return std::min(substeps, kMostSubsteps);
