@@ -40,6 +40,10 @@ constexpr float kWheelbase = 1.4f;
 // Orbit camera: distance behind the bike and greatest lift above it, metres.
 constexpr float kOrbitDistance = 4.0f;
 constexpr float kOrbitLift = 1.5f;
+// The view the garage opens on: turned this far round from behind the bike and this high above
+// it, so the show bike is seen three-quarters on, wheels, tank and seat at once.
+constexpr float kOrbitStartTurn = 140.0f;  // degrees
+constexpr float kOrbitStartLift = 0.9f;    // m
 // The show bike's paint as it leaves the factory, and the colours the menu offers.
 constexpr Color32 kBodyColor{204, 26, 26, 255};
 std::vector<Color32> paintPalette() {
@@ -224,6 +228,8 @@ void Garage::build(Engine& engine) {
         orbit.DistanceFromTarget = kOrbitDistance;
         orbit.ClampValue = kOrbitLift;
         orbit.Sensitivity = kOrbitSensitivity;
+        orbit.mouseX = kOrbitStartTurn;
+        orbit.mouseY = -kOrbitStartLift;
     });
     AudioClip& idle = engine.service<AssetStore>().create<AudioClip>("engine_idle", kIdleClipLength);
     GameObject& exterior = addSoundSet(engine, camera.transform(), "Engine Sound Exterior", idle, true);
