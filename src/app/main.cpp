@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  ride          run a scene headless and print what happened ('lanesplit ride --help')\n"
-    "  play          play a scene in a window with a live field editor ('lanesplit play --help')\n"
+    "  play          play the game in a window from its menu, with a field editor ('lanesplit play --help')\n"
     "  render        ride a scene and draw its frames to PNG files or an MP4 video\n"
     "                ('lanesplit render --help')\n"
     "  save-scene    write a built-in scene as a scene file ('lanesplit save-scene --help')\n"
