@@ -24,6 +24,9 @@ void RoadLine::visitFields(FieldVisitor& v) {
     v.field("brakeMargin", brakeMargin);
     v.field("brakeMin", brakeMin);
     v.field("brakeRest", brakeRest);
+    v.field("maxBrake", maxBrake);
+    v.field("brakeGrip", brakeGrip);
+    v.field("rearBrakeSideways", rearBrakeSideways);
     v.field("lookAheadTime", lookAheadTime);
     v.field("minLookAhead", minLookAhead);
     v.field("maxLookAhead", maxLookAhead);

@@ -41,6 +41,11 @@ public:
     float brakeMargin = 0.0f;  // km/h
     float brakeMin = 0.0f;     // 0..1 of the record's Vertical, below 0
     float brakeRest = 0.0f;    // s
+    // The lever at most, upright; in a bend it eases towards brakeMin as the sideways
+    // acceleration (lean or yaw rate) takes the tyres' grip, brakeGrip; 0: no easing.
+    float maxBrake = 0.0f;           // 0..1 of the record's Vertical, below 0
+    float brakeGrip = 0.0f;          // m/s^2
+    float rearBrakeSideways = 0.0f;  // m/s^2: the rear brake joins the front below this sideways
 
     // Steering: the point aimed at lies lookAheadTime ahead at the present speed, at least
     // minLookAhead and at most maxLookAhead; the steer angle that points the vehicle's wheelbase

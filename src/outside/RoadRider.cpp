@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
@@ -23,11 +24,13 @@ namespace lanesplit {
 
 namespace {
 
-constexpr float kKmh = 3.6f;             // km/h per m/s
-constexpr float kGravity = 9.81f;        // m/s^2
-constexpr float kDegrees = 57.2957795f;  // per radian
-constexpr float kPlanStep = 2.0f;        // m between the plan's points
-constexpr float kCurvatureSpan = 6.0f;   // m each side over which a point's bend is measured
+constexpr float kKmh = 3.6f;               // km/h per m/s
+constexpr float kGravity = 9.81f;          // m/s^2
+constexpr float kDegrees = 57.2957795f;    // per radian
+constexpr float kRightAngle = 1.5707963f;  // radians
+constexpr float kSteepestLean = 80.0f;     // degrees: the lean's sideways pull is taken no steeper
+constexpr float kPlanStep = 2.0f;          // m between the plan's points
+constexpr float kCurvatureSpan = 6.0f;     // m each side over which a point's bend is measured
 constexpr std::size_t kMaxNodes = 100000;
 constexpr float kLostDistance = 25.0f;    // m off the line: search all of it again
 constexpr float kLightReach = 6.0f;       // m from the line within which a light governs it
@@ -261,8 +264,10 @@ float RoadRider::bodyInLane(float offset, float range, float& speed) const {
     const Vector3 right = rightAt(index_);
     const Vector3 ahead{-right.z, 0.0f, right.x};
     const float sign = range < 0.0f ? -1.0f : 1.0f;
-    const Vector3 origin = here + right * (offset - sideError_) + ahead * (sign * road.sensorStart) +
-                           Vector3{0.0f, road.sensorHeight, 0.0f};
+    // Ahead, the ray starts clear of the vehicle; behind, it starts as far ahead, so that a car
+    // alongside counts as in the way (at a negative distance).
+    const Vector3 origin =
+        here + right * (offset - sideError_) + ahead * road.sensorStart + Vector3{0.0f, road.sensorHeight, 0.0f};
     // Along the lane: towards its point the ray's reach ahead (or behind, along the line's heading).
     Vector3 direction = ahead * sign;
     if (sign > 0.0f) {
@@ -273,8 +278,8 @@ float RoadRider::bodyInLane(float offset, float range, float& speed) const {
     }
     RaycastHit hit;
     speed = 0.0f;
-    if (!engine().service<Physics>().raycast(origin, direction, hit, std::fabs(range), Physics::kAllLayers,
-                                             body_.get())) {
+    const float reach = std::fabs(range) + (sign < 0.0f ? road.sensorStart : 0.0f);
+    if (!engine().service<Physics>().raycast(origin, direction, hit, reach, Physics::kAllLayers, body_.get())) {
         return std::numeric_limits<float>::infinity();
     }
     const Rigidbody* other = hit.rigidbody();
@@ -283,7 +288,7 @@ float RoadRider::bodyInLane(float offset, float range, float& speed) const {
         return std::numeric_limits<float>::infinity();
     }
     speed = Vector3::dot(other->velocity(), direction);
-    return hit.distance + road.sensorStart;
+    return sign < 0.0f ? hit.distance - road.sensorStart : hit.distance + road.sensorStart;
 }
 
 float RoadRider::lightLimit(float speed) const {
@@ -319,14 +324,16 @@ void RoadRider::ride(controlHub& hub, float dt) {
 
     const float moved = horizontalDistance(here, lastPosition_);
     lastPosition_ = here;
-    // A jump (the scene put the vehicle back somewhere) means searching the whole line again.
-    if (moved > kJump) lost_ = true;
+    // A jump (the scene put the vehicle back somewhere, or the programme before this rider
+    // moved it) means searching the whole line again, and is no ground ridden.
+    const bool jumped = moved > kJump;
+    if (jumped) lost_ = true;
     locate(here, forward, lost_);
     if (lost_) locate(here, forward, true);
 
     // Trouble: crashed, tipped over or stuck while the plan wants to go.
-    const float tilt = Vector3::angle(vehicle.up(), Vector3::up());
-    const bool crashed = (bike_ && bike_->crashed) || tilt > road.tippedAngle;
+    const float tipped = Vector3::angle(vehicle.up(), Vector3::up());
+    const bool crashed = (bike_ && bike_->crashed) || tipped > road.tippedAngle;
     if (restartHold_ > 0.0f) {
         restartHold_ -= dt;
         hub.restartBike = restartHold_ > 0.0f;
@@ -338,9 +345,10 @@ void RoadRider::ride(controlHub& hub, float dt) {
     }
     hub.restartBike = false;
     hub.fullRestartBike = false;
-    sinceRestart_ += moved;
+    const float ridden = jumped ? 0.0f : moved;
+    sinceRestart_ += ridden;
     if (sinceRestart_ > kProgress) fruitlessRestarts_ = 0;
-    if (!crashed) distance_ += moved;
+    if (!crashed) distance_ += ridden;
     // Straying counts while riding: not in trouble, and settled since the last restart.
     if (!crashed && troubleTime_ == 0.0f && sinceRestart_ > kProgress) {
         const float low = std::min(road.homeOffset, road.overtakeOffset);
@@ -358,12 +366,22 @@ void RoadRider::ride(controlHub& hub, float dt) {
     laneTime_ += dt;
     sinceLook_ += dt;
     const bool look = sinceLook_ >= kLookInterval;
+    // Until the vehicle is across, the lane it leaves is watched too: the car it pulls out from
+    // behind, or the one it has just passed, is still ahead of part of it.
+    const bool changing = lateral_ != laneTarget_;
     if (look) {
         sinceLook_ = 0.0f;
         seen_ = bodyInLane(laneTarget_, reach, seenSpeed_);
-    } else if (seen_ < std::numeric_limits<float>::infinity()) {
-        seen_ -= (speed - seenSpeed_) * dt;
+        leaving_ = std::numeric_limits<float>::infinity();
+        if (changing) {
+            const float from = laneTarget_ == road.homeOffset ? road.overtakeOffset : road.homeOffset;
+            leaving_ = bodyInLane(from, reach, leavingSpeed_);
+        }
+    } else {
+        if (seen_ < std::numeric_limits<float>::infinity()) seen_ -= (speed - seenSpeed_) * dt;
+        if (leaving_ < std::numeric_limits<float>::infinity()) leaving_ -= (speed - leavingSpeed_) * dt;
     }
+    if (!changing) leaving_ = std::numeric_limits<float>::infinity();
     float aheadSpeed = seenSpeed_;
     float ahead = seen_;
     const bool canPass = road.overtakeOffset != road.homeOffset;
@@ -392,11 +410,12 @@ void RoadRider::ride(controlHub& hub, float dt) {
     }
     lateral_ = Mathf::moveTowards(lateral_, laneTarget_, road.laneChangeRate * dt);
 
-    // The speed plan: bends ahead, the car ahead, lights.
+    // The speed plan: bends ahead, the car ahead (in either lane while changing), lights.
     float target = planned;
-    if (ahead < reach) {
-        const float room = std::max(0.0f, ahead - road.followGap);
-        const float closing = std::max(0.0f, aheadSpeed);
+    for (const auto& [gap, gapSpeed] : {std::pair{ahead, aheadSpeed}, std::pair{leaving_, leavingSpeed_}}) {
+        if (gap >= reach) continue;
+        const float room = std::max(0.0f, gap - road.followGap);
+        const float closing = std::max(0.0f, gapSpeed);
         target = std::min(target, std::sqrt(closing * closing + 2.0f * road.braking * room));
     }
     const float forLight = lightLimit(speed);
@@ -437,7 +456,9 @@ void RoadRider::ride(controlHub& hub, float dt) {
     const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
     const float alpha = headingError(forward, toPoint);
     const float distance = std::max(toPoint.magnitude(), 1.0f);
-    const float curvature = 2.0f * std::sin(alpha) / distance;
+    // Pointing away from the point (turned round by a crash): the tightest turn towards it.
+    const float curvature =
+        (std::fabs(alpha) < kRightAngle ? 2.0f * std::sin(alpha) : std::copysign(2.0f, alpha)) / distance;
     // Off its line (knocked aside, back from a restart): no faster than the bend back to it allows,
     // so the steering can bring it round.
     const bool offLine = std::fabs(sideError_ - lateral_) > kOffLine || std::fabs(alpha) > kOffHeading;
@@ -456,13 +477,25 @@ void RoadRider::ride(controlHub& hub, float dt) {
     } else if (!braking_ && error < -road.brakeMargin && sinceBraking_ > road.brakeRest) {
         braking_ = true;
     }
+    // One grip budget per tyre: what the bend takes sideways (the lean, or the yaw rate at this
+    // speed) is not there for the brakes, so the lever is eased in a lean; the rear brake helps
+    // only while the bike is nearly upright.
+    const float yawRate = body.angularVelocity().y;
+    const float sideways =
+        std::max(std::fabs(speed * yawRate), kGravity * std::tan(std::min(tipped, kSteepestLean) / kDegrees));
+    const float gripLeft =
+        road.brakeGrip > 0.0f
+            ? std::sqrt(std::max(0.0f, 1.0f - (sideways / road.brakeGrip) * (sideways / road.brakeGrip)))
+            : 1.0f;
+    const float brakeCap = road.brakeMin + (road.maxBrake - road.brakeMin) * gripLeft;
     float vertical = 0.0f;
+    bool rearBrake = false;
     if (braking_) {
-        vertical = -std::clamp(road.brakeMin - road.speedGain * (error + road.brakeMargin), road.brakeMin, 1.0f);
+        vertical = -std::clamp(road.brakeMin - road.speedGain * (error + road.brakeMargin), road.brakeMin, brakeCap);
+        rearBrake = sideways < road.rearBrakeSideways;
     } else if (error > 0.0f) {
         vertical = std::min(road.speedGain * error, road.maxThrottle);
     }
-    bool rearBrake = false;
     if (target < kStandstill && speed < 2.0f) {
         // Waiting: hold the rear brake, not the front (from a stand that would be reverse).
         vertical = 0.0f;
@@ -490,7 +523,6 @@ void RoadRider::ride(controlHub& hub, float dt) {
     // turns into a steer with a lag, so the shortfall of its yaw rate is steered for as well.
     const float wanted = speed * curvature;
     const float full = std::max(speed, 1.0f) * std::tan(std::max(limit, 0.1f) / kDegrees) / road.wheelbase;
-    const float yawRate = body.angularVelocity().y;
     const float gain = road.yawRateGain;
     const float horizontal = std::clamp((wanted + gain * (wanted - yawRate)) / full + trim_, -1.0f, 1.0f);
 

@@ -86,6 +86,8 @@ private:
     float sinceLook_ = 1.0f;     // s since the last look along the lanes
     float seen_ = 0.0f;          // m to the car last seen ahead in the lane; infinity: none
     float seenSpeed_ = 0.0f;     // m/s, its speed along the lane
+    float leaving_ = 0.0f;       // m to the car last seen ahead in the lane being left; infinity: none
+    float leavingSpeed_ = 0.0f;  // m/s, its speed along the lane
     float trim_ = 0.0f;          // Horizontal
     float troubleTime_ = 0.0f;   // s crashed, tipped or stuck
     float restartHold_ = 0.0f;   // s left of the restart control held

@@ -111,6 +111,7 @@ constexpr float kRoadSpeedGain = 0.2f;           // Vertical per km/h
 constexpr float kRoadBrakeMargin = 3.0f;         // km/h over the plan before braking
 constexpr float kRoadBrakeMin = 0.3f;            // of the lever
 constexpr float kRoadBrakeRest = 0.5f;           // s
+constexpr float kRoadMaxBrake = 1.0f;            // of the lever
 constexpr float kRoadLookAheadTime = 1.0f;       // s
 constexpr float kRoadMinLookAhead = 4.0f;        // m
 constexpr float kRoadMaxLookAhead = 12.0f;       // m
@@ -229,6 +230,9 @@ void PedalPark::build(Engine& engine) {
         line.brakeMargin = kRoadBrakeMargin;
         line.brakeMin = kRoadBrakeMin;
         line.brakeRest = kRoadBrakeRest;
+        line.maxBrake = kRoadMaxBrake;
+        line.brakeGrip = 0.0f;          // the full lever in bends too
+        line.rearBrakeSideways = 0.0f;  // the front brake alone
         line.lookAheadTime = kRoadLookAheadTime;
         line.minLookAhead = kRoadMinLookAhead;
         line.maxLookAhead = kRoadMaxLookAhead;

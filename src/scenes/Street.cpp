@@ -113,6 +113,7 @@ constexpr float kRoadSpeedGain = 0.1f;           // Vertical per km/h
 constexpr float kRoadBrakeMargin = 5.0f;         // km/h over the plan before braking
 constexpr float kRoadBrakeMin = 0.6f;            // of the lever
 constexpr float kRoadBrakeRest = 0.5f;           // s
+constexpr float kRoadMaxBrake = 1.0f;            // of the lever
 constexpr float kRoadLookAheadTime = 0.8f;       // s
 constexpr float kRoadMinLookAhead = 5.0f;        // m
 constexpr float kRoadMaxLookAhead = 30.0f;       // m
@@ -693,6 +694,9 @@ void Street::build(Engine& engine) {
         road.brakeMargin = kRoadBrakeMargin;
         road.brakeMin = kRoadBrakeMin;
         road.brakeRest = kRoadBrakeRest;
+        road.maxBrake = kRoadMaxBrake;
+        road.brakeGrip = 0.0f;          // the full lever in bends too
+        road.rearBrakeSideways = 0.0f;  // the front brake alone
         road.lookAheadTime = kRoadLookAheadTime;
         road.minLookAhead = kRoadMinLookAhead;
         road.maxLookAhead = kRoadMaxLookAhead;

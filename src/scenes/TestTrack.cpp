@@ -118,6 +118,7 @@ constexpr float kRoadSpeedGain = 0.1f;              // pedal per km/h
 constexpr float kRoadBrakeMargin = 5.0f;            // km/h
 constexpr float kRoadBrakeMin = 0.3f;               // of the pedal
 constexpr float kRoadBrakeRest = 0.5f;              // s
+constexpr float kRoadMaxBrake = 1.0f;               // of the lever
 constexpr float kRoadLookAheadTime = 0.8f;          // s
 constexpr float kRoadMinLookAhead = 8.0f;           // m
 constexpr float kRoadMaxLookAhead = 40.0f;          // m
@@ -512,6 +513,9 @@ void TestTrack::build(Engine& engine) {
         road.brakeMargin = kRoadBrakeMargin;
         road.brakeMin = kRoadBrakeMin;
         road.brakeRest = kRoadBrakeRest;
+        road.maxBrake = kRoadMaxBrake;
+        road.brakeGrip = 0.0f;          // the full lever in bends too
+        road.rearBrakeSideways = 0.0f;  // the front brake alone
         road.lookAheadTime = kRoadLookAheadTime;
         road.minLookAhead = kRoadMinLookAhead;
         road.maxLookAhead = kRoadMaxLookAhead;
