@@ -70,7 +70,7 @@ constexpr std::array kKeys{
     RideSummaryKeys::Key{"audio_peak_voices", "the most sounds mixed at once"},
     // The rider that follows the road, after a scene's programme.
     RideSummaryKeys::Key{"road_rider_distance_m", "metres the road rider rode"},
-    RideSummaryKeys::Key{"road_rider_worst_offset_m", "the farthest it strayed beyond its lanes, m"},
+    RideSummaryKeys::Key{"road_rider_worst_offset_m", "the farthest it strayed beyond the edges of its lanes, m"},
     RideSummaryKeys::Key{"road_rider_overtakes", "cars it overtook"},
     RideSummaryKeys::Key{"road_rider_restarts", "restarts it asked for after a crash"},
     RideSummaryKeys::Key{"road_rider_red_light_stops", "times it stopped at a red light"},

@@ -12,6 +12,7 @@ void RoadLine::visitFields(FieldVisitor& v) {
     v.field("vehicle", vehicle);
     v.field("homeOffset", homeOffset);
     v.field("overtakeOffset", overtakeOffset);
+    v.field("laneWidth", laneWidth);
     v.field("laneChangeRate", laneChangeRate);
     v.field("cruiseSpeed", cruiseSpeed);
     v.field("cornerAcceleration", cornerAcceleration);

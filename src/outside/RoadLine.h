@@ -26,6 +26,9 @@ public:
     float homeOffset = 0.0f;      // m right of the line (negative: left)
     float overtakeOffset = 0.0f;  // m right of the line
     float laneChangeRate = 0.0f;  // m/s sideways while changing lane
+    // m: the width of the lanes those offsets are the middles of; the rider's straying counts
+    // beyond their edges (0: beyond the offsets themselves).
+    float laneWidth = 0.0f;
 
     // The speed plan.
     float cruiseSpeed = 0.0f;         // km/h on a straight with nothing ahead

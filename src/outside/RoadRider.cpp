@@ -351,8 +351,9 @@ void RoadRider::ride(controlHub& hub, float dt) {
     if (!crashed) distance_ += ridden;
     // Straying counts while riding: not in trouble, and settled since the last restart.
     if (!crashed && troubleTime_ == 0.0f && sinceRestart_ > kProgress) {
-        const float low = std::min(road.homeOffset, road.overtakeOffset);
-        const float high = std::max(road.homeOffset, road.overtakeOffset);
+        const float halfLane = std::max(road.laneWidth, 0.0f) / 2.0f;
+        const float low = std::min(road.homeOffset, road.overtakeOffset) - halfLane;
+        const float high = std::max(road.homeOffset, road.overtakeOffset) + halfLane;
         const float off = std::max(low - sideError_, sideError_ - high);
         worstOffRoad_ = std::max(worstOffRoad_, off);
     }

@@ -845,6 +845,7 @@ void Highway::build(Engine& engine) {
         road.vehicle = &bike.transform();
         road.homeOffset = 0.0f;
         road.overtakeOffset = -kLaneWidth;
+        road.laneWidth = kLaneWidth;
         road.laneChangeRate = kRiderLaneChangeRate;
         road.cruiseSpeed = kRiderCruise;
         road.cornerAcceleration = kRiderCornerAcceleration;

@@ -41,7 +41,7 @@ constexpr std::uint64_t kMenuRoad = 0x71724cee721bcb18ULL;
 // The highway with its traffic, 6 s of a rider input file ridden with --record and then replayed:
 // the state hash (every object's pose, every body's velocities, every component's fields) after
 // the last frame, the same in the ride, its replay and the file's end line.
-constexpr const char* kHighwayReplayState = "c5a774de09bbf706";
+constexpr const char* kHighwayReplayState = "c367c33ceb402540";
 
 std::string stateHash(const std::string& summary) {
     const std::size_t at = summary.rfind("state_hash: ");
