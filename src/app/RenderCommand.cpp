@@ -9,13 +9,13 @@
 
 #include "app/CommandText.h"
 #include "app/FdOutput.h"
-#include "app/GameFlow.h"
 #include "app/OutputGuard.h"
 #include "app/ProgramVersion.h"
 #include "app/RenderOptions.h"
 #include "app/RenderOutput.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
+#include "app/ReplayRun.h"
 #include "app/RideCommand.h"
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
@@ -233,12 +233,8 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
 
     // A played window's replay rides with the scene's own inputs, fed the recorded keys.
     if (!replay || replay->source == ReplayFile::Source::ride) ride.startScriptedRider();
-    std::optional<ReplayInput> replayInput;
-    if (replay) replayInput.emplace(*replay);
-    // A played window's session ran in the game's flow (Esc to the menu, the garage's choice applied
-    // to the ride), which its replay runs again.
-    std::optional<GameFlow> flow;
-    if (replay && replay->source == ReplayFile::Source::play) flow.emplace(engine);
+    std::optional<ReplayRun> replayRun;
+    if (replay) replayRun.emplace(*replay, engine);
 
     const float frameDelta = static_cast<float>(1.0 / options.fps);
     std::vector<std::uint8_t> pixels;
@@ -247,13 +243,10 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
     std::string cameraName;
     for (long long frame = 0; frame < frames; ++frame) {
         if (replay) {
-            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
+            if (!replayRun->runFrame(static_cast<std::size_t>(frame), error)) {
                 err << kName << ": " << error << "\n";
                 return kBadUsage;
             }
-            if (flow) flow->beforeFrame();
-            engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
-            if (flow) flow->afterFrame();
         } else {
             engine.runFrame(frameDelta);
         }
@@ -282,7 +275,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, 
             err << kName << ": frame " << (frame + 1) << " of " << frames << "\n";
         }
     }
-    if (replay && !replayInput->feed(engine, replay->frames.size(), error)) {
+    if (replayRun && !replayRun->finish(error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
     }

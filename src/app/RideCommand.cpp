@@ -10,7 +10,6 @@
 #include "app/CommandText.h"
 #include "app/DriveRecorder.h"
 #include "app/FdOutput.h"
-#include "app/GameFlow.h"
 #include "app/InputFile.h"
 #include "app/OutputGuard.h"
 #include "app/PedalRideTally.h"
@@ -19,6 +18,7 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayRun.h"
 #include "app/RideAds.h"
 #include "app/RideOptions.h"
 #include "app/RidePreparation.h"
@@ -389,12 +389,8 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         err << kName << ": cannot write " << options.recordPath << ": " << reason << "\n";
         return kFailed;
     };
-    std::optional<ReplayInput> replayInput;
-    if (replay) replayInput.emplace(*replay);
-    // A played window's session ran in the game's flow (Esc to the menu, the garage's choice applied
-    // to the ride), which its replay runs again.
-    std::optional<GameFlow> flow;
-    if (replay && replay->source == ReplayFile::Source::play) flow.emplace(engine);
+    std::optional<ReplayRun> replayRun;
+    if (replay) replayRun.emplace(*replay, engine);
     RideRecorder* recorder = nullptr;
     if (bike) {
         recorder = &engine.service<RideRecorder>();
@@ -415,13 +411,10 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
     double nextProgress = progressInterval;
     for (long long frame = 0; frame < frames; ++frame) {
         if (replay) {
-            if (!replayInput->feed(engine, static_cast<std::size_t>(frame), error)) {
+            if (!replayRun->runFrame(static_cast<std::size_t>(frame), error)) {
                 err << kName << ": " << error << "\n";
                 return kBadUsage;
             }
-            if (flow) flow->beforeFrame();
-            engine.runFrame(replay->frames[static_cast<std::size_t>(frame)].delta);
-            if (flow) flow->afterFrame();
         } else if (recordFile.isOpen()) {
             replayRecorder.runFrame(frameDelta);
             if (recordFile.failed()) return recordFailed(recordFile.reason());
@@ -456,7 +449,7 @@ int RideCommand::run(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     const double wall = secondsSince(start);
-    if (replay && !replayInput->feed(engine, replay->frames.size(), error)) {
+    if (replayRun && !replayRun->finish(error)) {
         err << kName << ": " << error << "\n";
         return kBadUsage;
     }
