@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
 #include "ShownMessage.h"
 #include "app/RenderOptions.h"
 #include "app/RideOptions.h"
@@ -13,11 +14,7 @@
 using namespace lanesplit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> args(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) args.emplace_back();
-        else args.back() += static_cast<char>(data[i]);
-    }
+    const std::vector<std::string> args = argumentsOf(data, size);
     std::string error;
     const auto options = RenderOptions::parse(args, error);
     if (!options) {

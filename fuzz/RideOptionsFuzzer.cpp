@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Arguments.h"
 #include "app/RideOptions.h"
 
 using namespace lanesplit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> args(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) args.emplace_back();
-        else args.back() += static_cast<char>(data[i]);
-    }
+    const std::vector<std::string> args = argumentsOf(data, size);
     std::string error;
     const auto options = RideOptions::parse(args, error);
     if (!options) {
