@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/HandlingTrial.h"
+#include "app/WallHit.h"
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
@@ -572,6 +573,8 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
     const Rest still = rest(scene);
     rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),
                     "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
+
+    for (Row& row : WallHit::rows(scene)) rows.push_back(std::move(row));
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
 #include "rigs/BikeRig.h"
-#include "scenes/BuiltInScenes.h"
 
 namespace lanesplit {
 
@@ -42,20 +42,20 @@ Vector3 flat(Vector3 v) {
 
 }  // namespace
 
-WallHit::Result WallHit::run(const std::string& scene, float kmh) {
+WallHit::Result WallHit::run(const SceneSource& scene, float kmh, float offSquare) {
     Engine engine;
-    registerBuiltInScenes(engine.scenes());
+    scene.registerIn(engine);
     engine.random().setSeed(1);
-    if (!engine.loadSceneNow(scene)) return {};
+    if (scene.loadNow(engine)) return {};
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
     }
     BikeController* bike = engine.scene().findObjectOfType<BikeController>();
     if (!bike) return {};
-    return hit(engine, *bike, kmh);
+    return hit(engine, *bike, kmh, offSquare);
 }
 
-WallHit::Result WallHit::run(const BikeTuning& tuning, float kmh) {
+WallHit::Result WallHit::run(const BikeTuning& tuning, float kmh, float offSquare) {
     Engine engine;
     Scene& scene = engine.scene();
     scene.createObject("road").addComponent<PlaneCollider>([](PlaneCollider& p) { p.setFriction(kRoadFriction); });
@@ -64,10 +64,10 @@ WallHit::Result WallHit::run(const BikeTuning& tuning, float kmh) {
     const WheelTuning& wheel = tuning.frontWheel;
     const float height = -tuning.frontWheelPosition.y + wheel.radius + wheel.suspensionDistance;
     BikeRig rig = BikeRig::build(scene, tuning, {0.0f, height, 0.0f});
-    return hit(engine, *rig.controller, kmh);
+    return hit(engine, *rig.controller, kmh, offSquare);
 }
 
-WallHit::Result WallHit::hit(Engine& engine, BikeController& bike, float kmh) {
+WallHit::Result WallHit::hit(Engine& engine, BikeController& bike, float kmh, float offSquare) {
     Result result;
     GameObject* scenario = engine.scene().find("gameScenario");
     controlHub* input = scenario ? scenario->getComponent<controlHub>() : nullptr;
@@ -83,9 +83,13 @@ WallHit::Result WallHit::hit(Engine& engine, BikeController& bike, float kmh) {
     const Vector3 start = root.position();
     const float toCentre = kRunUp + kBlockThickness / 2.0f;
     GameObject& block = engine.scene().createObject("wall hit block");
+    // Turned about the point where the path meets its face, so the run-up is the same.
+    const Quaternion turn = Quaternion::angleAxis(offSquare, Vector3::up());
+    const Vector3 face{start.x + ahead.x * kRunUp, 0.0f, start.z + ahead.z * kRunUp};
+    const Vector3 normal = turn * ahead;
     block.transform().setPositionAndRotation(
-        {start.x + ahead.x * toCentre, kBlockHeight / 2.0f, start.z + ahead.z * toCentre},
-        Quaternion::lookRotation(ahead));
+        {face.x + normal.x * (toCentre - kRunUp), kBlockHeight / 2.0f, face.z + normal.z * (toCentre - kRunUp)},
+        Quaternion::lookRotation(normal));
     block.addComponent<BoxCollider>([](BoxCollider& box) {
         box.setSize({kBlockWidth, kBlockHeight, kBlockThickness});
         box.setFriction(kBlockFriction);
@@ -124,6 +128,52 @@ WallHit::Result WallHit::hit(Engine& engine, BikeController& bike, float kmh) {
         if (step - touchedAt >= watchSteps) break;
     }
     return result;
+}
+
+namespace {
+
+std::string hitText(const WallHit::Result& hit) {
+    if (!hit.touched) return "never reached the wall";
+    char crash[32] = "no crash";
+    if (hit.crashAt >= 0.0f) std::snprintf(crash, sizeof crash, "crash at %.2f s", hit.crashAt);
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer,
+                  "%s, nose down %.0f deg, peak %.0f g, %.0f%% of the speed kept through the first step", crash,
+                  hit.noseDown, hit.peakG, hit.keptShare * 100.0f);
+    return buffer;
+}
+
+bool crashedInTime(const WallHit::Result& hit) { return hit.touched && hit.crashAt >= 0.0f && hit.crashAt < kWatch; }
+
+}  // namespace
+
+std::vector<HandlingManoeuvres::Row> WallHit::rows(const SceneSource& scene) {
+    std::vector<HandlingManoeuvres::Row> rows;
+    // A motorcycle ridden head on into a wall or a car's side from about 50 km/h up (the impact
+    // tests of ISO 13232 run 48 km/h) stops its front wheel against it while the bike and rider
+    // behind carry on: the rear rises and the bike pitches over its front wheel, or falls to its
+    // side, within a fraction of a second. The front stops over the tyre's and fork's crush, about
+    // 0.1-0.2 m, not in one step.
+    for (const float kmh : {60.0f, 100.0f, 140.0f}) {
+        const Result hit = run(scene, kmh);
+        char manoeuvre[80];
+        std::snprintf(manoeuvre, sizeof manoeuvre, "Head on into a wall at %.0f km/h", kmh);
+        rows.push_back({manoeuvre, hitText(hit), "crash within 1 s", crashedInTime(hit)});
+    }
+    // A hit a little off square glances the front aside as well as stopping it; from the same
+    // speeds a real bike goes down as surely.
+    constexpr float kOffSquare = 15.0f;  // degrees
+    std::string glances;
+    bool allCrashed = true;
+    for (const float kmh : {60.0f, 100.0f}) {
+        const Result hit = run(scene, kmh, kOffSquare);
+        allCrashed = allCrashed && crashedInTime(hit);
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "%.0f km/h: ", kmh);
+        glances += (glances.empty() ? "" : "; ") + std::string(speed) + hitText(hit);
+    }
+    rows.push_back({"Into a wall 15 deg off square at 60 and 100 km/h", glances, "crash within 1 s", allCrashed});
+    return rows;
 }
 
 }  // namespace lanesplit

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "app/HandlingManoeuvres.h"
+#include "app/SceneSource.h"
 
 namespace lanesplit {
 
@@ -8,11 +12,11 @@ class BikeController;
 class Engine;
 struct BikeTuning;
 
-// A head-on hit of a bike into a solid wall: a static block is put across the bike's path a few
-// metres ahead, the settled bike is set rolling straight at it at a speed and held at the
-// throttle that keeps it, and the first second after the first touch is watched. A real machine
-// crashes there: its front stops, the mass above the front wheel carries on and pitches the bike
-// over it.
+// A hit of a bike into a solid wall: a static block is put across the bike's path a few metres
+// ahead, square to it or turned off square by an angle, the settled bike is set rolling straight
+// at it at a speed and held at the throttle that keeps it, and the first second after the first
+// touch is watched. A real machine crashes there: its front stops, the mass above the front wheel
+// carries on and pitches the bike over it.
 class WallHit {
 public:
     struct Result {
@@ -24,13 +28,18 @@ public:
         float noseDown = 0.0f;   // most nose-down pitch within the second, degrees
     };
 
-    // The bike of a built-in scene (its BikeController), on a fresh copy of the scene.
-    static Result run(const std::string& scene, float kmh);
+    // The bike of a scene (its BikeController), on a fresh copy of the scene; `offSquare` turns the
+    // wall's face from square to the path, degrees.
+    static Result run(const SceneSource& scene, float kmh, float offSquare = 0.0f);
     // A bike built from `tuning` on a flat road of its own.
-    static Result run(const BikeTuning& tuning, float kmh);
+    static Result run(const BikeTuning& tuning, float kmh, float offSquare = 0.0f);
+
+    // The handling table's rows for the scene's bike: head on from 60, 100 and 140 km/h, and a
+    // little off square from 60 and 100 km/h.
+    static std::vector<HandlingManoeuvres::Row> rows(const SceneSource& scene);
 
 private:
-    static Result hit(Engine& engine, BikeController& bike, float kmh);
+    static Result hit(Engine& engine, BikeController& bike, float kmh, float offSquare);
 };
 
 }  // namespace lanesplit

@@ -116,9 +116,14 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     EXPECT_NE(table.find("| Manoeuvre | Measured | Target | Met |"), std::string::npos);
     EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
     // The table is where each manoeuvre's range lives (a real sport bike's, both ends): every row
-    // holds on the proving-ground bike.
-    EXPECT_NE(table.find("21 of 21 rows met"), std::string::npos) << table;
-    EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
+    // holds on the proving-ground bike but the head-on wall hit from 60 km/h, which pitches the
+    // bike 26 degrees and leaves it on its wheels (issue 22: the pitch crash window opens at 40).
+    EXPECT_NE(table.find("24 of 25 rows met"), std::string::npos) << table;
+    const std::size_t unmet = table.find("**no**");
+    ASSERT_NE(unmet, std::string::npos) << table;
+    EXPECT_EQ(table.find("**no**", unmet + 1), std::string::npos) << table;
+    const std::size_t row = table.rfind("\n| ", unmet);
+    EXPECT_EQ(table.compare(row + 3, 34, "Head on into a wall at 60 km/h | n"), 0) << table.substr(row, unmet - row);
 
     struct Case {
         std::vector<std::string> args;
