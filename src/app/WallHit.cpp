@@ -162,17 +162,20 @@ std::vector<HandlingManoeuvres::Row> WallHit::rows(const SceneSource& scene) {
     }
     // A hit a little off square glances the front aside as well as stopping it; from the same
     // speeds a real bike goes down as surely.
-    constexpr float kOffSquare = 15.0f;  // degrees
-    std::string glances;
-    bool allCrashed = true;
-    for (const float kmh : {60.0f, 100.0f}) {
-        const Result hit = run(scene, kmh, kOffSquare);
-        allCrashed = allCrashed && crashedInTime(hit);
-        char speed[32];
-        std::snprintf(speed, sizeof speed, "%.0f km/h: ", kmh);
-        glances += (glances.empty() ? "" : "; ") + std::string(speed) + hitText(hit);
+    for (const float offSquare : {10.0f, 20.0f}) {
+        std::string glances;
+        bool allCrashed = true;
+        for (const float kmh : {60.0f, 100.0f}) {
+            const Result hit = run(scene, kmh, offSquare);
+            allCrashed = allCrashed && crashedInTime(hit);
+            char speed[32];
+            std::snprintf(speed, sizeof speed, "%.0f km/h: ", kmh);
+            glances += (glances.empty() ? "" : "; ") + std::string(speed) + hitText(hit);
+        }
+        char manoeuvre[80];
+        std::snprintf(manoeuvre, sizeof manoeuvre, "Into a wall %.0f deg off square at 60 and 100 km/h", offSquare);
+        rows.push_back({manoeuvre, glances, "crash within 1 s", allCrashed});
     }
-    rows.push_back({"Into a wall 15 deg off square at 60 and 100 km/h", glances, "crash within 1 s", allCrashed});
     return rows;
 }
 

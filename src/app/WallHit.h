@@ -34,8 +34,8 @@ public:
     // A bike built from `tuning` on a flat road of its own.
     static Result run(const BikeTuning& tuning, float kmh, float offSquare = 0.0f);
 
-    // The handling table's rows for the scene's bike: head on from 60, 100 and 140 km/h, and a
-    // little off square from 60 and 100 km/h.
+    // The handling table's rows for the scene's bike: head on from 60, 100 and 140 km/h, and 10
+    // and 20 degrees off square from 60 and 100 km/h.
     static std::vector<HandlingManoeuvres::Row> rows(const SceneSource& scene);
 
 private:

@@ -116,14 +116,18 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     EXPECT_NE(table.find("| Manoeuvre | Measured | Target | Met |"), std::string::npos);
     EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
     // The table is where each manoeuvre's range lives (a real sport bike's, both ends): every row
-    // holds on the proving-ground bike but the head-on wall hit from 60 km/h, which pitches the
-    // bike 26 degrees and leaves it on its wheels (issue 22: the pitch crash window opens at 40).
-    EXPECT_NE(table.find("24 of 25 rows met"), std::string::npos) << table;
-    const std::size_t unmet = table.find("**no**");
-    ASSERT_NE(unmet, std::string::npos) << table;
-    EXPECT_EQ(table.find("**no**", unmet + 1), std::string::npos) << table;
-    const std::size_t row = table.rfind("\n| ", unmet);
-    EXPECT_EQ(table.compare(row + 3, 34, "Head on into a wall at 60 km/h | n"), 0) << table.substr(row, unmet - row);
+    // holds on the proving-ground bike but two wall hits from 60 km/h, head on and 10 degrees off
+    // square, which pitch the bike 26 and 16 degrees and leave it on its wheels (issue 22: the
+    // pitch crash window opens at 40).
+    EXPECT_NE(table.find("24 of 26 rows met"), std::string::npos) << table;
+    std::vector<std::string> unmet;
+    for (std::size_t at = table.find("**no**"); at != std::string::npos; at = table.find("**no**", at + 1)) {
+        const std::size_t row = table.rfind("\n| ", at) + 3;
+        unmet.push_back(table.substr(row, table.find(" |", row) - row));
+    }
+    EXPECT_EQ(unmet, (std::vector<std::string>{"Head on into a wall at 60 km/h",
+                                               "Into a wall 10 deg off square at 60 and 100 km/h"}))
+        << table;
 
     struct Case {
         std::vector<std::string> args;

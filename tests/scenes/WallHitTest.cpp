@@ -34,14 +34,16 @@ TEST(WallHit, HeadOnIntoAWallPitchesTheBikeOverItsFrontWheel) {
 }
 
 // The proving ground's own bike, as the handling table rides it: from 100 km/h up the hit pitches
-// it over its front wheel into the crash window within a second, and a hit 15 degrees off square
-// from 60 km/h throws it down too. (Head on from 60 km/h it pitches only 26 degrees: issue 22.)
+// it over its front wheel into the crash window within a second, and a hit 15 or 20 degrees off
+// square from 60 km/h throws it down too. (Head on from 60 km/h it pitches only 26 degrees, 10
+// degrees off square 16: issue 22.)
 TEST(WallHit, TheProvingGroundBikeCrashesIntoAWallFrom100AndOffSquareFrom60) {
     struct Case {
         float kmh;
         float offSquare;  // degrees
     };
-    for (const Case c : {Case{100.0f, 0.0f}, Case{140.0f, 0.0f}, Case{60.0f, 15.0f}, Case{100.0f, 15.0f}}) {
+    for (const Case c :
+         {Case{100.0f, 0.0f}, Case{140.0f, 0.0f}, Case{60.0f, 15.0f}, Case{100.0f, 15.0f}, Case{60.0f, 20.0f}}) {
         SCOPED_TRACE(testing::Message() << c.kmh << " km/h, " << c.offSquare << " degrees off square");
         const WallHit::Result hit = WallHit::run(ProvingGround::kName, c.kmh, c.offSquare);
         ASSERT_TRUE(hit.touched);
