@@ -117,8 +117,8 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     EXPECT_NE(table.find("0-100 km/h, Vertical 0.9, ESP on"), std::string::npos);
     // The table is where each manoeuvre's range lives (a real sport bike's, both ends): every row
     // holds on the proving-ground bike but two wall hits from 60 km/h, head on and 10 degrees off
-    // square, which pitch the bike 26 and 16 degrees and leave it on its wheels (issue 22: the
-    // pitch crash window opens at 40).
+    // square, which pitch the bike 26 and 16 degrees and leave it on its wheels (the
+    // pitch crash window opens at 40, and the riding angular drag takes 12 % of the pitch rate a step).
     EXPECT_NE(table.find("24 of 26 rows met"), std::string::npos) << table;
     std::vector<std::string> unmet;
     for (std::size_t at = table.find("**no**"); at != std::string::npos; at = table.find("**no**", at + 1)) {

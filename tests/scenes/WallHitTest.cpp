@@ -36,7 +36,7 @@ TEST(WallHit, HeadOnIntoAWallPitchesTheBikeOverItsFrontWheel) {
 // The proving ground's own bike, as the handling table rides it: from 100 km/h up the hit pitches
 // it over its front wheel into the crash window within a second, and a hit 15 or 20 degrees off
 // square from 60 km/h throws it down too. (Head on from 60 km/h it pitches only 26 degrees, 10
-// degrees off square 16: issue 22.)
+// degrees off square 16, short of the 40-degree window.)
 TEST(WallHit, TheProvingGroundBikeCrashesIntoAWallFrom100AndOffSquareFrom60) {
     struct Case {
         float kmh;
