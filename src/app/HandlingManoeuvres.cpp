@@ -8,6 +8,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/TrafficCarDrive.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "scenes/Highway.h"
+#include "scenes/TestTrack.h"
 #include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
@@ -51,6 +53,15 @@ std::string figure(const char* pattern, double a, double b, double c) {
 
 std::string crashText(float at) { return at < 0.0f ? "no crash" : figure("crash at %.2f s", at); }
 
+// Room for a straight-line manoeuvre. The street's outside-driven bike starts among parked cars
+// and obstacles with the road works 200 m ahead: it rides on the open ground beside the town. The
+// test car runs 4.5 m left of the centre line, clear of the nitro pickups over its middle.
+constexpr float kCarLaneX = -4.5f;  // m
+void clearRoad(HandlingTrial& trial) {
+    if (trial.vehicle() == HandlingTrial::Vehicle::Drive) trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    if (trial.vehicle() == HandlingTrial::Vehicle::Car) trial.moveTo(kCarLaneX, trial.root().position().z);
+}
+
 // Throttle that holds a speed: more below it, a trickle above (never 0: that would coast).
 float holdSpeed(float kmh, float target) { return std::clamp(0.3f + 0.08f * (target - kmh), 0.01f, 0.9f); }
 
@@ -61,6 +72,7 @@ HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, 
     Launch result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
+    clearRoad(trial);
     trial.settle(kSettle);
     const float rest = trial.noseUp();
     const float start = trial.time();
@@ -80,9 +92,9 @@ HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, 
         result.noseUp = std::max(result.noseUp, t.noseUp() - rest);
         if (result.secondsTo100 < 0.0f && t.speedKmh() >= 100.0f) {
             result.secondsTo100 = t.time() - start;
-            result.gearAt100 = t.bike().CurrentGear + 1;
+            result.gearAt100 = t.gear();
         }
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.crashAt = t.time() - start;
             return false;
         }
@@ -101,39 +113,40 @@ HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const Scen
     trial.run(6.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 1.0f;
         t.input().ESPMode = false;
-        if (t.bike().crashed) return false;
+        if (t.crashed()) return false;
         result.reached = t.noseUp() - rest >= releasePitch;
         return !result.reached;
     });
     if (!result.reached) return result;
     trial.run(3.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 0.9f;
-        result.crashed = result.crashed || t.bike().crashed;
+        result.crashed = result.crashed || t.crashed();
         return true;
     });
     result.frontDown = trial.frontGrounded() && trial.rearGrounded();
     return result;
 }
 
-float HandlingManoeuvres::topSpeed(const SceneSource& scene) {
+float HandlingManoeuvres::topSpeed(const SceneSource& scene, float fromKmh) {
     HandlingTrial trial(scene);
     if (!trial.ok()) return 0.0f;
+    clearRoad(trial);
     trial.settle(kSettle);
-    // Start at 200 km/h to spare the run-up; the drag sets the top speed, not the start.
+    // Start near the top speed to spare the run-up; the drag sets the top speed, not the start.
     trial.input().ESPMode = true;
-    trial.launch(200.0f);
+    trial.launch(fromKmh);
     float top = 0.0f;
     trial.run(40.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 0.9f;
         t.input().ESPMode = true;
         top = std::max(top, t.speedKmh());
-        return !t.bike().crashed;
+        return !t.crashed();
     });
     // The speed the bike settles at: the slowest of the last seconds after the launch transient.
     float settled = top;
     trial.run(3.0f, [&](HandlingTrial& t) {
         settled = std::min(settled, t.speedKmh());
-        return !t.bike().crashed;
+        return !t.crashed();
     });
     return settled;
 }
@@ -143,6 +156,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
     Stop result;
     HandlingTrial trial(scene);
     if (!trial.ok()) return result;
+    clearRoad(trial);
     trial.settle(kSettle);
     const float rest = trial.noseUp();
     trial.input().ESPMode = esp;
@@ -158,7 +172,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
         t.input().Vertical = -frontLever * std::min(since / kLeverSqueeze, 1.0f);
         t.input().rearBrakeOn = rearBrake;
         t.input().ESPMode = esp;
-        if (since > 0.1f && t.speedKmh() == 0.0f) {
+        if (since > 0.1f && t.standing()) {
             result.stopped = true;
             return false;
         }
@@ -171,7 +185,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
             ++diveSamples;
         }
         if (result.rearLiftAt < 0.0f && t.frontGrounded() && !t.rearGrounded()) result.rearLiftAt = since;
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.crashAt = since;
             return false;
         }
@@ -203,7 +217,7 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, floa
         t.input().ESPMode = true;
         t.input().Vertical = throttle >= 0.0f ? throttle : holdSpeed(t.speedKmh(), kmh);
         t.input().Horizontal = steer;
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.fell = true;
             return false;
         }
@@ -384,6 +398,11 @@ HandlingManoeuvres::Rest HandlingManoeuvres::rest(const SceneSource& scene) {
 }
 
 std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource& scene) {
+    {
+        const HandlingTrial probe(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Drive) return driveTable(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Car) return playerCarTable(scene);
+    }
     std::vector<Row> rows;
 
     const Launch throttle = launch(scene, 0.9f, true);
@@ -572,6 +591,184 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
     const Rest still = rest(scene);
     rows.push_back({"60 s at rest", figure("drift %.4f m, top %.1f km/h", still.drift, still.maxSpeed),
                     "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
+    return rows;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::driveTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // A 1200 cc parallel-twin roadster of about 55-60 kW with its rider (road tests of such
+    // machines: 0-100 km/h in 3.8-5 s, the front wheel held down by the wheelie control).
+    const Launch launched = launch(scene, 1.0f, true);
+    rows.push_back({"0-100 km/h, full throttle",
+                    (launched.secondsTo100 < 0.0f ? std::string("not reached")
+                                                  : figure("%.2f s in gear %.0f", launched.secondsTo100,
+                                                           static_cast<double>(launched.gearAt100))) +
+                        figure(", nose up at most %.1f deg, ", launched.noseUp) + crashText(launched.crashAt),
+                    "3.8-5.0 s; the wheelie control keeps the nose under 10 deg; no crash",
+                    launched.secondsTo100 >= 3.8f && launched.secondsTo100 <= 5.0f && launched.noseUp < 10.0f &&
+                        launched.crashAt < 0.0f});
+    // 55-60 kW against an upright rider's drag tops out at 185-215 km/h.
+    const float top = topSpeed(scene, 170.0f);
+    rows.push_back(
+        {"Top speed, Vertical 0.9", figure("%.0f km/h", top), "185-215 km/h", top >= 185.0f && top <= 215.0f});
+    // Road bikes with both brakes stop at 0.95-1.15 g (magazine and motorcycle-safety braking tests).
+    const Stop both = stop(scene, 1.0f, false, true);
+    std::string bothText;
+    bool bothMet = true;
+    for (float kmh : {50.0f, 100.0f, 150.0f}) {
+        const Stop st = kmh == 100.0f ? both : stop(scene, 1.0f, false, true, kmh);
+        bothText += figure("%.0f km/h: %.1f m, %.2f g", kmh, st.distance, st.meanG) +
+                    (st.crashAt < 0.0f ? std::string() : ", " + crashText(st.crashAt)) +
+                    (st.rearLiftAt < 0.0f ? std::string() : ", rear lifts") + (kmh < 150.0f ? "; " : "");
+        bothMet = bothMet && st.stopped && st.crashAt < 0.0f && st.meanG >= 0.95f && st.meanG <= 1.15f;
+    }
+    rows.push_back(
+        {"Both brakes (Vertical -1) from 50, 100 and 150 km/h", bothText, "0.95-1.15 g each, no crash", bothMet});
+    // A road bike's fork dives 3-7 degrees under a full stop (its travel and the wheelbase).
+    rows.push_back({"Nose dive, both brakes from 100 km/h", figure("%.1f deg", both.noseDive), "3-7 deg",
+                    both.noseDive >= 3.0f && both.noseDive <= 7.0f});
+    // The rider's balance keeps a bike up on any steady line its tyres hold below about 1.0 g.
+    std::string turns;
+    bool standing = true;
+    float most = 0.0f;
+    for (float kmh : {60.0f, 90.0f}) {
+        for (float bar : {0.3f, 0.6f, 1.0f, -1.0f}) {
+            const Turn t = turn(scene, kmh, bar);
+            if (t.fell) {
+                if (t.lateralG < 1.0f) standing = false;
+                turns += figure("%.0f km/h bar %.1f falls; ", kmh, bar);
+            } else {
+                most = std::max(most, t.lateralG);
+            }
+        }
+    }
+    rows.push_back({"Steady turns at 60 and 90 km/h, bar 0.3 to full both ways, the speed held",
+                    turns + figure("up to %.2f g without a fall", most), "never falls below 1.0 g", standing});
+    return rows;
+}
+
+HandlingManoeuvres::CarBend HandlingManoeuvres::carBend(const SceneSource& scene) {
+    CarBend result;
+    HandlingTrial trial(scene);
+    if (!trial.ok() || trial.vehicle() != HandlingTrial::Vehicle::Car) return result;
+    // The bend: from the end of the first straight round a half circle to the right.
+    const Vector3 centre = Vector3{TestTrack::kRadius, 0.0f, TestTrack::kStraight};
+    const Vector3 entry = TestTrack::pointAt(TestTrack::kStraight);
+    trial.moveTo(entry.x, entry.z - 30.0f);
+    trial.settle(kSettle);
+    const float rest = trial.leanRight();
+    trial.launch(50.0f);
+    const TrafficCarDrive& car = trial.car();
+    const float wheelbase = trial.wheelbase();
+    std::vector<float> lateral;
+    double rollSum = 0.0, gSum = 0.0;
+    float peak = 0.0f;
+    float target = 50.0f;
+    bool entered = false;
+    trial.run(20.0f, [&](HandlingTrial& t) {
+        const Vector3 p = t.root().position();
+        const Vector3 v = t.body().velocity();
+        const float speed = Vector3{v.x, 0.0f, v.z}.magnitude();
+        const float kmh = speed * 3.6f;
+        // Along the line: the straight's last metres, then the circle.
+        if (entered && p.z < centre.z) return false;  // round the half circle
+        const bool inBend = p.z >= centre.z;
+        entered = entered || inBend;
+        const Vector3 radial = Vector3{p.x - centre.x, 0.0f, p.z - centre.z};
+        const float off = inBend ? radial.magnitude() - TestTrack::kRadius : entry.x - p.x;  // m outwards
+        const Vector3 tangent = inBend ? Vector3{-radial.z, 0.0f, radial.x}.normalized() * -1.0f : Vector3::forward();
+        const Vector3 heading = Vector3{t.root().forward().x, 0.0f, t.root().forward().z}.normalized();
+        const float headingError = std::asin(std::clamp(Vector3::cross(heading, tangent).y, -1.0f, 1.0f));
+        // Steer angle: the circle's own (atan of wheelbase over radius), more as the car runs wide
+        // or points out of the line.
+        const float ahead = inBend ? std::atan(wheelbase / TestTrack::kRadius) : 0.0f;
+        const float angle = ahead + 0.05f * off + 1.0f * headingError;  // rad
+        const float share = std::clamp(car.CurrentSpeed / car.steerLimitSpeed, 0.0f, 1.0f);
+        const float limit = (car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) * share) * kPi / 180.0f;
+        t.input().Horizontal = std::clamp(angle / limit, -1.0f, 1.0f);
+        if (inBend) target += 5.0f * HandlingTrial::kFrameDelta;
+        t.input().Vertical = std::clamp(0.2f + 0.1f * (target - kmh), -0.3f, 1.0f);
+        if (t.crashed()) {
+            result.tipped = true;
+            return false;
+        }
+        if (!inBend) return true;
+        if (std::fabs(off) > 3.0f) return false;  // run wide: the tyres gave out
+        const float g = std::fabs(t.yawRate()) * speed / HandlingTrial::kGravity;
+        lateral.push_back(g);
+        constexpr std::size_t kWindow = 30;  // frames: 0.5 s
+        if (lateral.size() >= kWindow) {
+            float mean = 0.0f;
+            for (std::size_t k = lateral.size() - kWindow; k < lateral.size(); ++k) mean += lateral[k];
+            peak = std::max(peak, mean / static_cast<float>(kWindow));
+        }
+        if (g > 0.2f && g < 0.5f) {
+            rollSum += std::fabs(t.leanRight() - rest);
+            gSum += g;
+        }
+        return true;
+    });
+    result.peakLateralG = peak;
+    result.rollPerG = gSum > 0.0 ? static_cast<float>(rollSum / gSum) : 0.0f;
+    return result;
+}
+
+float HandlingManoeuvres::carStraightDrift(const SceneSource& scene) {
+    HandlingTrial trial(scene);
+    if (!trial.ok() || trial.vehicle() != HandlingTrial::Vehicle::Car) return 0.0f;
+    // Flat grass beyond the track's outside, m.
+    trial.moveTo(-150.0f, -200.0f);
+    trial.settle(kSettle);
+    trial.launch(80.0f);
+    trial.run(2.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.3f;
+        return true;
+    });
+    auto heading = [&trial] {
+        const Vector3 f = trial.root().forward();
+        return std::atan2(f.x, f.z) * 180.0f / kPi;
+    };
+    const float from = heading();
+    const float seconds = trial.run(20.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.3f;
+        t.input().Horizontal = 0.0f;
+        return !t.crashed();
+    });
+    return seconds > 0.0f ? (heading() - from) / seconds : 0.0f;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::playerCarTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // A 1.2 t front-drive car with 250 N m to 6800 rpm (about 180 kW): hot hatches of that
+    // power-to-weight run 0-100 km/h in 5.5-7.5 s, their front tyres at the grip limit in first.
+    const Launch launched = launch(scene, 1.0f, false, 20.0f);
+    rows.push_back({"0-100 km/h, full pedal",
+                    launched.secondsTo100 < 0.0f
+                        ? std::string("not reached")
+                        : figure("%.2f s in gear %.0f", launched.secondsTo100, static_cast<double>(launched.gearAt100)),
+                    "5.5-7.5 s", launched.secondsTo100 >= 5.5f && launched.secondsTo100 <= 7.5f});
+    // Road cars on summer tyres without ABS stop from 100 km/h in 35-45 m at 0.8-1.0 g.
+    const Stop stopped = stop(scene, 1.0f, false, false);
+    rows.push_back(
+        {"100-0 km/h, full brake pedal",
+         figure("%.1f m, %.2f g, fronts sliding %.0f%%", stopped.distance, stopped.meanG, stopped.lockedShare * 100.0) +
+             (stopped.crashAt < 0.0f ? "" : ", tips"),
+         "35-45 m, 0.8-1.0 g",
+         stopped.stopped && stopped.distance >= 35.0f && stopped.distance <= 45.0f && stopped.meanG >= 0.8f &&
+             stopped.meanG <= 1.0f && stopped.crashAt < 0.0f});
+    // Skidpad tests of road cars on dry asphalt: 0.8-0.95 g at the limit, the body rolling 4-8
+    // degrees per g on its springs and anti-roll bars.
+    const CarBend bend = carBend(scene);
+    rows.push_back(
+        {"Lateral limit, 70 m bend at a rising speed",
+         figure("peak %.2f g, roll %.1f deg/g", bend.peakLateralG, bend.rollPerG) + (bend.tipped ? ", tips" : ""),
+         "0.8-0.95 g; 4-8 deg/g",
+         !bend.tipped && bend.peakLateralG >= 0.8f && bend.peakLateralG <= 0.95f && bend.rollPerG >= 4.0f &&
+             bend.rollPerG <= 8.0f});
+    // A symmetric car with the wheel straight runs straight.
+    const float drift = carStraightDrift(scene);
+    rows.push_back({"Straight running, pedal held at 0.3 and the wheel straight, 20 s",
+                    figure("turns %.4f deg/s", drift), "at most 0.002 deg/s", std::fabs(drift) <= 0.002f});
     return rows;
 }
 

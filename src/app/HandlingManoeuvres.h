@@ -32,8 +32,8 @@ public:
     };
     static WheelieRelease releaseWheelie(const SceneSource& scene, float releasePitch);
 
-    // Highest speed at Vertical 0.9 with the aid on, km/h.
-    static float topSpeed(const SceneSource& scene);
+    // The speed settled at with Vertical 0.9 and the aid on, from a start at `fromKmh`, km/h.
+    static float topSpeed(const SceneSource& scene, float fromKmh = 200.0f);
 
     // From 100 km/h (or `fromKmh`): front lever (0 for none) and the rear brake.
     struct Stop {
@@ -109,6 +109,19 @@ public:
     };
     static CarLimit carLimit(int kind);
 
+    // The player's car on the test track: round the first bend on its centre line (70 m radius) at
+    // a speed rising from 50 km/h by 5 km/h a second, steered to hold the line, until the tyres
+    // let it run wide (a constant-radius skidpad test).
+    struct CarBend {
+        float peakLateralG = 0.0f;  // highest lateral acceleration held over 0.5 s on the line, g
+        float rollPerG = 0.0f;      // body roll over lateral acceleration between 0.2 and 0.5 g, degrees per g
+        bool tipped = false;
+    };
+    static CarBend carBend(const SceneSource& scene);
+    // The player's car on open flat ground from 80 km/h, the steering straight and the pedal held
+    // still: the heading's mean turn rate over 20 s, degrees per second.
+    static float carStraightDrift(const SceneSource& scene);
+
     struct Row {
         std::string manoeuvre;
         std::string measured;
@@ -116,6 +129,9 @@ public:
         bool met = false;
     };
     static std::vector<Row> table(const SceneSource& scene);
+    // The rows of a scene's outside-driven motorbike, and of its player's car.
+    static std::vector<Row> driveTable(const SceneSource& scene);
+    static std::vector<Row> playerCarTable(const SceneSource& scene);
     // The traffic cars' rows, for a scene that spawns the highway's traffic (none otherwise).
     static std::vector<Row> carTable(const SceneSource& scene);
     // The rows as a Markdown table.

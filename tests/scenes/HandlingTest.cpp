@@ -8,6 +8,8 @@
 #include "app/HandlingManoeuvres.h"
 #include "scenes/Highway.h"
 #include "scenes/ProvingGround.h"
+#include "scenes/Street.h"
+#include "scenes/TestTrack.h"
 
 namespace lanesplit {
 namespace {
@@ -108,6 +110,57 @@ TEST(Handling, TrafficCarsCornerAndRollAsTheirClassDoes) {
     EXPECT_TRUE(H::carTable(kScene).empty());  // no traffic on the proving ground
 }
 
+// The street's roadster on the outside drive, ridden through its input adapter: a 1200 cc twin's
+// launch and top speed, both brakes at 0.95-1.15 g from 50, 100 and 150 km/h with the nose diving
+// 3-7 degrees.
+TEST(Handling, StreetRoadsterLaunchesTopsOutAndStopsAsARoadBike) {
+    const H::Launch launched = H::launch(Street::kName, 1.0f, true);
+    EXPECT_GE(launched.secondsTo100, 3.8f);
+    EXPECT_LE(launched.secondsTo100, 5.0f);
+    EXPECT_LT(launched.noseUp, 10.0f);  // the wheelie control
+    EXPECT_LT(launched.crashAt, 0.0f);
+    const float top = H::topSpeed(Street::kName, 170.0f);
+    EXPECT_GE(top, 185.0f);
+    EXPECT_LE(top, 215.0f);
+    for (float kmh : {50.0f, 100.0f, 150.0f}) {
+        SCOPED_TRACE(kmh);
+        const H::Stop stop = H::stop(Street::kName, 1.0f, false, true, kmh);
+        ASSERT_TRUE(stop.stopped);
+        EXPECT_LT(stop.crashAt, 0.0f);
+        EXPECT_GE(stop.meanG, 0.95f);
+        EXPECT_LE(stop.meanG, 1.15f);
+        if (kmh == 100.0f) {
+            EXPECT_GE(stop.noseDive, 3.0f);
+            EXPECT_LE(stop.noseDive, 7.0f);
+        }
+    }
+}
+
+// Held turns on the roadster: the rider's balance keeps it up on every line it can hold.
+TEST(Handling, StreetRoadsterHoldsSteadyTurnsWithoutAFall) {
+    for (float kmh : {60.0f, 90.0f}) {
+        for (float bar : {0.3f, 1.0f, -1.0f}) {
+            SCOPED_TRACE(std::to_string(kmh) + " km/h, bar " + std::to_string(bar));
+            const H::Turn t = H::turn(Street::kName, kmh, bar);
+            EXPECT_FALSE(t.fell);
+            EXPECT_GT(t.lateralG, 0.05f);
+            EXPECT_LT(t.lateralG, 1.0f);
+        }
+    }
+}
+
+// The test track's car through its input adapter: 0-100 km/h for its power, 100-0 in 35-45 m,
+// 0.8-0.95 g round a bend with 4-8 degrees of roll per g, and straight with the wheel straight;
+// the command prints them under the car's heading.
+TEST(HandlingCommand, RidesTheTestTrackCarThroughEveryRow) {
+    std::ostringstream out, err;
+    ASSERT_EQ(HandlingCommand::run({"--scene", TestTrack::kName}, out, err), HandlingCommand::kDone);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("# Handling of the car on test-track"), std::string::npos) << table;
+    EXPECT_NE(table.find("4 of 4 rows met"), std::string::npos) << table;
+    EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
+}
+
 // The command: a Markdown table of every row with its figures, and clear refusals.
 TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     std::ostringstream out, err;
@@ -125,7 +178,7 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
         const char* message;
     };
     for (const Case& c : {Case{{"--bogus"}, "unknown argument '--bogus'"}, Case{{"--scene"}, "--scene needs"},
-                          Case{{"--scene", "garage"}, "no bike"}}) {
+                          Case{{"--scene", "menu"}, "no vehicle"}}) {
         SCOPED_TRACE(c.message);
         std::ostringstream o, e;
         EXPECT_EQ(HandlingCommand::run(c.args, o, e), HandlingCommand::kBadUsage);
