@@ -39,6 +39,8 @@ const char* HandlingCommand::help() {
            "      from 50, 100 and 150 km/h, nose dive, steady turns\n"
            "  test-track  the test car: 0-100 km/h, 100-0 km/h, lateral limit and body roll in the\n"
            "      first bend, straight running\n"
+           "  pedal-park  the road bike and the mountain bike: 0-25 (0-20) km/h, top speed on the flat,\n"
+           "      both levers from 25 km/h, steady turns\n"
            "The last column says whether each row is met.\n"
            "\n"
            "options:\n"

@@ -54,11 +54,15 @@ std::string figure(const char* pattern, double a, double b, double c) {
 std::string crashText(float at) { return at < 0.0f ? "no crash" : figure("crash at %.2f s", at); }
 
 // Room for a straight-line manoeuvre. The street's outside-driven bike starts among parked cars
-// and obstacles with the road works 200 m ahead: it rides on the open ground beside the town. The
+// and obstacles with the road works 200 m ahead: it rides on the open ground beside the town, as
+// the pedal bikes ride on the lawn clear of the park's ramp. The
 // test car runs 4.5 m left of the centre line, clear of the nitro pickups over its middle.
 constexpr float kCarLaneX = -4.5f;  // m
 void clearRoad(HandlingTrial& trial) {
-    if (trial.vehicle() == HandlingTrial::Vehicle::Drive) trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    const HandlingTrial::Vehicle vehicle = trial.vehicle();
+    if (vehicle == HandlingTrial::Vehicle::Drive || vehicle == HandlingTrial::Vehicle::Pedal) {
+        trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    }
     if (trial.vehicle() == HandlingTrial::Vehicle::Car) trial.moveTo(kCarLaneX, trial.root().position().z);
 }
 
@@ -67,10 +71,10 @@ float holdSpeed(float kmh, float target) { return std::clamp(0.3f + 0.08f * (tar
 
 }  // namespace
 
-HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, float vertical, bool esp,
-                                                      float seconds) {
+HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, float vertical, bool esp, float seconds,
+                                                      int choice) {
     Launch result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
     clearRoad(trial);
     trial.settle(kSettle);
@@ -90,6 +94,8 @@ HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, 
         if (kmh > 30.0f && t.rearGrounded()) result.maxRearSlip = std::max(result.maxRearSlip, -t.rearSlip());
         if (kmh > 10.0f && t.rearGrounded()) result.maxSpinRatio = std::max(result.maxSpinRatio, t.rearSpinRatio());
         result.noseUp = std::max(result.noseUp, t.noseUp() - rest);
+        if (result.secondsTo20 < 0.0f && t.speedKmh() >= 20.0f) result.secondsTo20 = t.time() - start;
+        if (result.secondsTo25 < 0.0f && t.speedKmh() >= 25.0f) result.secondsTo25 = t.time() - start;
         if (result.secondsTo100 < 0.0f && t.speedKmh() >= 100.0f) {
             result.secondsTo100 = t.time() - start;
             result.gearAt100 = t.gear();
@@ -127,8 +133,8 @@ HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const Scen
     return result;
 }
 
-float HandlingManoeuvres::topSpeed(const SceneSource& scene, float fromKmh) {
-    HandlingTrial trial(scene);
+float HandlingManoeuvres::topSpeed(const SceneSource& scene, float fromKmh, int choice) {
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return 0.0f;
     clearRoad(trial);
     trial.settle(kSettle);
@@ -152,9 +158,9 @@ float HandlingManoeuvres::topSpeed(const SceneSource& scene, float fromKmh) {
 }
 
 HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp,
-                                                  float fromKmh) {
+                                                  float fromKmh, int choice) {
     Stop result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
     clearRoad(trial);
     trial.settle(kSettle);
@@ -199,9 +205,10 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer, float throttle) {
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer, float throttle,
+                                                  int choice) {
     Turn result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
     // Far from the wall and the ramp: a circle of up to 300 m either way is clear.
     trial.moveTo(kOpenGroundX, kOpenGroundZ);
@@ -402,6 +409,7 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
         const HandlingTrial probe(scene);
         if (probe.vehicle() == HandlingTrial::Vehicle::Drive) return driveTable(scene);
         if (probe.vehicle() == HandlingTrial::Vehicle::Car) return playerCarTable(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Pedal) return pedalTable(scene);
     }
     std::vector<Row> rows;
 
@@ -769,6 +777,56 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::playerCarTable(const Sc
     const float drift = carStraightDrift(scene);
     rows.push_back({"Straight running, pedal held at 0.3 and the wheel straight, 20 s",
                     figure("turns %.4f deg/s", drift), "at most 0.002 deg/s", std::fabs(drift) <= 0.002f});
+    return rows;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::pedalTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // Each bike of the choice with its 75 kg rider against what riders of such bikes do on a flat
+    // road at the power and drag area of the tuning. From a standing start at the sustained power
+    // (250 W and 230 W) the road bike reaches 25 km/h in 8-14 s, the mountain bike 20 km/h in 6-12 s
+    // (their kinetic energy alone takes 8 and 6 s of it); at 90 % of the legs a road bike on the
+    // hoods holds 30-38 km/h, a mountain bike sitting up 24-32 km/h; both levers stop it at
+    // 0.4-0.6 g, short of pitching over the front wheel (the centre of mass 1 m up and 0.6 m behind
+    // the front contact: 0.6 g); a steady turn at 20 km/h leans as atan(v^2 / gR) says.
+    struct Bike {
+        const char* name;
+        float launchKmh, launchLow, launchHigh;
+        float topLow, topHigh;
+    };
+    const Bike bikes[] = {{"Road bike", 25.0f, 8.0f, 14.0f, 30.0f, 38.0f},
+                          {"Mountain bike", 20.0f, 6.0f, 12.0f, 24.0f, 32.0f}};
+    for (int choice = 0; choice < 2; ++choice) {
+        const Bike& bike = bikes[choice];
+        const std::string name = bike.name;
+        const Launch launched = launch(scene, 1.0f, false, 15.0f, choice);
+        const float seconds = bike.launchKmh == 25.0f ? launched.secondsTo25 : launched.secondsTo20;
+        rows.push_back({name + figure(": 0-%.0f km/h, full pedal", bike.launchKmh),
+                        (seconds < 0.0f ? std::string("not reached in 15 s") : figure("%.1f s", seconds)) +
+                            (launched.crashAt < 0.0f ? "" : ", " + crashText(launched.crashAt)),
+                        figure("%.0f-%.0f s", bike.launchLow, bike.launchHigh),
+                        seconds >= bike.launchLow && seconds <= bike.launchHigh && launched.crashAt < 0.0f});
+        const float top = topSpeed(scene, 25.0f, choice);
+        rows.push_back({name + ": top speed on the flat, Vertical 0.9", figure("%.1f km/h", top),
+                        figure("%.0f-%.0f km/h", bike.topLow, bike.topHigh),
+                        top >= bike.topLow && top <= bike.topHigh});
+        const Stop stopped = stop(scene, 1.0f, false, false, 25.0f, choice);
+        rows.push_back({name + ": both levers from 25 km/h",
+                        figure("%.1f m, %.2f g, ", stopped.distance, stopped.meanG) + crashText(stopped.crashAt),
+                        "0.4-0.6 g, no crash",
+                        stopped.stopped && stopped.meanG >= 0.4f && stopped.meanG <= 0.6f && stopped.crashAt < 0.0f});
+        std::string turns;
+        bool held = true;
+        for (float bar : {0.5f, -0.5f}) {
+            const Turn t = turn(scene, 20.0f, bar, -1.0f, choice);
+            turns += t.fell ? figure("bar %.1f falls; ", bar)
+                            : figure("bar %.1f: radius %.0f m, %.2f g, ", bar, t.radius, t.lateralG) +
+                                  figure("lean off by %.1f deg; ", t.leanError);
+            held = held && !t.fell && t.leanError <= 2.0f && t.lateralG > 0.05f;
+        }
+        rows.push_back({name + ": steady turns at 20 km/h, bar 0.5 both ways", turns.substr(0, turns.size() - 2),
+                        "stays up, lean within 2 deg of atan(v^2/gR)", held});
+    }
     return rows;
 }
 

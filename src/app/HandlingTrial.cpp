@@ -7,8 +7,11 @@
 #include "bike/controlHub.h"
 #include "outside/KeyboardRiderInput.h"
 #include "platform/outside/MotorbikeDrive.h"
+#include "platform/outside/PedalBikeBody.h"
+#include "platform/outside/PedalBikeCrash.h"
 #include "platform/outside/TrafficCarDrive.h"
 #include "platform/outside/TrafficCarGearbox.h"
+#include "platform/outside/VehicleSelection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Transform.h"
@@ -30,7 +33,7 @@ float surfaceSpeed(const WheelCollider& wheel) { return wheel.rpm / 60.0f * 2.0f
 
 }  // namespace
 
-HandlingTrial::HandlingTrial(const SceneSource& scene) {
+HandlingTrial::HandlingTrial(const SceneSource& scene, int choice) {
     scene.registerIn(engine_);
     engine_.random().setSeed(1);
     if (scene.loadNow(engine_)) return;
@@ -66,6 +69,23 @@ HandlingTrial::HandlingTrial(const SceneSource& scene) {
                 if (wheel->transform().localPosition().z < front_->transform().localPosition().z) rear_ = wheel;
             }
             break;
+        }
+    }
+    if (vehicle_ == Vehicle::None) {
+        // A choice of pedal bikes, all switched off until one is chosen: its first frame sets the
+        // choice up, then the trial takes its own.
+        VehicleSelection* selection = engine_.scene().findObjectOfType<VehicleSelection>();
+        if (selection) {
+            engine_.runFrame(kFrameDelta);
+            selection->Choose(choice);
+            GameObject* chosen = selection->currentBike ? &selection->currentBike->gameObject() : nullptr;
+            pedal_ = chosen ? chosen->getComponent<PedalBikeBody>() : nullptr;
+        }
+        if (pedal_ && pedal_->wheelColliders.size() >= 2) {
+            vehicle_ = Vehicle::Pedal;
+            rear_ = pedal_->wheelColliders[0].get();
+            front_ = pedal_->wheelColliders[1].get();
+            root_ = &pedal_->transform();
         }
     }
     if (vehicle_ != Vehicle::Car && front_ && rear_) wheels_ = {front_, rear_};
@@ -126,6 +146,8 @@ bool HandlingTrial::crashed() const {
             return drive_->crash || std::fabs(leanRight()) > kFallenLean;
         case Vehicle::Car:
             return std::fabs(leanRight()) > kTippedRoll;
+        case Vehicle::Pedal:
+            return pedal_->crash && pedal_->crash->isCrashed;
         case Vehicle::None:
             break;
     }
@@ -140,6 +162,8 @@ int HandlingTrial::gear() const {
             return drive_->currentGear + 1;
         case Vehicle::Car:
             return car_->gearbox ? car_->gearbox->CurrentGear + 1 : 1;
+        case Vehicle::Pedal:
+            return pedal_->currentGear + 1;
         case Vehicle::None:
             break;
     }

@@ -12,6 +12,7 @@ namespace lanesplit {
 
 class BikeController;
 class MotorbikeDrive;
+class PedalBikeBody;
 class Rigidbody;
 class TrafficCarDrive;
 class Transform;
@@ -32,12 +33,13 @@ public:
     // A car rolled further than this is on its side or roof, degrees.
     static constexpr float kTippedRoll = 45.0f;
 
-    // What the scene's player rides: the own bike, a motorbike on the outside drive, or a car on
-    // the outside car drive.
-    enum class Vehicle { None, Bike, Drive, Car };
+    // What the scene's player rides: the own bike, a motorbike on the outside drive, a car on
+    // the outside car drive, or a pedal bike.
+    enum class Vehicle { None, Bike, Drive, Car, Pedal };
 
-    // Loads the scene; ok() is false when it is unknown or has no vehicle and input record.
-    explicit HandlingTrial(const SceneSource& scene);
+    // Loads the scene; ok() is false when it is unknown or has no vehicle and input record. In a
+    // scene that offers a choice of vehicles, `choice` is the one taken (0 the first).
+    explicit HandlingTrial(const SceneSource& scene, int choice = 0);
     bool ok() const { return vehicle_ != Vehicle::None && record_ != nullptr; }
     Vehicle vehicle() const { return vehicle_; }
 
@@ -58,13 +60,15 @@ public:
     BikeController& bike() { return *bike_; }
     MotorbikeDrive& drive() { return *drive_; }
     TrafficCarDrive& car() { return *car_; }
+    PedalBikeBody& pedalBike() { return *pedal_; }
     controlHub& input() { return *record_; }
     Rigidbody& body() { return *body_; }
     Transform& root() { return *root_; }
     Engine& engine() { return engine_; }
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
 
-    // The own bike's crash flag, the outside drive's crash or fall, the car tipped on its side.
+    // The own bike's crash flag, the outside drive's crash or fall, the car tipped on its side, the
+    // pedal bike's crash.
     bool crashed() const;
     // The gear engaged, from 1.
     int gear() const;
@@ -76,8 +80,8 @@ public:
     // Distance the bike's root has moved over the ground since the trial began, m.
     float distance() const { return distance_; }
     float speedKmh() const;
-    // Come to a standstill: the own bike shows 0 km/h; the outside drives, which turn a brake held
-    // at a crawl into reverse, have slowed below 1 km/h.
+    // Come to a standstill: the own bike shows 0 km/h; the others (the outside drives turn a brake
+    // held at a crawl into reverse) have slowed below 1 km/h.
     bool standing() const;
     // Along the bike's heading, m/s; negative when rolling backwards.
     float forwardSpeed() const;
@@ -102,6 +106,7 @@ private:
     BikeController* bike_ = nullptr;
     MotorbikeDrive* drive_ = nullptr;
     TrafficCarDrive* car_ = nullptr;
+    PedalBikeBody* pedal_ = nullptr;
     controlHub* record_ = nullptr;
     Rigidbody* body_ = nullptr;
     Transform* root_ = nullptr;

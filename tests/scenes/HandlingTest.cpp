@@ -7,6 +7,7 @@
 #include "app/HandlingCommand.h"
 #include "app/HandlingManoeuvres.h"
 #include "scenes/Highway.h"
+#include "scenes/PedalPark.h"
 #include "scenes/ProvingGround.h"
 #include "scenes/Street.h"
 #include "scenes/TestTrack.h"
@@ -158,6 +159,18 @@ TEST(HandlingCommand, RidesTheTestTrackCarThroughEveryRow) {
     const std::string table = out.str();
     EXPECT_NE(table.find("# Handling of the car on test-track"), std::string::npos) << table;
     EXPECT_NE(table.find("4 of 4 rows met"), std::string::npos) << table;
+    EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
+}
+
+// Each pedal bike of the park's choice, through the record as its keys: 0-25 (road) or 0-20 km/h
+// (mountain) at the rider's sustained power, top speed on the flat, both levers at 0.4-0.6 g short
+// of pitching over, and a steady turn leaning as the turn calls for.
+TEST(HandlingCommand, RidesBothPedalBikesThroughEveryRow) {
+    std::ostringstream out, err;
+    ASSERT_EQ(HandlingCommand::run({"--scene", PedalPark::kName}, out, err), HandlingCommand::kDone);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Mountain bike: steady turns"), std::string::npos) << table;
+    EXPECT_NE(table.find("8 of 8 rows met"), std::string::npos) << table;
     EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
 }
 
