@@ -111,43 +111,13 @@ TEST(Handling, TrafficCarsCornerAndRollAsTheirClassDoes) {
     EXPECT_TRUE(H::carTable(kScene).empty());  // no traffic on the proving ground
 }
 
-// The street's roadster on the outside drive, ridden through its input adapter: a 1200 cc twin's
-// launch and top speed, both brakes at 0.95-1.15 g from 50, 100 and 150 km/h with the nose diving
-// 3-7 degrees.
-TEST(Handling, StreetRoadsterLaunchesTopsOutAndStopsAsARoadBike) {
-    const H::Launch launched = H::launch(Street::kName, 1.0f, true);
-    EXPECT_GE(launched.secondsTo100, 3.8f);
-    EXPECT_LE(launched.secondsTo100, 5.0f);
-    EXPECT_LT(launched.noseUp, 10.0f);  // the wheelie control
-    EXPECT_LT(launched.crashAt, 0.0f);
-    const float top = H::topSpeed(Street::kName, 170.0f);
-    EXPECT_GE(top, 185.0f);
-    EXPECT_LE(top, 215.0f);
-    for (float kmh : {50.0f, 100.0f, 150.0f}) {
-        SCOPED_TRACE(kmh);
-        const H::Stop stop = H::stop(Street::kName, 1.0f, false, true, kmh);
-        ASSERT_TRUE(stop.stopped);
-        EXPECT_LT(stop.crashAt, 0.0f);
-        EXPECT_GE(stop.meanG, 0.95f);
-        EXPECT_LE(stop.meanG, 1.15f);
-        if (kmh == 100.0f) {
-            EXPECT_GE(stop.noseDive, 3.0f);
-            EXPECT_LE(stop.noseDive, 7.0f);
-        }
-    }
-}
-
-// Held turns on the roadster: the rider's balance keeps it up on every line it can hold.
-TEST(Handling, StreetRoadsterHoldsSteadyTurnsWithoutAFall) {
-    for (float kmh : {60.0f, 90.0f}) {
-        for (float bar : {0.3f, 1.0f, -1.0f}) {
-            SCOPED_TRACE(std::to_string(kmh) + " km/h, bar " + std::to_string(bar));
-            const H::Turn t = H::turn(Street::kName, kmh, bar);
-            EXPECT_FALSE(t.fell);
-            EXPECT_GT(t.lateralG, 0.05f);
-            EXPECT_LT(t.lateralG, 1.0f);
-        }
-    }
+// The street's roadster on the outside drive, ridden through its input adapter, against its rows
+// of the table: a 1200 cc twin's launch and top speed, both brakes at 0.95-1.15 g from 50, 100 and
+// 150 km/h with the nose diving 3-7 degrees, and held turns that never fall.
+TEST(Handling, StreetRoadsterMeetsEveryRow) {
+    const std::vector<H::Row> rows = H::table(Street::kName);
+    ASSERT_EQ(rows.size(), 5u);
+    for (const H::Row& row : rows) EXPECT_TRUE(row.met) << row.manoeuvre << ": " << row.measured;
 }
 
 // The test track's car through its input adapter: 0-100 km/h for its power, 100-0 in 35-45 m,
