@@ -27,21 +27,30 @@ int badUsage(std::ostream& err, const std::string& message) {
 const char* HandlingCommand::help() {
     return "usage: lanesplit handling [--scene NAME | --scene-file FILE]\n"
            "\n"
-           "Rides the scene's bike through the handling manoeuvres, each a scripted input from a fixed\n"
-           "start on a fresh copy of the scene at 60 frames a second, and prints a Markdown table of\n"
-           "the measured figures beside the behaviour of a ~200 kg sport bike with its rider: launch\n"
-           "and boost, wheelie, top speed, braking with each brake and with both from 50, 100 and 150\n"
-           "km/h, nose dive, braking in a lean, stoppie, steady turns, rear skid, coasting, restarts,\n"
-           "standing still, and hits into a wall head on from 60, 100 and 140 km/h and 10 and 20 degrees\n"
-           "off square. The last column says whether each row is met.\n"
+           "Rides the scene's vehicle through the handling manoeuvres, each a scripted input from a\n"
+           "fixed start on a fresh copy of the scene at 60 frames a second, and prints a Markdown table\n"
+           "of the measured figures beside the behaviour of the real machine it stands for. It rides the\n"
+           "scenes with a vehicle on the rider input record:\n"
+           "  proving-ground, highway  the sport bike (~200 kg with its rider): launch and boost,\n"
+           "      wheelie, top speed, braking with each brake and with both from 50, 100 and 150 km/h,\n"
+           "      nose dive, braking in a lean, stoppie, steady turns, rear skid, coasting, restarts and\n"
+           "      standing still, hits into a wall head on from 60, 100 and 140 km/h and 10 and 20 degrees\n"
+           "      off square; on the highway also each traffic car model's ramp-steer limit and roll\n"
+           "  street      the 1200 cc roadster on the outside drive: 0-100 km/h, top speed, both brakes\n"
+           "      from 50, 100 and 150 km/h, nose dive, steady turns\n"
+           "  test-track  the test car: 0-100 km/h, 100-0 km/h, lateral limit and body roll in the\n"
+           "      first bend, straight running\n"
+           "  pedal-park  the road bike and the mountain bike: 0-25 (0-20) km/h, top speed on the flat,\n"
+           "      both levers from 25 km/h, steady turns\n"
+           "The last column says whether each row is met.\n"
            "\n"
            "options:\n"
-           "  --scene NAME  scene whose bike to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
+           "  --scene NAME  scene whose vehicle to ride (default proving-ground; 'lanesplit scenes' lists them)\n"
            "  --scene-file FILE  a scene file ('lanesplit save-scene') in place of --scene\n"
            "  --help, -h    show this help\n"
            "A value may also follow '=' (--scene=street).\n"
            "\n"
-           "Exit codes: 0 done (whatever the rows say), 2 bad usage or a scene without a bike.\n";
+           "Exit codes: 0 done (whatever the rows say), 2 bad usage or a scene without a vehicle.\n";
 }
 
 int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -96,8 +105,10 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
             return kBadUsage;
         }
     }
+    const char* vehicle = "bike";
     {
         HandlingTrial probe(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Car) vehicle = "car";
         if (!probe.ok()) {
             // Named by trying each registered scene as the probe tried this one.
             Engine engine;
@@ -108,7 +119,7 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
                 rideable += (rideable.empty() ? "" : ", ") + entry->name;
             }
             return badUsage(err, "scene " + CommandText::quoted(scene.name()) +
-                                     " is unknown or has no bike with a rider input record; it rides " +
+                                     " is unknown or has no vehicle on a rider input record; it rides " +
                                      (rideable.empty() ? std::string("none") : rideable));
         }
     }
@@ -120,7 +131,8 @@ int HandlingCommand::run(const std::vector<std::string>& args, std::ostream& out
     for (const HandlingManoeuvres::Row& row : rows) met += row.met ? 1 : 0;
     char footer[160];
     std::snprintf(footer, sizeof footer, "\n%zu of %zu rows met; %.1f s of wall time.\n", met, rows.size(), wall);
-    out << "# Handling of the bike on " << scene.name() << "\n\n" << HandlingManoeuvres::markdown(rows) << footer;
+    out << "# Handling of the " << vehicle << " on " << scene.name() << "\n\n"
+        << HandlingManoeuvres::markdown(rows) << footer;
     return kDone;
 }
 

@@ -9,6 +9,7 @@
 #include "bike/BikeController.h"
 #include "bike/controlHub.h"
 #include "platform/engine/Engine.h"
+#include "platform/outside/TrafficCarDrive.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "scenes/Highway.h"
+#include "scenes/TestTrack.h"
 #include "traffic/ESVehicleAI.h"
 
 namespace lanesplit {
@@ -52,16 +54,30 @@ std::string figure(const char* pattern, double a, double b, double c) {
 
 std::string crashText(float at) { return at < 0.0f ? "no crash" : figure("crash at %.2f s", at); }
 
+// Room for a straight-line manoeuvre. The street's outside-driven bike starts among parked cars
+// and obstacles with the road works 200 m ahead: it rides on the open ground beside the town, as
+// the pedal bikes ride on the lawn clear of the park's ramp. The
+// test car runs 4.5 m left of the centre line, clear of the nitro pickups over its middle.
+constexpr float kCarLaneX = -4.5f;  // m
+void clearRoad(HandlingTrial& trial) {
+    const HandlingTrial::Vehicle vehicle = trial.vehicle();
+    if (vehicle == HandlingTrial::Vehicle::Drive || vehicle == HandlingTrial::Vehicle::Pedal) {
+        trial.moveTo(kOpenGroundX, kOpenGroundZ);
+    }
+    if (trial.vehicle() == HandlingTrial::Vehicle::Car) trial.moveTo(kCarLaneX, trial.root().position().z);
+}
+
 // Throttle that holds a speed: more below it, a trickle above (never 0: that would coast).
 float holdSpeed(float kmh, float target) { return std::clamp(0.3f + 0.08f * (target - kmh), 0.01f, 0.9f); }
 
 }  // namespace
 
-HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, float vertical, bool esp,
-                                                      float seconds) {
+HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, float vertical, bool esp, float seconds,
+                                                      int choice) {
     Launch result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
+    clearRoad(trial);
     trial.settle(kSettle);
     const float rest = trial.noseUp();
     const float start = trial.time();
@@ -79,11 +95,13 @@ HandlingManoeuvres::Launch HandlingManoeuvres::launch(const SceneSource& scene, 
         if (kmh > 30.0f && t.rearGrounded()) result.maxRearSlip = std::max(result.maxRearSlip, -t.rearSlip());
         if (kmh > 10.0f && t.rearGrounded()) result.maxSpinRatio = std::max(result.maxSpinRatio, t.rearSpinRatio());
         result.noseUp = std::max(result.noseUp, t.noseUp() - rest);
+        if (result.secondsTo20 < 0.0f && t.speedKmh() >= 20.0f) result.secondsTo20 = t.time() - start;
+        if (result.secondsTo25 < 0.0f && t.speedKmh() >= 25.0f) result.secondsTo25 = t.time() - start;
         if (result.secondsTo100 < 0.0f && t.speedKmh() >= 100.0f) {
             result.secondsTo100 = t.time() - start;
-            result.gearAt100 = t.bike().CurrentGear + 1;
+            result.gearAt100 = t.gear();
         }
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.crashAt = t.time() - start;
             return false;
         }
@@ -102,48 +120,50 @@ HandlingManoeuvres::WheelieRelease HandlingManoeuvres::releaseWheelie(const Scen
     trial.run(6.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 1.0f;
         t.input().ESPMode = false;
-        if (t.bike().crashed) return false;
+        if (t.crashed()) return false;
         result.reached = t.noseUp() - rest >= releasePitch;
         return !result.reached;
     });
     if (!result.reached) return result;
     trial.run(3.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 0.9f;
-        result.crashed = result.crashed || t.bike().crashed;
+        result.crashed = result.crashed || t.crashed();
         return true;
     });
     result.frontDown = trial.frontGrounded() && trial.rearGrounded();
     return result;
 }
 
-float HandlingManoeuvres::topSpeed(const SceneSource& scene) {
-    HandlingTrial trial(scene);
+float HandlingManoeuvres::topSpeed(const SceneSource& scene, float fromKmh, int choice) {
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return 0.0f;
+    clearRoad(trial);
     trial.settle(kSettle);
-    // Start at 200 km/h to spare the run-up; the drag sets the top speed, not the start.
+    // Start near the top speed to spare the run-up; the drag sets the top speed, not the start.
     trial.input().ESPMode = true;
-    trial.launch(200.0f);
+    trial.launch(fromKmh);
     float top = 0.0f;
     trial.run(40.0f, [&](HandlingTrial& t) {
         t.input().Vertical = 0.9f;
         t.input().ESPMode = true;
         top = std::max(top, t.speedKmh());
-        return !t.bike().crashed;
+        return !t.crashed();
     });
     // The speed the bike settles at: the slowest of the last seconds after the launch transient.
     float settled = top;
     trial.run(3.0f, [&](HandlingTrial& t) {
         settled = std::min(settled, t.speedKmh());
-        return !t.bike().crashed;
+        return !t.crashed();
     });
     return settled;
 }
 
 HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp,
-                                                  float fromKmh) {
+                                                  float fromKmh, int choice) {
     Stop result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
+    clearRoad(trial);
     trial.settle(kSettle);
     const float rest = trial.noseUp();
     trial.input().ESPMode = esp;
@@ -159,7 +179,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
         t.input().Vertical = -frontLever * std::min(since / kLeverSqueeze, 1.0f);
         t.input().rearBrakeOn = rearBrake;
         t.input().ESPMode = esp;
-        if (since > 0.1f && t.speedKmh() == 0.0f) {
+        if (since > 0.1f && t.standing()) {
             result.stopped = true;
             return false;
         }
@@ -172,7 +192,7 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
             ++diveSamples;
         }
         if (result.rearLiftAt < 0.0f && t.frontGrounded() && !t.rearGrounded()) result.rearLiftAt = since;
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.crashAt = since;
             return false;
         }
@@ -186,9 +206,10 @@ HandlingManoeuvres::Stop HandlingManoeuvres::stop(const SceneSource& scene, floa
     return result;
 }
 
-HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer, float throttle) {
+HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, float kmh, float steer, float throttle,
+                                                  int choice) {
     Turn result;
-    HandlingTrial trial(scene);
+    HandlingTrial trial(scene, choice);
     if (!trial.ok()) return result;
     // Far from the wall and the ramp: a circle of up to 300 m either way is clear.
     trial.moveTo(kOpenGroundX, kOpenGroundZ);
@@ -204,7 +225,7 @@ HandlingManoeuvres::Turn HandlingManoeuvres::turn(const SceneSource& scene, floa
         t.input().ESPMode = true;
         t.input().Vertical = throttle >= 0.0f ? throttle : holdSpeed(t.speedKmh(), kmh);
         t.input().Horizontal = steer;
-        if (t.bike().crashed) {
+        if (t.crashed()) {
             result.fell = true;
             return false;
         }
@@ -385,6 +406,12 @@ HandlingManoeuvres::Rest HandlingManoeuvres::rest(const SceneSource& scene) {
 }
 
 std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource& scene) {
+    {
+        const HandlingTrial probe(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Drive) return driveTable(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Car) return playerCarTable(scene);
+        if (probe.vehicle() == HandlingTrial::Vehicle::Pedal) return pedalTable(scene);
+    }
     std::vector<Row> rows;
 
     const Launch throttle = launch(scene, 0.9f, true);
@@ -575,6 +602,234 @@ std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::table(const SceneSource
                     "no drift, no jitter", still.drift < 0.01f && still.maxSpeed < 0.2f});
 
     for (Row& row : WallHit::rows(scene)) rows.push_back(std::move(row));
+    return rows;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::driveTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // A 1200 cc parallel-twin roadster of about 55-60 kW with its rider (road tests of such
+    // machines: 0-100 km/h in 3.8-5 s, the front wheel held down by the wheelie control).
+    const Launch launched = launch(scene, 1.0f, true);
+    rows.push_back({"0-100 km/h, full throttle",
+                    (launched.secondsTo100 < 0.0f ? std::string("not reached")
+                                                  : figure("%.2f s in gear %.0f", launched.secondsTo100,
+                                                           static_cast<double>(launched.gearAt100))) +
+                        figure(", nose up at most %.1f deg, ", launched.noseUp) + crashText(launched.crashAt),
+                    "3.8-5.0 s; the wheelie control keeps the nose under 10 deg; no crash",
+                    launched.secondsTo100 >= 3.8f && launched.secondsTo100 <= 5.0f && launched.noseUp < 10.0f &&
+                        launched.crashAt < 0.0f});
+    // 55-60 kW against an upright rider's drag tops out at 185-215 km/h.
+    const float top = topSpeed(scene, 170.0f);
+    rows.push_back(
+        {"Top speed, Vertical 0.9", figure("%.0f km/h", top), "185-215 km/h", top >= 185.0f && top <= 215.0f});
+    // Road bikes with both brakes stop at 0.95-1.15 g (magazine and motorcycle-safety braking tests).
+    const Stop both = stop(scene, 1.0f, false, true);
+    std::string bothText;
+    bool bothMet = true;
+    for (float kmh : {50.0f, 100.0f, 150.0f}) {
+        const Stop st = kmh == 100.0f ? both : stop(scene, 1.0f, false, true, kmh);
+        bothText += figure("%.0f km/h: %.1f m, %.2f g", kmh, st.distance, st.meanG) +
+                    (st.crashAt < 0.0f ? std::string() : ", " + crashText(st.crashAt)) +
+                    (st.rearLiftAt < 0.0f ? std::string() : ", rear lifts") + (kmh < 150.0f ? "; " : "");
+        bothMet = bothMet && st.stopped && st.crashAt < 0.0f && st.meanG >= 0.95f && st.meanG <= 1.15f;
+    }
+    rows.push_back(
+        {"Both brakes (Vertical -1) from 50, 100 and 150 km/h", bothText, "0.95-1.15 g each, no crash", bothMet});
+    // A road bike's fork dives 3-7 degrees under a full stop (its travel and the wheelbase).
+    rows.push_back({"Nose dive, both brakes from 100 km/h", figure("%.1f deg", both.noseDive), "3-7 deg",
+                    both.noseDive >= 3.0f && both.noseDive <= 7.0f});
+    // The rider's balance keeps a bike up on any steady line its tyres hold below about 1.0 g.
+    std::string turns;
+    bool standing = true;
+    float most = 0.0f;
+    for (float kmh : {60.0f, 90.0f}) {
+        for (float bar : {0.3f, 0.6f, 1.0f, -1.0f}) {
+            const Turn t = turn(scene, kmh, bar);
+            if (t.fell) {
+                if (t.lateralG < 1.0f) standing = false;
+                turns += figure("%.0f km/h bar %.1f falls; ", kmh, bar);
+            } else {
+                most = std::max(most, t.lateralG);
+            }
+        }
+    }
+    rows.push_back({"Steady turns at 60 and 90 km/h, bar 0.3 to full both ways, the speed held",
+                    turns + figure("up to %.2f g without a fall", most), "never falls below 1.0 g", standing});
+    return rows;
+}
+
+HandlingManoeuvres::CarBend HandlingManoeuvres::carBend(const SceneSource& scene) {
+    CarBend result;
+    HandlingTrial trial(scene);
+    if (!trial.ok() || trial.vehicle() != HandlingTrial::Vehicle::Car) return result;
+    // The bend: from the end of the first straight round a half circle to the right.
+    const Vector3 centre = Vector3{TestTrack::kRadius, 0.0f, TestTrack::kStraight};
+    const Vector3 entry = TestTrack::pointAt(TestTrack::kStraight);
+    trial.moveTo(entry.x, entry.z - 30.0f);
+    trial.settle(kSettle);
+    const float rest = trial.leanRight();
+    trial.launch(50.0f);
+    const TrafficCarDrive& car = trial.car();
+    const float wheelbase = trial.wheelbase();
+    std::vector<float> lateral;
+    double rollSum = 0.0, gSum = 0.0;
+    float peak = 0.0f;
+    float target = 50.0f;
+    bool entered = false;
+    trial.run(20.0f, [&](HandlingTrial& t) {
+        const Vector3 p = t.root().position();
+        const Vector3 v = t.body().velocity();
+        const float speed = Vector3{v.x, 0.0f, v.z}.magnitude();
+        const float kmh = speed * 3.6f;
+        // Along the line: the straight's last metres, then the circle.
+        if (entered && p.z < centre.z) return false;  // round the half circle
+        const bool inBend = p.z >= centre.z;
+        entered = entered || inBend;
+        const Vector3 radial = Vector3{p.x - centre.x, 0.0f, p.z - centre.z};
+        const float off = inBend ? radial.magnitude() - TestTrack::kRadius : entry.x - p.x;  // m outwards
+        const Vector3 tangent = inBend ? Vector3{-radial.z, 0.0f, radial.x}.normalized() * -1.0f : Vector3::forward();
+        const Vector3 heading = Vector3{t.root().forward().x, 0.0f, t.root().forward().z}.normalized();
+        const float headingError = std::asin(std::clamp(Vector3::cross(heading, tangent).y, -1.0f, 1.0f));
+        // Steer angle: the circle's own (atan of wheelbase over radius), more as the car runs wide
+        // or points out of the line.
+        const float ahead = inBend ? std::atan(wheelbase / TestTrack::kRadius) : 0.0f;
+        const float angle = ahead + 0.05f * off + 1.0f * headingError;  // rad
+        const float share = std::clamp(car.CurrentSpeed / car.steerLimitSpeed, 0.0f, 1.0f);
+        const float limit = (car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) * share) * kPi / 180.0f;
+        t.input().Horizontal = std::clamp(angle / limit, -1.0f, 1.0f);
+        if (inBend) target += 5.0f * HandlingTrial::kFrameDelta;
+        t.input().Vertical = std::clamp(0.2f + 0.1f * (target - kmh), -0.3f, 1.0f);
+        if (t.crashed()) {
+            result.tipped = true;
+            return false;
+        }
+        if (!inBend) return true;
+        if (std::fabs(off) > 3.0f) return false;  // run wide: the tyres gave out
+        const float g = std::fabs(t.yawRate()) * speed / HandlingTrial::kGravity;
+        lateral.push_back(g);
+        constexpr std::size_t kWindow = 30;  // frames: 0.5 s
+        if (lateral.size() >= kWindow) {
+            float mean = 0.0f;
+            for (std::size_t k = lateral.size() - kWindow; k < lateral.size(); ++k) mean += lateral[k];
+            peak = std::max(peak, mean / static_cast<float>(kWindow));
+        }
+        if (g > 0.2f && g < 0.5f) {
+            rollSum += std::fabs(t.leanRight() - rest);
+            gSum += g;
+        }
+        return true;
+    });
+    result.peakLateralG = peak;
+    result.rollPerG = gSum > 0.0 ? static_cast<float>(rollSum / gSum) : 0.0f;
+    return result;
+}
+
+float HandlingManoeuvres::carStraightDrift(const SceneSource& scene) {
+    HandlingTrial trial(scene);
+    if (!trial.ok() || trial.vehicle() != HandlingTrial::Vehicle::Car) return 0.0f;
+    // Flat grass beyond the track's outside, m.
+    trial.moveTo(-150.0f, -200.0f);
+    trial.settle(kSettle);
+    trial.launch(80.0f);
+    trial.run(2.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.3f;
+        return true;
+    });
+    auto heading = [&trial] {
+        const Vector3 f = trial.root().forward();
+        return std::atan2(f.x, f.z) * 180.0f / kPi;
+    };
+    const float from = heading();
+    const float seconds = trial.run(20.0f, [](HandlingTrial& t) {
+        t.input().Vertical = 0.3f;
+        t.input().Horizontal = 0.0f;
+        return !t.crashed();
+    });
+    return seconds > 0.0f ? (heading() - from) / seconds : 0.0f;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::playerCarTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // A 1.2 t front-drive car with 250 N m to 6800 rpm (about 180 kW): hot hatches of that
+    // power-to-weight run 0-100 km/h in 5.5-7.5 s, their front tyres at the grip limit in first.
+    const Launch launched = launch(scene, 1.0f, false, 20.0f);
+    rows.push_back({"0-100 km/h, full pedal",
+                    launched.secondsTo100 < 0.0f
+                        ? std::string("not reached")
+                        : figure("%.2f s in gear %.0f", launched.secondsTo100, static_cast<double>(launched.gearAt100)),
+                    "5.5-7.5 s", launched.secondsTo100 >= 5.5f && launched.secondsTo100 <= 7.5f});
+    // Road cars on summer tyres without ABS stop from 100 km/h in 35-45 m at 0.8-1.0 g.
+    const Stop stopped = stop(scene, 1.0f, false, false);
+    rows.push_back(
+        {"100-0 km/h, full brake pedal",
+         figure("%.1f m, %.2f g, fronts sliding %.0f%%", stopped.distance, stopped.meanG, stopped.lockedShare * 100.0) +
+             (stopped.crashAt < 0.0f ? "" : ", tips"),
+         "35-45 m, 0.8-1.0 g",
+         stopped.stopped && stopped.distance >= 35.0f && stopped.distance <= 45.0f && stopped.meanG >= 0.8f &&
+             stopped.meanG <= 1.0f && stopped.crashAt < 0.0f});
+    // Skidpad tests of road cars on dry asphalt: 0.8-0.95 g at the limit, the body rolling 4-8
+    // degrees per g on its springs and anti-roll bars.
+    const CarBend bend = carBend(scene);
+    rows.push_back(
+        {"Lateral limit, 70 m bend at a rising speed",
+         figure("peak %.2f g, roll %.1f deg/g", bend.peakLateralG, bend.rollPerG) + (bend.tipped ? ", tips" : ""),
+         "0.8-0.95 g; 4-8 deg/g",
+         !bend.tipped && bend.peakLateralG >= 0.8f && bend.peakLateralG <= 0.95f && bend.rollPerG >= 4.0f &&
+             bend.rollPerG <= 8.0f});
+    // A symmetric car with the wheel straight runs straight.
+    const float drift = carStraightDrift(scene);
+    rows.push_back({"Straight running, pedal held at 0.3 and the wheel straight, 20 s",
+                    figure("turns %.4f deg/s", drift), "at most 0.002 deg/s", std::fabs(drift) <= 0.002f});
+    return rows;
+}
+
+std::vector<HandlingManoeuvres::Row> HandlingManoeuvres::pedalTable(const SceneSource& scene) {
+    std::vector<Row> rows;
+    // Each bike of the choice with its 75 kg rider against what riders of such bikes do on a flat
+    // road at the power and drag area of the tuning. From a standing start at the sustained power
+    // (250 W and 230 W) the road bike reaches 25 km/h in 8-14 s, the mountain bike 20 km/h in 6-12 s
+    // (their kinetic energy alone takes 8 and 6 s of it); at 90 % of the legs a road bike on the
+    // hoods holds 30-38 km/h, a mountain bike sitting up 24-32 km/h; both levers stop it at
+    // 0.4-0.6 g, short of pitching over the front wheel (the centre of mass 1 m up and 0.6 m behind
+    // the front contact: 0.6 g); a steady turn at 20 km/h leans as atan(v^2 / gR) says.
+    struct Bike {
+        const char* name;
+        float launchKmh, launchLow, launchHigh;
+        float topLow, topHigh;
+    };
+    const Bike bikes[] = {{"Road bike", 25.0f, 8.0f, 14.0f, 30.0f, 38.0f},
+                          {"Mountain bike", 20.0f, 6.0f, 12.0f, 24.0f, 32.0f}};
+    for (int choice = 0; choice < 2; ++choice) {
+        const Bike& bike = bikes[choice];
+        const std::string name = bike.name;
+        const Launch launched = launch(scene, 1.0f, false, 15.0f, choice);
+        const float seconds = bike.launchKmh == 25.0f ? launched.secondsTo25 : launched.secondsTo20;
+        rows.push_back({name + figure(": 0-%.0f km/h, full pedal", bike.launchKmh),
+                        (seconds < 0.0f ? std::string("not reached in 15 s") : figure("%.1f s", seconds)) +
+                            (launched.crashAt < 0.0f ? "" : ", " + crashText(launched.crashAt)),
+                        figure("%.0f-%.0f s", bike.launchLow, bike.launchHigh),
+                        seconds >= bike.launchLow && seconds <= bike.launchHigh && launched.crashAt < 0.0f});
+        const float top = topSpeed(scene, 25.0f, choice);
+        rows.push_back({name + ": top speed on the flat, Vertical 0.9", figure("%.1f km/h", top),
+                        figure("%.0f-%.0f km/h", bike.topLow, bike.topHigh),
+                        top >= bike.topLow && top <= bike.topHigh});
+        const Stop stopped = stop(scene, 1.0f, false, false, 25.0f, choice);
+        rows.push_back({name + ": both levers from 25 km/h",
+                        figure("%.1f m, %.2f g, ", stopped.distance, stopped.meanG) + crashText(stopped.crashAt),
+                        "0.4-0.6 g, no crash",
+                        stopped.stopped && stopped.meanG >= 0.4f && stopped.meanG <= 0.6f && stopped.crashAt < 0.0f});
+        std::string turns;
+        bool held = true;
+        for (float bar : {0.5f, -0.5f}) {
+            const Turn t = turn(scene, 20.0f, bar, -1.0f, choice);
+            turns += t.fell ? figure("bar %.1f falls; ", bar)
+                            : figure("bar %.1f: radius %.0f m, %.2f g, ", bar, t.radius, t.lateralG) +
+                                  figure("lean off by %.1f deg; ", t.leanError);
+            held = held && !t.fell && t.leanError <= 2.0f && t.lateralG > 0.05f;
+        }
+        rows.push_back({name + ": steady turns at 20 km/h, bar 0.5 both ways", turns.substr(0, turns.size() - 2),
+                        "stays up, lean within 2 deg of atan(v^2/gR)", held});
+    }
     return rows;
 }
 

@@ -15,14 +15,17 @@ public:
     // Full throttle (or boost) from rest, straight ahead.
     struct Launch {
         float secondsTo100 = -1.0f;  // s, -1 when 100 km/h is not reached in 15 s
-        float maxRearSlip = 0.0f;    // largest driving slip of the rear tyre above 30 km/h, 0.1 = 10 %
-        float maxSpinRatio = 1.0f;   // largest rear tyre surface speed over road speed above 10 km/h
-        int gearAt100 = 0;           // gear shown at 100 km/h, from 1
-        float noseUp = 0.0f;         // most nose-up pitch against the rest pitch, degrees
-        float squat = 0.0f;          // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
-        float crashAt = -1.0f;       // s, -1 without a crash
+        float secondsTo20 = -1.0f;   // s to 20 and to 25 km/h (bicycles' figures), -1 when not reached
+        float secondsTo25 = -1.0f;
+        float maxRearSlip = 0.0f;   // largest driving slip of the rear tyre above 30 km/h, 0.1 = 10 %
+        float maxSpinRatio = 1.0f;  // largest rear tyre surface speed over road speed above 10 km/h
+        int gearAt100 = 0;          // gear shown at 100 km/h, from 1
+        float noseUp = 0.0f;        // most nose-up pitch against the rest pitch, degrees
+        float squat = 0.0f;         // mean nose-up pitch from 0.2 to 1 s against the rest pitch, degrees
+        float crashAt = -1.0f;      // s, -1 without a crash
     };
-    static Launch launch(const SceneSource& scene, float vertical, bool esp, float seconds = 15.0f);
+    // `choice` picks the vehicle in a scene that offers several (0 the first), here and below.
+    static Launch launch(const SceneSource& scene, float vertical, bool esp, float seconds = 15.0f, int choice = 0);
 
     // Boost without the aid until the nose is `releasePitch` degrees up, then Vertical 0.9.
     struct WheelieRelease {
@@ -32,8 +35,8 @@ public:
     };
     static WheelieRelease releaseWheelie(const SceneSource& scene, float releasePitch);
 
-    // Highest speed at Vertical 0.9 with the aid on, km/h.
-    static float topSpeed(const SceneSource& scene);
+    // The speed settled at with Vertical 0.9 and the aid on, from a start at `fromKmh`, km/h.
+    static float topSpeed(const SceneSource& scene, float fromKmh = 200.0f, int choice = 0);
 
     // From 100 km/h (or `fromKmh`): front lever (0 for none) and the rear brake.
     struct Stop {
@@ -45,7 +48,8 @@ public:
         float crashAt = -1.0f;     // s after the lever, -1 without a crash
         bool stopped = false;
     };
-    static Stop stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f);
+    static Stop stop(const SceneSource& scene, float frontLever, bool rearBrake, bool esp, float fromKmh = 100.0f,
+                     int choice = 0);
 
     // Steady turn at `kmh` with the bar at `steer` (-1..1), speed held by the throttle, or with the
     // throttle fixed at `throttle` when that is 0 or more.
@@ -57,7 +61,7 @@ public:
         float leanError = 0.0f;  // degrees from atan(v^2 / gR)
         bool fell = false;
     };
-    static Turn turn(const SceneSource& scene, float kmh, float steer, float throttle = -1.0f);
+    static Turn turn(const SceneSource& scene, float kmh, float steer, float throttle = -1.0f, int choice = 0);
 
     // Both brakes in a steady turn: the bar is worked until the bike leans `lean` degrees at `kmh`,
     // then the front lever is squeezed home with the rear brake on and the bar held.
@@ -109,6 +113,19 @@ public:
     };
     static CarLimit carLimit(int kind);
 
+    // The player's car on the test track: round the first bend on its centre line (70 m radius) at
+    // a speed rising from 50 km/h by 5 km/h a second, steered to hold the line, until the tyres
+    // let it run wide (a constant-radius skidpad test).
+    struct CarBend {
+        float peakLateralG = 0.0f;  // highest lateral acceleration held over 0.5 s on the line, g
+        float rollPerG = 0.0f;      // body roll over lateral acceleration between 0.2 and 0.5 g, degrees per g
+        bool tipped = false;
+    };
+    static CarBend carBend(const SceneSource& scene);
+    // The player's car on open flat ground from 80 km/h, the steering straight and the pedal held
+    // still: the heading's mean turn rate over 20 s, degrees per second.
+    static float carStraightDrift(const SceneSource& scene);
+
     struct Row {
         std::string manoeuvre;
         std::string measured;
@@ -116,6 +133,11 @@ public:
         bool met = false;
     };
     static std::vector<Row> table(const SceneSource& scene);
+    // The rows of a scene's outside-driven motorbike, of its player's car, and of each of its
+    // pedal bikes.
+    static std::vector<Row> driveTable(const SceneSource& scene);
+    static std::vector<Row> playerCarTable(const SceneSource& scene);
+    static std::vector<Row> pedalTable(const SceneSource& scene);
     // The traffic cars' rows, for a scene that spawns the highway's traffic (none otherwise).
     static std::vector<Row> carTable(const SceneSource& scene);
     // The rows as a Markdown table.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/SceneSource.h"
 #include "platform/engine/Engine.h"
@@ -10,20 +11,37 @@
 namespace lanesplit {
 
 class BikeController;
+class MotorbikeDrive;
+class PedalBikeBody;
 class Rigidbody;
+class TrafficCarDrive;
+class Transform;
+class WheelCollider;
 class controlHub;
 
-// One scripted manoeuvre on a fresh copy of a scene: the scene's bike, settled on its wheels at
+// One scripted manoeuvre on a fresh copy of a scene: the scene's vehicle, settled on its wheels at
 // its start, ridden by a rider function that writes the input record before every frame (the
-// keyboard is off). Frames run at 60 per second, as a player's phone would.
+// keyboard is off). The record reaches the vehicle as the player's keys would: the own bike reads
+// it, the outside motorbike drive and the test car through their input adapters. Frames run at
+// 60 per second, as a player's phone would.
 class HandlingTrial {
 public:
     static constexpr float kFrameDelta = 1.0f / 60.0f;  // s
     static constexpr float kGravity = 9.81f;            // m/s^2
+    // An outside-driven motorbike leaning further than this lies on its side, degrees.
+    static constexpr float kFallenLean = 60.0f;
+    // A car rolled further than this is on its side or roof, degrees.
+    static constexpr float kTippedRoll = 45.0f;
 
-    // Loads the scene; ok() is false when it is unknown or has no bike and input record.
-    explicit HandlingTrial(const SceneSource& scene);
-    bool ok() const { return bike_ != nullptr && record_ != nullptr; }
+    // What the scene's player rides: the own bike, a motorbike on the outside drive, a car on
+    // the outside car drive, or a pedal bike.
+    enum class Vehicle { None, Bike, Drive, Car, Pedal };
+
+    // Loads the scene; ok() is false when it is unknown or has no vehicle and input record. In a
+    // scene that offers a choice of vehicles, `choice` is the one taken (0 the first).
+    explicit HandlingTrial(const SceneSource& scene, int choice = 0);
+    bool ok() const { return vehicle_ != Vehicle::None && record_ != nullptr; }
+    Vehicle vehicle() const { return vehicle_; }
 
     // Moves the standing bike to (x, z) on the ground, keeping its height and heading: open ground
     // for manoeuvres that need room.
@@ -38,16 +56,33 @@ public:
     // Runs exactly one physics step with the record as it is.
     void stepOnce();
 
+    // The own bike, the outside drive or the car drive: only the one vehicle() names.
     BikeController& bike() { return *bike_; }
+    MotorbikeDrive& drive() { return *drive_; }
+    TrafficCarDrive& car() { return *car_; }
+    PedalBikeBody& pedalBike() { return *pedal_; }
     controlHub& input() { return *record_; }
     Rigidbody& body() { return *body_; }
+    Transform& root() { return *root_; }
     Engine& engine() { return engine_; }
+    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+
+    // The own bike's crash flag, the outside drive's crash or fall, the car tipped on its side, the
+    // pedal bike's crash.
+    bool crashed() const;
+    // The gear engaged, from 1.
+    int gear() const;
+    // Between the front and the rear axle, m.
+    float wheelbase() const;
 
     // Time since the trial's first run, s.
     float time() const { return time_; }
     // Distance the bike's root has moved over the ground since the trial began, m.
     float distance() const { return distance_; }
     float speedKmh() const;
+    // Come to a standstill: the own bike shows 0 km/h; the others (the outside drives turn a brake
+    // held at a crawl into reverse) have slowed below 1 km/h.
+    bool standing() const;
     // Along the bike's heading, m/s; negative when rolling backwards.
     float forwardSpeed() const;
     // Degrees nose up (negative nose down) and lean to the right (negative to the left).
@@ -67,9 +102,17 @@ public:
 
 private:
     Engine engine_;
+    Vehicle vehicle_ = Vehicle::None;
     BikeController* bike_ = nullptr;
+    MotorbikeDrive* drive_ = nullptr;
+    TrafficCarDrive* car_ = nullptr;
+    PedalBikeBody* pedal_ = nullptr;
     controlHub* record_ = nullptr;
     Rigidbody* body_ = nullptr;
+    Transform* root_ = nullptr;
+    WheelCollider* front_ = nullptr;  // a steered wheel
+    WheelCollider* rear_ = nullptr;   // a rear wheel
+    std::vector<WheelCollider*> wheels_;
     float time_ = 0.0f;
     float distance_ = 0.0f;
     Vector3 last_;

@@ -56,19 +56,23 @@ PedalBikeTuning commonBike() {
     wheel.suspensionDistance = 0.08f;                    // m: tyre and fork give
     wheel.suspensionSpring = {30000.0f, 2000.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     wheel.mass = 3.0f;                                   // kg, rim, tyre and, at the rear, the cassette
-    wheel.wheelDampingRate = 0.05f;                      // N m s per rad/s: hub bearings
+    // Hub bearings lose a few watts at speed (at 0.05 they took 60 W of the rider's 250 and held the
+    // road bike to 31 km/h).
+    wheel.wheelDampingRate = 0.005f;  // N m s per rad/s: hub bearings
     wheel.forwardFriction = {0.1f, 1.2f, 0.6f, 0.95f, 1.0f};
     wheel.sidewaysFriction = {0.12f, 1.1f, 0.6f, 0.85f, 1.0f};
     wheel.rollingResistance = 0.005f;  // x load x radius
     bike.rearWheel = wheel;
     bike.frontWheel = wheel;
-    // The rider's balance: leans into a turn as far as it needs and lets go past 40 degrees.
-    bike.balance.leanStiffness = 25.0f;    // N m per degree of lean error
-    bike.balance.leanDamping = 4.0f;       // N m per degree/s of roll rate
+    // The rider's balance: leans into a turn as far as it needs and lets go past 40 degrees. It
+    // follows the turn's lateral acceleration over 0.3 s, firmly and well damped: over 0.1 s, at 25
+    // N m a degree and 4 N m s, a steady 20 km/h turn weaved 0-22 degrees about once a second.
+    bike.balance.leanStiffness = 60.0f;    // N m per degree of lean error
+    bike.balance.leanDamping = 12.0f;      // N m per degree/s of roll rate
     bike.balance.maxTorque = 500.0f;       // N m
     bike.balance.releaseLean = 40.0f;      // degrees
     bike.balance.releasePitch = 25.0f;     // degrees
-    bike.balance.lateralSmoothing = 0.1f;  // s
+    bike.balance.lateralSmoothing = 0.3f;  // s
     bike.balance.slideDeadband = 12.0f;    // degrees
     bike.balance.slideStiffness = 30.0f;   // N m per degree beyond the dead band
     bike.maxCrankTorque = 80.0f;           // N m: a hard push from standstill
@@ -76,7 +80,8 @@ PedalBikeTuning commonBike() {
     bike.shiftUpCadence = 95.0f;           // crank rpm
     bike.shiftDownCadence = 60.0f;         // crank rpm
     bike.shiftInterval = 0.5f;             // s
-    bike.brakeTorque = 90.0f;              // N m per wheel: about 0.5 g with both levers
+    bike.brakeTorque = 150.0f;             // N m per wheel: about 0.5 g with both levers (at 165 the
+                                           // bike pitches over its front wheel; 90 gave 0.4 g)
     bike.maxSteerAngle = 25.0f;            // degrees
     bike.highSpeedSteerAngle = 4.0f;       // degrees at steerLimitSpeed
     bike.steerLimitSpeed = 12.0f;          // m/s

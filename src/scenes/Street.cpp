@@ -538,10 +538,12 @@ MotorbikeDriveTuning Street::bikeTuning() {
     wheel.forwardFriction = {0.1f, 1.6f, 0.6f, 1.45f, 1.0f};
     wheel.sidewaysFriction = {0.12f, 1.25f, 0.6f, 0.95f, 1.0f};
     wheel.rollingResistance = 0.015f;  // x load x radius
+    // Springs firm enough that a full stop dives the nose about 5 degrees (3-7 on road bikes; at
+    // 25 and 22 kN/m it dived 6.8 once the brakes reached 1 g).
     bike.frontWheel = wheel;
-    bike.frontWheel.suspensionSpring = {25000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
+    bike.frontWheel.suspensionSpring = {45000.0f, 2800.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     bike.rearWheel = wheel;
-    bike.rearWheel.suspensionSpring = {22000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
+    bike.rearWheel.suspensionSpring = {35000.0f, 2500.0f, 0.5f};  // N/m, N s/m, 0 extended .. 1 compressed
     bike.rearWheel.mass = 20.0f;  // kg: the rear's spin carries the chain and gearbox too
 
     bike.mainBodyPosition = {0.0f, 0.05f, 0.0f};  // m: the seat, under which the rider sits
@@ -561,8 +563,10 @@ MotorbikeDriveTuning Street::bikeTuning() {
     drive.shiftTime = 0.15f;           // s per gear change
     // 105 N m x 6.0 in first x 0.95 through chain and box: 600 N m at the rear wheel, about
     // 0.8 g, 0-100 km/h in about 4 s.
-    drive.maxEngineTorque = 600.0f;    // N m
-    drive.brakeTorque = 450.0f;        // N m per wheel at full brake
+    drive.maxEngineTorque = 600.0f;  // N m
+    // The lever brakes both wheels alike: the rear, unloaded, slides, and the front's 720 N m stops
+    // the bike at 1.0-1.1 g from 50-150 km/h (road bikes 0.95-1.15 g; 450 N m gave 0.8-0.9 g).
+    drive.brakeTorque = 720.0f;        // N m per wheel at full brake
     drive.maxSteerAngle = 30.0f;       // degrees at a standstill
     drive.highSpeedSteerAngle = 1.5f;  // degrees at the top speed
     drive.maxLeanAngle = 20.0f;        // degrees of a steady kinematic turn: the lean the balance
@@ -618,12 +622,12 @@ DriveEffectsTuning Street::bikeEffects() {
 
 const char* Street::defaultRideScript() {
     return "# The street's demonstration: full throttle up through second into third gear (about\n"
-           "# 130 km/h), hard braking back down through the gears to about 80 km/h, then the throttle\n"
-           "# that holds it, into the road-works wall; after the first crash, full throttle from each\n"
-           "# reset into the wall again; after the third reset (30 s of game time) the rider brakes and\n"
-           "# stays.\n"
+           "# 130 km/h), braking at five eighths of the lever (450 N m a wheel, about 0.85 g) back down\n"
+           "# through the gears to about 80 km/h, then the throttle that holds it, into the road-works\n"
+           "# wall; after the first crash, full throttle from each reset into the wall again; after the\n"
+           "# third reset (30 s of game time) the rider brakes and stays.\n"
            "0    Vertical=1 Horizontal=0\n"
-           "6.5  Vertical=-1\n"
+           "6.5  Vertical=-0.625\n"
            "8    Vertical=0.1\n"
            "12   Vertical=1\n"
            "31   Vertical=-1\n"

@@ -66,7 +66,9 @@ constexpr const char* kGrassName = "grass";
 // sliding grip x load, stiffness). Road tyres on asphalt peak near 20 % slip; gravel and grass
 // give about half the grip and slide early.
 constexpr WheelFrictionCurve kAsphaltForward{0.2f, 1.3f, 0.8f, 1.0f, 1.0f};
-constexpr WheelFrictionCurve kAsphaltSideways{0.2f, 1.2f, 0.6f, 0.95f, 1.0f};
+// Sideways the asphalt holds the car to 0.88 g at its limit, as road cars on skidpads (0.8-0.95 g;
+// a peak of 1.2 held 1.02 g).
+constexpr WheelFrictionCurve kAsphaltSideways{0.2f, 1.05f, 0.6f, 0.85f, 1.0f};
 constexpr WheelFrictionCurve kGravelForward{0.3f, 0.6f, 1.0f, 0.45f, 1.0f};
 constexpr WheelFrictionCurve kGravelSideways{0.3f, 0.55f, 0.9f, 0.4f, 1.0f};
 constexpr WheelFrictionCurve kGrassForward{0.3f, 0.7f, 1.0f, 0.5f, 1.0f};
@@ -96,7 +98,7 @@ constexpr float kCentreHeight = 0.45f;          // m: centre of mass above the r
 constexpr float kWheelRadius = 0.32f;           // m
 constexpr float kTrack = 1.55f;                 // m between left and right wheel centres
 constexpr float kWheelbase = 2.6f;              // m
-constexpr float kSpring = 30000.0f;             // N/m per wheel
+constexpr float kSpring = 24000.0f;             // N/m per wheel
 constexpr float kDamper = 3000.0f;              // N s/m per wheel
 constexpr float kTravel = 0.2f;                 // m of suspension
 constexpr float kTarget = 0.3f;                 // 0 extended .. 1 compressed
@@ -105,7 +107,9 @@ constexpr float kWheelDamping = 0.25f;          // N m s per rad/s
 constexpr float kRollingResistance = 0.012f;    // x load x radius
 constexpr float kAngularDrag = 0.3f;            // 1/s
 constexpr float kGravity = 9.81f;               // m/s^2, for the springs' rest compression
-constexpr float kAntiRoll = kSpring * kTravel;  // N per unit of travel difference: a wheel spring over its travel
+// Springs and bars roll the body 5 degrees per g, as road cars do (4-8; 30 kN/m springs with
+// bars of a whole spring's travel held it to 1.8).
+constexpr float kAntiRoll = 0.15f * kSpring * kTravel;  // N per unit of travel difference
 // Drive and steering (speeds in the drive's unit, m/s x 3.6128316).
 // The road rider: the centre line, a lap after lap, a point every kRoadPointSpacing.
 constexpr float kRoadPointSpacing = 10.0f;          // m
@@ -133,7 +137,9 @@ constexpr float kMaxSteer = 30.0f;                  // degrees at standstill
 constexpr float kHighSpeedSteer = 8.0f;             // degrees at kSteerLimitSpeed
 constexpr float kSteerLimitSpeed = 150.0f;          // speed unit
 constexpr float kSteerRate = 90.0f;                 // degrees per second
-constexpr float kBrakeTorque = 650.0f;       // N m per wheel at full pedal: 0.7 g with the rears short of locking
+// The pedal brakes all four wheels alike: the unloaded rears slide and the fronts' 1300 N m stop the
+// car from 100 km/h in about 42 m, 0.95 g (road cars 35-45 m; 650 N m took 58 m).
+constexpr float kBrakeTorque = 1300.0f;      // N m per wheel at full pedal
 constexpr float kHandbrakeTorque = 2500.0f;  // N m per rear wheel
 constexpr float kReverseEngage = 3.0f;       // speed unit
 constexpr float kStandstill = 1.0f;          // speed unit

@@ -151,7 +151,7 @@ TEST(LanesplitProgram, AnswersHelpUnrideableScenesAndAMissingDisplay) {
     };
     const Case cases[] = {
         {"", "scenes --help", 0, ""},
-        {"", "handling --scene street", 2, "it rides proving-ground, highway"},
+        {"", "handling --scene menu", 2, "it rides proving-ground, highway, test-track, street, pedal-park"},
         {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0", "play --mute --frames 5",
          1, "lanesplit play: no window"},
     };

@@ -7,7 +7,10 @@
 #include "app/HandlingCommand.h"
 #include "app/HandlingManoeuvres.h"
 #include "scenes/Highway.h"
+#include "scenes/PedalPark.h"
 #include "scenes/ProvingGround.h"
+#include "scenes/Street.h"
+#include "scenes/TestTrack.h"
 
 namespace lanesplit {
 namespace {
@@ -108,6 +111,39 @@ TEST(Handling, TrafficCarsCornerAndRollAsTheirClassDoes) {
     EXPECT_TRUE(H::carTable(kScene).empty());  // no traffic on the proving ground
 }
 
+// The street's roadster on the outside drive, ridden through its input adapter, against its rows
+// of the table: a 1200 cc twin's launch and top speed, both brakes at 0.95-1.15 g from 50, 100 and
+// 150 km/h with the nose diving 3-7 degrees, and held turns that never fall.
+TEST(Handling, StreetRoadsterMeetsEveryRow) {
+    const std::vector<H::Row> rows = H::table(Street::kName);
+    ASSERT_EQ(rows.size(), 5u);
+    for (const H::Row& row : rows) EXPECT_TRUE(row.met) << row.manoeuvre << ": " << row.measured;
+}
+
+// The test track's car through its input adapter: 0-100 km/h for its power, 100-0 in 35-45 m,
+// 0.8-0.95 g round a bend with 4-8 degrees of roll per g, and straight with the wheel straight;
+// the command prints them under the car's heading.
+TEST(HandlingCommand, RidesTheTestTrackCarThroughEveryRow) {
+    std::ostringstream out, err;
+    ASSERT_EQ(HandlingCommand::run({"--scene", TestTrack::kName}, out, err), HandlingCommand::kDone);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("# Handling of the car on test-track"), std::string::npos) << table;
+    EXPECT_NE(table.find("4 of 4 rows met"), std::string::npos) << table;
+    EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
+}
+
+// Each pedal bike of the park's choice, through the record as its keys: 0-25 (road) or 0-20 km/h
+// (mountain) at the rider's sustained power, top speed on the flat, both levers at 0.4-0.6 g short
+// of pitching over, and a steady turn leaning as the turn calls for.
+TEST(HandlingCommand, RidesBothPedalBikesThroughEveryRow) {
+    std::ostringstream out, err;
+    ASSERT_EQ(HandlingCommand::run({"--scene", PedalPark::kName}, out, err), HandlingCommand::kDone);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Mountain bike: steady turns"), std::string::npos) << table;
+    EXPECT_NE(table.find("8 of 8 rows met"), std::string::npos) << table;
+    EXPECT_EQ(table.find("**no**"), std::string::npos) << table;
+}
+
 // The command: a Markdown table of every row with its figures, and clear refusals.
 TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
     std::ostringstream out, err;
@@ -134,7 +170,7 @@ TEST(HandlingCommand, PrintsTheTableAndRefusesBadUsage) {
         const char* message;
     };
     for (const Case& c : {Case{{"--bogus"}, "unknown argument '--bogus'"}, Case{{"--scene"}, "--scene needs"},
-                          Case{{"--scene", "garage"}, "no bike"}}) {
+                          Case{{"--scene", "menu"}, "no vehicle"}}) {
         SCOPED_TRACE(c.message);
         std::ostringstream o, e;
         EXPECT_EQ(HandlingCommand::run(c.args, o, e), HandlingCommand::kBadUsage);

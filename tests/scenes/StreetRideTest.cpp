@@ -125,7 +125,7 @@ TEST(Street, TheChaseCameraStaysOutOfTheWallsWhenTheBikeTurnsAboutInACrash) {
     ASSERT_TRUE(engine.loadSceneNow(Street::kName));
     std::string error;
     std::optional<RiderInputScript> script =
-        RiderInputScript::parse("0 Vertical=1\n3 Horizontal=-1\n", "swerve", error);
+        RiderInputScript::parse("0 Vertical=1\n3.5 Horizontal=-1\n", "swerve", error);
     ASSERT_TRUE(script) << error;
     for (KeyboardRiderInput* keyboard : engine.scene().findObjectsOfType<KeyboardRiderInput>()) {
         keyboard->setEnabled(false);
