@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/JointSpring.h"
@@ -87,6 +89,10 @@ private:
     bool bodyPoseKnown_ = false;
     bool followBody_ = false;  // the body was teleported: match the spin at the next contact
     bool badInputLogged_ = false;
+    // The steer turn of the last steer angle stepped, and that angle's bits.
+    Quaternion steerRotation_;
+    std::uint32_t steerBits_ = 0;
+    bool steerKnown_ = false;
     PhysicsWorld* world_ = nullptr;
     BodyRecord* body_ = nullptr;  // the attached body as last looked up
     long bodyGeneration_ = -1;    // the world's body generation of that look-up

@@ -1,7 +1,9 @@
 #include "platform/physics/bullet/WheelStepper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -62,17 +64,29 @@ float peakGrip(const WheelFrictionCurve& curve) {
     return std::max(curve.extremumValue, curve.asymptoteValue) * std::max(curve.stiffness, 0.0f);
 }
 
-// Derivative of the friction curve (before stiffness) at a slip of zero or more.
-float curveSlope(const WheelFrictionCurve& curve, float slip) {
+// The friction curve (before stiffness) and its derivative at a slip of zero or more, worked out
+// together with the arithmetic of WheelFrictionCurve::evaluate, so the values are the same bits.
+struct CurvePoint {
+    float value;
+    float slope;
+};
+CurvePoint curveAt(const WheelFrictionCurve& curve, float slip) {
     const float xs = std::max(curve.extremumSlip, 1e-4f);
     if (slip < xs) {
         const float a = slip / xs;
-        return curve.extremumValue * (-3.0f * a * a + 2.0f * a + 1.0f) / xs;
+        return {curve.extremumValue * (-a * a * a + a * a + a),
+                curve.extremumValue * (-3.0f * a * a + 2.0f * a + 1.0f) / xs};
     }
     const float span = curve.asymptoteSlip - xs;
-    if (span <= 0.0f || slip >= curve.asymptoteSlip) return 0.0f;
+    if (slip < curve.asymptoteSlip) {
+        const float a = (slip - xs) / span;
+        return {curve.extremumValue + (curve.asymptoteValue - curve.extremumValue) * (3.0f * a * a - 2.0f * a * a * a),
+                (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span};
+    }
+    if (span <= 0.0f || slip >= curve.asymptoteSlip) return {curve.asymptoteValue, 0.0f};
+    // A slip that is not a number falls through both tests: the slope's formula gives it on.
     const float a = (slip - xs) / span;
-    return (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span;
+    return {curve.asymptoteValue, (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span};
 }
 
 // One tyre direction. The force on the body, F(u), depends on the slip velocity u at the end of
@@ -87,12 +101,17 @@ struct TyreAxis {
     float deflection;  // d, metres
     float dt;
 
-    float grip(float u) const {
-        const float magnitude = curve.evaluate(u / speed) * std::max(curve.stiffness, 0.0f) * load;
-        return (u > 0.0f ? -magnitude : (u < 0.0f ? magnitude : 0.0f)) - hold * dt * u;
-    }
-    float gripSlope(float u) const {
-        return -curveSlope(curve, std::fabs(u) / speed) * std::max(curve.stiffness, 0.0f) * load / speed - hold * dt;
+    // F(u) and its derivative, from one look at the curve.
+    struct Grip {
+        float force;
+        float slope;
+    };
+    Grip grip(float u) const {
+        const CurvePoint at = curveAt(curve, std::fabs(u) / speed);
+        const float stiffness = std::max(curve.stiffness, 0.0f);
+        const float magnitude = at.value * stiffness * load;
+        return {(u > 0.0f ? -magnitude : (u < 0.0f ? magnitude : 0.0f)) - hold * dt * u,
+                -at.slope * stiffness * load / speed - hold * dt};
     }
 
     struct Result {
@@ -113,11 +132,12 @@ struct TyreAxis {
             const float tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
             // Newton's method, falling back to halving the bracket where it would leave it.
             for (int i = 0; i < 40; ++i) {
-                const float residual = u - compliance * grip(u) - shifted;
+                const Grip g = grip(u);
+                const float residual = u - compliance * g.force - shifted;
                 if (residual == 0.0f) break;
                 if (residual < 0.0f) lo = u;
                 else hi = u;
-                const float derivative = 1.0f - compliance * gripSlope(u);
+                const float derivative = 1.0f - compliance * g.slope;
                 float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
                 if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
                     u = next;
@@ -127,7 +147,7 @@ struct TyreAxis {
                 u = next;
             }
         }
-        return {u, grip(u) - hold * deflection};
+        return {u, grip(u).force - hold * deflection};
     }
 };
 
@@ -224,6 +244,17 @@ SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
 }
 
 }  // namespace
+
+Quaternion WheelStepper::steerRotation(WheelCollider& wheel) {
+    // Kept while the angle stays the same bits: steering is mostly held, and the turn costs a sine
+    // and a cosine.
+    if (!wheel.steerKnown_ || std::bit_cast<std::uint32_t>(wheel.steerAngle) != wheel.steerBits_) {
+        wheel.steerRotation_ = Quaternion::angleAxis(wheel.steerAngle, Vector3::up());
+        wheel.steerBits_ = std::bit_cast<std::uint32_t>(wheel.steerAngle);
+        wheel.steerKnown_ = true;
+    }
+    return wheel.steerRotation_;
+}
 
 void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
     if (body.scratchStep == world_.stepIndex()) return;
@@ -324,7 +355,8 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
 
     Transform& transform = wheel.transform();
     const Vector3 center = transform.transformPoint(wheel.center);
-    const Vector3 up = transform.up();
+    contact.rotation = transform.rotation();
+    const Vector3 up = contact.rotation * Vector3::up();
     const float reach = wheel.suspensionDistance + wheel.radius;
     RaycastHit hit;
     contact.grounded = world_.raycast(center, -up, reach, Physics::kAllLayers, contact.body, &hit);
@@ -482,8 +514,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
     }
     const btVector3& n = contact.normal;
     const btVector3& p = contact.point;
-    const Quaternion steer = Quaternion::angleAxis(wheel.steerAngle, Vector3::up());
-    const btVector3 heading = toBt(wheel.transform().rotation() * (steer * Vector3::forward()));
+    const btVector3 heading = toBt(contact.rotation * (steerRotation(wheel) * Vector3::forward()));
     btVector3 forward = heading - n * heading.dot(n);
     wheel.isGrounded = true;
     WheelHit hit;
@@ -502,9 +533,10 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const btVector3 side = n.cross(forward);
 
     const float r = wheel.radius;
+    // How the contact really slides now, at the start of the step.
+    const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
     {
-        const btVector3 moving = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
-        const float ground = moving.dot(forward);
+        const float ground = slid.dot(forward);
         // A wheel that lands spinning much faster than the ground (in the air nothing limits the
         // spin a motor gives it) would throw the body forward: it lands turning with the ground.
         const float tread = wheel.rpm / kRpmPerRadPerSecond * r;
@@ -532,8 +564,6 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const float vLat = relative.dot(side);
     const float speed = std::max(std::fabs(vLong), kSlipFloor);
     const float holdWeight = std::clamp(1.0f - std::sqrt(vLong * vLong + vLat * vLat) / kHoldSpeed, 0.0f, 1.0f);
-    // How the contact really slides now, at the start of the step.
-    const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
     if (holdWeight > 0.0f) {
         // The deflection follows how far the contact really slid over the last step, so whatever
         // the estimate missed (other wheels, other forces) is still held against. The slide is
@@ -684,8 +714,8 @@ void WheelStepper::updatePoses() {
         Transform& transform = wheel->transform();
         const Quaternion rotation = transform.rotation();
         wheel->worldPosition = transform.transformPoint(wheel->center) - rotation * Vector3::up() * wheel->extension_;
-        wheel->worldRotation = rotation * Quaternion::angleAxis(wheel->steerAngle, Vector3::up()) *
-                               Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
+        wheel->worldRotation =
+            rotation * steerRotation(*wheel) * Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
     }
 }
 

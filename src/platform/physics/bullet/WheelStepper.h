@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/math/Quaternion.h"
 #include "platform/scene/Ref.h"
 
 namespace lanesplit {
@@ -32,6 +33,7 @@ private:
         BodyRecord* body = nullptr;    // the wheel's body, none when it has none
         BodyRecord* ground = nullptr;  // the body under the wheel, none when static
         Ref<Collider> groundCollider;
+        Quaternion rotation;  // the wheel object's world rotation
         btVector3 point{0, 0, 0};
         btVector3 normal{0, 1, 0};
         float distance = 0.0f;  // along the suspension ray, metres
@@ -56,6 +58,8 @@ private:
     // The springs of the wheels on one body as one implicit system, solved exactly.
     void suspendTogether(int first, float dt);
     void spinInAir(WheelCollider& wheel, float dt);
+    // The wheel's steer turn about its object's up axis.
+    static Quaternion steerRotation(WheelCollider& wheel);
     void beginScratch(BodyRecord& body, float dt) const;
 
     PhysicsWorld& world_;
