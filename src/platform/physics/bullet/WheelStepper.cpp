@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -279,27 +280,51 @@ void WheelStepper::step(float dt) {
         Contact contact;
         if (prepare(*wheel, dt, contact)) contacts_.push_back(contact);
     }
+    // Whether each body's wheels are one run of the contacts and no wheel stands on a body: then
+    // no run's sums read another's, and each run is solved whole while its body is in the cache.
+    bool apart = true;
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         Contact& contact = contacts_[i];
+        if (contact.body && (i == 0 || contacts_[i - 1].body != contact.body)) {
+            if (contact.body->scratchRunStep == world_.stepIndex()) apart = false;
+            contact.body->scratchRunStep = world_.stepIndex();
+        }
         if (!contact.grounded) continue;
         if (contact.body) {
             ++contact.body->scratchWheels;
             contact.nextOnBody = contact.body->scratchFirstWheel;
             contact.body->scratchFirstWheel = static_cast<int>(i);
         }
-        if (contact.ground) ++contact.ground->scratchWheels;
+        if (contact.ground) {
+            ++contact.ground->scratchWheels;
+            apart = false;
+        }
     }
+    if (!apart) {
+        solve(0, contacts_.size(), dt);
+        return;
+    }
+    for (std::size_t begin = 0; begin < contacts_.size();) {
+        std::size_t end = begin + 1;
+        while (end < contacts_.size() && contacts_[end].body == contacts_[begin].body) ++end;
+        solve(begin, end, dt);
+        begin = end;
+    }
+}
+
+void WheelStepper::solve(std::size_t begin, std::size_t end, float dt) {
+    const std::span<Contact> run(contacts_.data() + begin, end - begin);
     // Every wheel reads the velocities before any wheel pushes, then all push at once: first the
     // springs (those of one body solved together), then the tyres on the loads the springs gave.
-    for (Contact& contact : contacts_) suspend(contact, dt);
-    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    for (Contact& contact : run) suspend(contact, dt);
+    for (std::size_t i = begin; i < end; ++i) {
         const Contact& contact = contacts_[i];
         if (contact.grounded && movable(contact.body) && contact.body->scratchFirstWheel == static_cast<int>(i)) {
             suspendTogether(static_cast<int>(i), dt);
         }
     }
-    for (Contact& contact : contacts_) push(contact, dt);
-    for (Contact& contact : contacts_) {
+    for (Contact& contact : run) push(contact, dt);
+    for (Contact& contact : run) {
         if (!contact.grounded) continue;
         const WheelCollider& wheel = *contact.wheel;
         contact.forwardWeight = wheel.lastForward_ + kShareFloor * peakGrip(wheel.forwardFriction) * contact.load;
@@ -310,8 +335,8 @@ void WheelStepper::step(float dt) {
             body->scratchSideWeight += contact.sideWeight;
         }
     }
-    for (Contact& contact : contacts_) roll(contact, dt);
-    for (Contact& contact : contacts_) push(contact, dt);
+    for (Contact& contact : run) roll(contact, dt);
+    for (Contact& contact : run) push(contact, dt);
 }
 
 void WheelStepper::push(Contact& contact, float dt) {

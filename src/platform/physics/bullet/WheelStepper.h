@@ -52,6 +52,9 @@ private:
     };
 
     bool prepare(WheelCollider& wheel, float dt, Contact& contact);
+    // The springs, then the tyres of the contacts from begin to end, which hold every wheel of
+    // their bodies.
+    void solve(std::size_t begin, std::size_t end, float dt);
     void suspend(Contact& contact, float dt);
     void roll(Contact& contact, float dt);
     void push(Contact& contact, float dt);
