@@ -120,35 +120,70 @@ struct TyreAxis {
         float force;
     };
 
-    Result solve(float u0, float compliance) const {
-        const float shifted = u0 - compliance * hold * deflection;
-        float u = shifted;
-        if (compliance > 0.0f && shifted != 0.0f) {
+    // Newton's method on u - M F(u) = u0 - M K d, falling back to halving the bracket where a
+    // step would leave it.
+    struct Newton {
+        const TyreAxis& axis;
+        float compliance;
+        float shifted;
+        float u;
+        float lo = 0.0f;
+        float hi = 0.0f;
+        float tolerance = 0.0f;
+        bool done = true;
+
+        Newton(const TyreAxis& axis, float u0, float compliance)
+            : axis(axis), compliance(compliance), shifted(u0 - compliance * axis.hold * axis.deflection), u(shifted) {
+            if (!(compliance > 0.0f && shifted != 0.0f)) return;
             // The grip opposes u, so the root lies between 0 and the shifted free slip.
-            float lo = std::min(0.0f, shifted);
-            float hi = std::max(0.0f, shifted);
-            const float linear = curve.extremumValue * std::max(curve.stiffness, 0.0f) * load /
-                                 (std::max(curve.extremumSlip, 1e-4f) * speed);
-            u = shifted / (1.0f + compliance * (linear + hold * dt));
-            const float tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
-            // Newton's method, falling back to halving the bracket where it would leave it.
-            for (int i = 0; i < 40; ++i) {
-                const Grip g = grip(u);
-                const float residual = u - compliance * g.force - shifted;
-                if (residual == 0.0f) break;
-                if (residual < 0.0f) lo = u;
-                else hi = u;
-                const float derivative = 1.0f - compliance * g.slope;
-                float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
-                if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
-                    u = next;
-                    break;
-                }
-                if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
-                u = next;
-            }
+            lo = std::min(0.0f, shifted);
+            hi = std::max(0.0f, shifted);
+            const float linear = axis.curve.extremumValue * std::max(axis.curve.stiffness, 0.0f) * axis.load /
+                                 (std::max(axis.curve.extremumSlip, 1e-4f) * axis.speed);
+            u = shifted / (1.0f + compliance * (linear + axis.hold * axis.dt));
+            tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
+            done = false;
         }
-        return {u, grip(u).force - hold * deflection};
+        void iterate() {
+            const Grip g = axis.grip(u);
+            const float residual = u - compliance * g.force - shifted;
+            if (residual == 0.0f) {
+                done = true;
+                return;
+            }
+            if (residual < 0.0f) lo = u;
+            else hi = u;
+            const float derivative = 1.0f - compliance * g.slope;
+            float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
+            if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
+                u = next;
+                done = true;
+                return;
+            }
+            if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
+            u = next;
+        }
+        Result result() const { return {u, axis.grip(u).force - axis.hold * axis.deflection}; }
+    };
+    static constexpr int kMostIterations = 40;
+
+    Result solve(float u0, float compliance) const {
+        Newton newton(*this, u0, compliance);
+        for (int i = 0; i < kMostIterations && !newton.done; ++i) newton.iterate();
+        return newton.result();
+    }
+    // Two solves side by side, each taking the very steps it takes alone: the processor overlaps
+    // their divisions.
+    static void solveBoth(const TyreAxis& first, float u0First, float complianceFirst, Result& resultFirst,
+                          const TyreAxis& second, float u0Second, float complianceSecond, Result& resultSecond) {
+        Newton a(first, u0First, complianceFirst);
+        Newton b(second, u0Second, complianceSecond);
+        for (int i = 0; i < kMostIterations && !(a.done && b.done); ++i) {
+            if (!a.done) a.iterate();
+            if (!b.done) b.iterate();
+        }
+        resultFirst = a.result();
+        resultSecond = b.result();
     }
 };
 
@@ -651,13 +686,16 @@ void WheelStepper::roll(Contact& contact, float dt) {
         }
     }
     float nextSpin = 0.0f;
+    TyreAxis::Result across{0.0f, 0.0f};
     if (!locked) {
         const float freeSlip = vLong - r * (momentum + motor - brakeApplied) / a;
-        along = longitudinal.solve(freeSlip, complianceForward + r * r / a);
+        TyreAxis::solveBoth(longitudinal, freeSlip, complianceForward + r * r / a, along, lateral, vLat, complianceSide,
+                            across);
         nextSpin = (momentum + motor - brakeApplied - r * along.force) / a;
         if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
+    } else {
+        across = lateral.solve(vLat, complianceSide);
     }
-    TyreAxis::Result across = lateral.solve(vLat, complianceSide);
 
     // One grip budget for both directions (combined slip): each direction's slip over the slip of
     // its curve's peak makes one slip vector; the tyre grips as its curves do at that vector's
