@@ -204,10 +204,7 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         pair.ended = true;
         ended.push_back(i);
     }
-    for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
-        if (it->first == record->id || it->second == record->id) it = ignoredPairs_.erase(it);
-        else ++it;
-    }
+    std::erase_if(ignoredPairs_, [&](const PairKey& key) { return key.first == record->id || key.second == record->id; });
     detachCollider(*record);
     collider.world_ = nullptr;
     collider.record_ = nullptr;
