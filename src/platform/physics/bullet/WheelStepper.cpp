@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -312,8 +313,9 @@ void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
 void WheelStepper::step(float dt) {
     contacts_.clear();
     for (WheelCollider* wheel : world_.wheels()) {
-        Contact contact;
-        if (prepare(*wheel, dt, contact)) contacts_.push_back(contact);
+        // Made in place: a contact's reference to its ground is handed on, never copied (each copy
+        // of a reference counts it up and down again).
+        if (!prepare(*wheel, dt, contacts_.emplace_back())) contacts_.pop_back();
     }
     // Whether each body's wheels are one run of the contacts and no wheel stands on a body: then
     // no run's sums read another's, and each run is solved whole while its body is in the cache.
@@ -435,8 +437,8 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     contact.point = toBt(hit.point);
     contact.normal = toBt(hit.normal);
     contact.distance = hit.distance;
-    contact.groundCollider = hit.collider;
-    contact.ground = hit.collider ? PhysicsWorld::bodyOf(*hit.collider) : nullptr;
+    contact.groundCollider = std::move(hit.collider);
+    contact.ground = contact.groundCollider ? PhysicsWorld::bodyOf(*contact.groundCollider) : nullptr;
     if (contact.ground == contact.body) contact.ground = nullptr;
     if (contact.ground) beginScratch(*contact.ground, dt);
     wheel.extension_ = std::clamp(hit.distance - wheel.radius, 0.0f, wheel.suspensionDistance);
@@ -578,7 +580,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
     btVector3 forward = heading - n * heading.dot(n);
     wheel.isGrounded = true;
     WheelHit hit;
-    hit.collider = contact.groundCollider;
+    hit.collider = std::move(contact.groundCollider);
     hit.point = fromBt(p);
     hit.normal = fromBt(n);
     hit.force = contact.load;
@@ -586,7 +588,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
         // Wheel plane flat on the ground: no rolling direction, no tyre force.
         wheel.lastForward_ = 0.0f;
         wheel.lastSide_ = 0.0f;
-        wheel.groundHit = hit;
+        wheel.groundHit = std::move(hit);
         return;
     }
     forward.normalize();
@@ -763,7 +765,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const float measuredSpeed = std::max(std::fabs(slid.dot(forward)), kSlipFloor);
     hit.forwardSlip = (slid.dot(forward) - nextSpin * r) / measuredSpeed;
     hit.sidewaysSlip = slid.dot(side) / measuredSpeed;
-    wheel.groundHit = hit;
+    wheel.groundHit = std::move(hit);
 }
 
 void WheelStepper::updatePoses() {
