@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/WheelStepper.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -282,6 +283,19 @@ SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
 
 }  // namespace
 
+bool WheelStepper::centreStands(const WheelCollider& wheel, const Transform& transform) {
+    if (!wheel.poseCentreKnown_ || transform.localEdits() != wheel.poseEdits_ || transform.parent() != wheel.poseParent_) {
+        return false;
+    }
+    const Transform* parent = wheel.poseParent_;
+    if (parent && (parent->localEdits() != wheel.poseParentEdits_ || parent->parent())) return false;
+    const auto bits = [](const Vector3& v) {
+        return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                            std::bit_cast<std::uint32_t>(v.z)};
+    };
+    return bits(wheel.center) == bits(wheel.poseCentreOf_);
+}
+
 Quaternion WheelStepper::steerRotation(WheelCollider& wheel) {
     // Kept while the angle stays the same bits: steering is mostly held, and the turn costs a sine
     // and a cosine.
@@ -416,7 +430,7 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     }
 
     Transform& transform = wheel.transform();
-    const Vector3 center = transform.transformPoint(wheel.center);
+    const Vector3 center = centreStands(wheel, transform) ? wheel.poseCentre_ : transform.transformPoint(wheel.center);
     contact.rotation = transform.rotation();
     const Vector3 up = contact.rotation * Vector3::up();
     const float reach = wheel.suspensionDistance + wheel.radius;
@@ -778,7 +792,16 @@ void WheelStepper::updatePoses() {
         }
         Transform& transform = wheel->transform();
         const Quaternion rotation = transform.rotation();
-        wheel->worldPosition = transform.transformPoint(wheel->center) - rotation * Vector3::up() * wheel->extension_;
+        const Vector3 centre = transform.transformPoint(wheel->center);
+        wheel->worldPosition = centre - rotation * Vector3::up() * wheel->extension_;
+        // Kept for the next step's ray where the object hangs on at most one parent.
+        const Transform* parent = transform.parent();
+        wheel->poseCentreKnown_ = !parent || !parent->parent();
+        wheel->poseCentre_ = centre;
+        wheel->poseCentreOf_ = wheel->center;
+        wheel->poseParent_ = parent;
+        wheel->poseEdits_ = transform.localEdits();
+        wheel->poseParentEdits_ = parent ? parent->localEdits() : 0;
         wheel->worldRotation =
             rotation * steerRotation(*wheel) * Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
     }

@@ -14,6 +14,7 @@ namespace lanesplit {
 
 class Collider;
 class PhysicsWorld;
+class Transform;
 class WheelCollider;
 struct BodyRecord;
 
@@ -61,6 +62,8 @@ private:
     // The springs of the wheels on one body as one implicit system, solved exactly.
     void suspendTogether(int first, float dt);
     void spinInAir(WheelCollider& wheel, float dt);
+    // Whether the wheel centre the last poses kept still holds.
+    static bool centreStands(const WheelCollider& wheel, const Transform& transform);
     // The wheel's steer turn about its object's up axis.
     static Quaternion steerRotation(WheelCollider& wheel);
     void beginScratch(BodyRecord& body, float dt) const;
