@@ -204,7 +204,8 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         pair.ended = true;
         ended.push_back(i);
     }
-    std::erase_if(ignoredPairs_, [&](const PairKey& key) { return key.first == record->id || key.second == record->id; });
+    std::erase_if(ignoredPairs_,
+                  [&](const PairKey& key) { return key.first == record->id || key.second == record->id; });
     detachCollider(*record);
     collider.world_ = nullptr;
     collider.record_ = nullptr;

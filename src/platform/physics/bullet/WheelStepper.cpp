@@ -284,7 +284,8 @@ SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
 }  // namespace
 
 bool WheelStepper::centreStands(const WheelCollider& wheel, const Transform& transform) {
-    if (!wheel.poseCentreKnown_ || transform.localEdits() != wheel.poseEdits_ || transform.parent() != wheel.poseParent_) {
+    if (!wheel.poseCentreKnown_ || transform.localEdits() != wheel.poseEdits_ ||
+        transform.parent() != wheel.poseParent_) {
         return false;
     }
     const Transform* parent = wheel.poseParent_;
