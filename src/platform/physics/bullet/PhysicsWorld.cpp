@@ -204,8 +204,10 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         pair.ended = true;
         ended.push_back(i);
     }
-    std::erase_if(ignoredPairs_,
-                  [&](const PairKey& key) { return key.first == record->id || key.second == record->id; });
+    if (std::erase_if(ignoredPairs_,
+                      [&](const PairKey& key) { return key.first == record->id || key.second == record->id; }) > 0) {
+        ++ignoredPairsDropped_;
+    }
     detachCollider(*record);
     collider.world_ = nullptr;
     collider.record_ = nullptr;

@@ -271,7 +271,10 @@ void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ig
     const auto at = std::lower_bound(ignoredPairs_.begin(), ignoredPairs_.end(), key);
     const bool present = at != ignoredPairs_.end() && *at == key;
     if (ignore && !present) ignoredPairs_.insert(at, key);
-    else if (!ignore && present) ignoredPairs_.erase(at);
+    else if (!ignore && present) {
+        ignoredPairs_.erase(at);
+        ++ignoredPairsDropped_;
+    }
 }
 
 bool PhysicsWorld::ignoredPair(int a, int b) const {
