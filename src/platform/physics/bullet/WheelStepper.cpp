@@ -39,6 +39,15 @@ constexpr float kLandingSlip = 5.0f;
 
 bool finite(float value) { return std::isfinite(value); }
 
+// std::fmod(degrees, 360) without the library call for the angles a wheel turns through in a step:
+// within one turn either way the remainder is the angle itself or one turn off it, both exact.
+float wrapDegrees(float degrees) {
+    if (degrees > -360.0f && degrees < 360.0f) return degrees;
+    if (degrees >= 360.0f && degrees < 720.0f) return degrees - 360.0f;
+    if (degrees < -360.0f && degrees > -720.0f) return degrees + 360.0f;
+    return std::fmod(degrees, 360.0f);
+}
+
 bool settingsFinite(const WheelCollider& w) {
     return w.center.isFinite() && finite(w.radius) && finite(w.suspensionDistance) &&
            finite(w.suspensionSpring.spring) && finite(w.suspensionSpring.damper) &&
@@ -573,7 +582,7 @@ void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
     const float brake = (std::fabs(wheel.brakeTorque) + damping.brake) / a;
     const float next = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
     wheel.rpm = next * kRpmPerRadPerSecond;
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + next * dt * (180.0f / kPi), 360.0f);
+    wheel.spinAngle_ = wrapDegrees(wheel.spinAngle_ + next * dt * (180.0f / kPi));
     wheel.holdLongitudinal_ = 0.0f;
     wheel.holdLateral_ = 0.0f;
     wheel.holdAnchored_ = false;
@@ -773,7 +782,7 @@ void WheelStepper::roll(Contact& contact, float dt) {
         nextSpin = 0.0f;
     }
     wheel.rpm = nextSpin * kRpmPerRadPerSecond;
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi), 360.0f);
+    wheel.spinAngle_ = wrapDegrees(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi));
     hit.forwardDir = fromBt(forward);
     hit.sidewaysDir = fromBt(side);
     // Slip as measured: the contact's motion now against the wheel's new spin.
