@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -27,6 +28,13 @@ public:
     void awake() override;
     void fixedUpdate() override;
     void visitFields(FieldVisitor& v) override;
+
+private:
+    // The pairs' collider instance ids (0 for none) when they were last all set, and the world's
+    // count of dropped pairs then: while both stand every pair is still set, with no look-ups.
+    std::vector<int> appliedIds_;
+    std::uint64_t appliedDropped_ = 0;
+    bool applied_ = false;
 };
 
 }  // namespace lanesplit

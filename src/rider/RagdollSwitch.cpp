@@ -38,6 +38,10 @@ RagdollSwitch::Kind RagdollSwitch::kindOf(Component& component) {
     for (std::size_t i = 0; i < knownCount_; ++i) {
         if (known_[i].type == type) return known_[i].kind;
     }
+    return learnKind(component, type);
+}
+
+RagdollSwitch::Kind RagdollSwitch::learnKind(Component& component, const std::type_info* type) {
     Kind kind = Kind::Other;
     if (dynamic_cast<Rigidbody*>(&component)) kind = Kind::Body;
     else if (dynamic_cast<Collider*>(&component)) kind = Kind::Collider;

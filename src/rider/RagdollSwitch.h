@@ -29,6 +29,8 @@ private:
     enum class Kind { Other, Body, Collider };
     void collect(GameObject& object);
     Kind kindOf(Component& component);
+    // A class not met before, by its casts (apart, so the common look-up stays small).
+    [[gnu::noinline]] Kind learnKind(Component& component, const std::type_info* type);
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;

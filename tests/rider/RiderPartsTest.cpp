@@ -3,9 +3,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
+#include "rider/CollisionIgnoreList.h"
 #include "rider/RagDollPartMarker.h"
 #include "rider/RoofCollider.h"
 
@@ -29,6 +31,45 @@ TEST(RoofCollider, TheFirstContactSwitchesTheWholeHierarchyOffAndLogsBothNames) 
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2].text, "road");
     EXPECT_EQ(lines.back().text, "car DISABLED ");
+}
+
+// However a pair went missing since the list last set its pairs (dropped by other code, forgotten
+// with a collider switched off and on, or the list naming other colliders), the next physics step
+// sets it again.
+TEST(CollisionIgnoreList, SetsAMissingPairAgainAtTheNextStep) {
+    const struct {
+        const char* name;
+        void (*lose)(Physics& physics, BoxCollider& a, BoxCollider& b, BoxCollider& c, CollisionIgnoreList& list);
+    } cases[] = {
+        {"dropped", [](Physics& p, BoxCollider& a, BoxCollider& b, BoxCollider&,
+                       CollisionIgnoreList&) { p.ignoreCollision(a, b, false); }},
+        {"switched off and on",
+         [](Physics&, BoxCollider& a, BoxCollider&, BoxCollider&, CollisionIgnoreList&) {
+             a.setEnabled(false);
+             a.setEnabled(true);
+         }},
+        {"other colliders", [](Physics&, BoxCollider&, BoxCollider&, BoxCollider& c,
+                               CollisionIgnoreList& list) { list.pairs[1].second = &c; }},
+    };
+    for (const auto& lose : cases) {
+        SCOPED_TRACE(lose.name);
+        Engine engine;
+        Physics& physics = engine.service<Physics>();
+        Scene& scene = engine.scene();
+        BoxCollider& a = scene.createObject("a").addComponent<BoxCollider>();
+        BoxCollider& b = scene.createObject("b").addComponent<BoxCollider>();
+        BoxCollider& c = scene.createObject("c").addComponent<BoxCollider>();
+        CollisionIgnoreList& list =
+            scene.createObject("list").addComponent<CollisionIgnoreList>([&](CollisionIgnoreList& l) {
+                l.pairs = {{&a, &b}, {&b, &a}};
+            });
+        engine.runFrame(0.02f);
+        ASSERT_TRUE(physics.getIgnoreCollision(a, b));
+        lose.lose(physics, a, b, c, list);
+        engine.runFrame(0.02f);
+        EXPECT_TRUE(physics.getIgnoreCollision(a, b));
+        EXPECT_EQ(physics.getIgnoreCollision(b, c), list.pairs[1].second.get() == &c);
+    }
 }
 
 TEST(RagDollPartMarker, SetsAndReadsItsOwnLocalRotation) {

@@ -44,6 +44,8 @@ void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) { world_->i
 
 bool Physics::getIgnoreCollision(const Collider& a, const Collider& b) const { return world_->ignored(a, b); }
 
+std::uint64_t Physics::ignoredPairsDropped() const { return world_->ignoredPairsDropped(); }
+
 void Physics::physicsStep(float fixedDelta) { world_->step(fixedDelta); }
 
 void Physics::physicsEvents() { world_->deliverEvents(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine/Service.h"
@@ -44,6 +45,9 @@ public:
     // Stops (or restores) contacts between two colliders from the next step on.
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool getIgnoreCollision(const Collider& a, const Collider& b) const;
+    // Counts the ignored pairs dropped so far (set touching again, or forgotten with a collider that
+    // left the simulation): pairs that were all set still are while the count stands.
+    std::uint64_t ignoredPairsDropped() const;
 
     void physicsStep(float fixedDelta) override;
     void physicsEvents() override;

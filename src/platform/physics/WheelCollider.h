@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/JointSpring.h"
@@ -11,6 +13,7 @@ namespace lanesplit {
 
 class PhysicsWorld;
 class Rigidbody;
+class Transform;
 struct BodyRecord;
 
 // A ray-cast wheel on the nearest rigid body up its hierarchy, stepped by the physics world before
@@ -87,6 +90,19 @@ private:
     bool bodyPoseKnown_ = false;
     bool followBody_ = false;  // the body was teleported: match the spin at the next contact
     bool badInputLogged_ = false;
+    // The wheel centre in the world as the last poses left it, for the next step's ray while
+    // neither the centre nor the object's or its parent's pose has changed since: the counts of
+    // their changes then, the parent, and the centre it was worked out from.
+    Vector3 poseCentre_;
+    Vector3 poseCentreOf_;
+    const Transform* poseParent_ = nullptr;
+    std::uint64_t poseEdits_ = 0;
+    std::uint64_t poseParentEdits_ = 0;
+    bool poseCentreKnown_ = false;
+    // The steer turn of the last steer angle stepped, and that angle's bits.
+    Quaternion steerRotation_;
+    std::uint32_t steerBits_ = 0;
+    bool steerKnown_ = false;
     PhysicsWorld* world_ = nullptr;
     BodyRecord* body_ = nullptr;  // the attached body as last looked up
     long bodyGeneration_ = -1;    // the world's body generation of that look-up

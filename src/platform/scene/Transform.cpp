@@ -71,8 +71,11 @@ void Transform::setPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::transformPoint(Vector3 point) const {
-    const Vector3 inParent = localPosition_ + localRotation_ * Vector3::scale(localScale_, point);
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
+    // Into each parent's frame in turn, up to the world's.
+    for (const Transform* at = this; at; at = at->parent_) {
+        point = at->localPosition_ + at->localRotation_ * Vector3::scale(at->localScale_, point);
+    }
+    return point;
 }
 
 Vector3 Transform::inverseTransformPoint(Vector3 point) const {

@@ -85,6 +85,9 @@ public:
     void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
 
     Transform* parent() const { return parent_; }
+    // Counts the changes of the local pose and of the parent: a reader that kept a value worked out
+    // from them (and from the parents' own counts) knows it still holds while the counts stand.
+    std::uint64_t localEdits() const { return localEdits_; }
     // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
     void setParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
@@ -116,6 +119,7 @@ private:
     // are all stale already is skipped with its subtree: a stale bit is always stale below too,
     // since each refresh brings the parent's value up to date first.
     void invalidate(std::uint8_t own, std::uint8_t inherited) {
+        ++localEdits_;
         stale_ |= own;
         if (!children_.empty()) invalidateChildren(inherited);
     }
@@ -136,6 +140,7 @@ private:
     mutable Quaternion inverseRotation_;
     mutable Vector3 lossyScale_ = Vector3::one();
     mutable std::uint8_t stale_ = kWorld | kInverseRotation;
+    std::uint64_t localEdits_ = 0;
 };
 
 }  // namespace lanesplit

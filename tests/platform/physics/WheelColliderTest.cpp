@@ -135,6 +135,37 @@ TEST_F(CarOnFlatGround, WheelInTheAirReportsNoHitAndHangs) {
     EXPECT_EQ(wheel.rpm, 0.0f);
 }
 
+// A wheel's ray starts where the wheel is at the step: raising its centre, its object or the car
+// between steps unloads the spring by the rise at once (a ray from the last step's place would
+// still carry the car's weight).
+TEST(WheelRaisedByHand, RaysFromItsNewPlaceAtTheNextStep) {
+    constexpr float kRise = 0.05f;  // m
+    const float sprung = 1200.0f * 9.81f / 4.0f;
+    const struct {
+        const char* name;
+        void (*raise)(TestCar& car, WheelCollider& wheel);
+    } cases[] = {
+        {"centre", [](TestCar&, WheelCollider& w) { w.center.y += kRise; }},
+        {"wheel object",
+         [](TestCar&, WheelCollider& w) {
+             w.transform().setLocalPosition(w.transform().localPosition() + Vector3(0.0f, kRise, 0.0f));
+         }},
+        {"car", [](TestCar& c, WheelCollider&) { c.root->transform().translate(Vector3(0.0f, kRise, 0.0f)); }},
+    };
+    for (const auto& raise : cases) {
+        SCOPED_TRACE(raise.name);
+        PhysicsScene fresh;
+        fresh.ground();
+        TestCar standing = TestCar::build(fresh.scene(), Vector3(0.0f, 0.5f, 0.0f));
+        fresh.seconds(2.0f);
+        WheelCollider& wheel = *standing.wheels[0];
+        ASSERT_NEAR(wheel.groundHit.force, sprung, sprung * 0.02f);
+        raise.raise(standing, wheel);
+        fresh.steps(1);
+        EXPECT_LT(wheel.groundHit.force, sprung - 0.5f * wheel.suspensionSpring.spring * kRise);
+    }
+}
+
 // A NaN handed to a wheel never reaches the bodies: an input reads 0, a setting stops the wheel,
 // each with one logged error; the world goes on.
 TEST_F(CarOnFlatGround, WheelRefusesNonFiniteValues) {

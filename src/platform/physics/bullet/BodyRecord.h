@@ -53,6 +53,7 @@ struct BodyRecord {
     // and the sums of their tyres' weights along and across (from the forces of the last step).
     int scratchWheels = 0;
     int scratchFirstWheel = -1;  // the first of its wheels' contacts this step, linked through them
+    long scratchRunStep = -1;    // the last step that began a run of its wheels' contacts
     float scratchForwardWeight = 0.0f;
     float scratchSideWeight = 0.0f;
 };

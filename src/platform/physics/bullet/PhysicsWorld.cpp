@@ -204,9 +204,9 @@ void PhysicsWorld::removeCollider(Collider& collider, bool notify) {
         pair.ended = true;
         ended.push_back(i);
     }
-    for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
-        if (it->first == record->id || it->second == record->id) it = ignoredPairs_.erase(it);
-        else ++it;
+    if (std::erase_if(ignoredPairs_,
+                      [&](const PairKey& key) { return key.first == record->id || key.second == record->id; }) > 0) {
+        ++ignoredPairsDropped_;
     }
     detachCollider(*record);
     collider.world_ = nullptr;

@@ -81,6 +81,9 @@ public:
     bool overlapsStatic(Vector3 center, float radius, int layerMask);
     void ignoreCollision(const Collider& a, const Collider& b, bool ignore);
     bool ignored(const Collider& a, const Collider& b) const;
+    // Counts the times ignored pairs were dropped (set touching again, or forgotten with a collider
+    // that left the world).
+    std::uint64_t ignoredPairsDropped() const { return ignoredPairsDropped_; }
     // Whether any solid part of `body` ignores `collider`.
     bool ignoredBy(const BodyRecord& body, const ColliderRecord& collider) const;
 
@@ -111,6 +114,7 @@ public:
 
 private:
     using PairKey = std::pair<int, int>;  // collider ids, smaller first
+    bool ignoredPair(int a, int b) const;
     struct PairState {
         PairKey key;
         bool trigger = false;
@@ -201,7 +205,10 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // of colliders that left, for reuse
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<WheelCollider*> wheels_;
-    std::set<PairKey> ignoredPairs_;              // collider ids
+    // Collider id pairs kept from touching, sorted: looked up by every contact and wheel ray that
+    // meets a collider, so they are searched in one contiguous run.
+    std::vector<PairKey> ignoredPairs_;
+    std::uint64_t ignoredPairsDropped_ = 0;
     std::set<std::pair<int, int>> linkedBodies_;  // body ids joined without collision
     // Touching pairs in key order: the current buffer as of the last delivered step, the other
     // the step before (its pairs still told as ended while the events run). Each buffer keeps its

@@ -48,7 +48,7 @@ void PhysicsWorld::filterContacts() {
             ColliderRecord* b = resolve(manifold->getBody1(), point.m_index1);
             bool drop = !a || !b || (a->body && a->body == b->body);
             if (!drop && !ignoredPairs_.empty()) {
-                drop = ignoredPairs_.count({std::min(a->id, b->id), std::max(a->id, b->id)}) > 0;
+                drop = ignoredPair(a->id, b->id);
             }
             if (!drop && !linkedBodies_.empty() && a->body && b->body) {
                 const int x = a->body->id, y = b->body->id;

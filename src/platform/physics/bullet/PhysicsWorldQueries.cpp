@@ -268,8 +268,17 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
 
 void PhysicsWorld::ignoreCollision(const Collider& a, const Collider& b, bool ignore) {
     const PairKey key{std::min(a.instanceId(), b.instanceId()), std::max(a.instanceId(), b.instanceId())};
-    if (ignore) ignoredPairs_.insert(key);
-    else ignoredPairs_.erase(key);
+    const auto at = std::lower_bound(ignoredPairs_.begin(), ignoredPairs_.end(), key);
+    const bool present = at != ignoredPairs_.end() && *at == key;
+    if (ignore && !present) ignoredPairs_.insert(at, key);
+    else if (!ignore && present) {
+        ignoredPairs_.erase(at);
+        ++ignoredPairsDropped_;
+    }
+}
+
+bool PhysicsWorld::ignoredPair(int a, int b) const {
+    return std::binary_search(ignoredPairs_.begin(), ignoredPairs_.end(), PairKey{std::min(a, b), std::max(a, b)});
 }
 
 bool PhysicsWorld::ignoredBy(const BodyRecord& body, const ColliderRecord& collider) const {
@@ -281,8 +290,7 @@ bool PhysicsWorld::ignoredBy(const BodyRecord& body, const ColliderRecord& colli
 }
 
 bool PhysicsWorld::ignored(const Collider& a, const Collider& b) const {
-    return ignoredPairs_.count({std::min(a.instanceId(), b.instanceId()), std::max(a.instanceId(), b.instanceId())}) >
-           0;
+    return ignoredPair(a.instanceId(), b.instanceId());
 }
 
 }  // namespace lanesplit

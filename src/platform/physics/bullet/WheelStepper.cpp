@@ -1,7 +1,12 @@
 #include "platform/physics/bullet/WheelStepper.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -34,6 +39,15 @@ constexpr float kLandingSlip = 5.0f;
 
 bool finite(float value) { return std::isfinite(value); }
 
+// std::fmod(degrees, 360) without the library call for the angles a wheel turns through in a step:
+// within one turn either way the remainder is the angle itself or one turn off it, both exact.
+float wrapDegrees(float degrees) {
+    if (degrees > -360.0f && degrees < 360.0f) return degrees;
+    if (degrees >= 360.0f && degrees < 720.0f) return degrees - 360.0f;
+    if (degrees < -360.0f && degrees > -720.0f) return degrees + 360.0f;
+    return std::fmod(degrees, 360.0f);
+}
+
 bool settingsFinite(const WheelCollider& w) {
     return w.center.isFinite() && finite(w.radius) && finite(w.suspensionDistance) &&
            finite(w.suspensionSpring.spring) && finite(w.suspensionSpring.damper) &&
@@ -62,17 +76,29 @@ float peakGrip(const WheelFrictionCurve& curve) {
     return std::max(curve.extremumValue, curve.asymptoteValue) * std::max(curve.stiffness, 0.0f);
 }
 
-// Derivative of the friction curve (before stiffness) at a slip of zero or more.
-float curveSlope(const WheelFrictionCurve& curve, float slip) {
+// The friction curve (before stiffness) and its derivative at a slip of zero or more, worked out
+// together with the arithmetic of WheelFrictionCurve::evaluate, so the values are the same bits.
+struct CurvePoint {
+    float value;
+    float slope;
+};
+CurvePoint curveAt(const WheelFrictionCurve& curve, float slip) {
     const float xs = std::max(curve.extremumSlip, 1e-4f);
     if (slip < xs) {
         const float a = slip / xs;
-        return curve.extremumValue * (-3.0f * a * a + 2.0f * a + 1.0f) / xs;
+        return {curve.extremumValue * (-a * a * a + a * a + a),
+                curve.extremumValue * (-3.0f * a * a + 2.0f * a + 1.0f) / xs};
     }
     const float span = curve.asymptoteSlip - xs;
-    if (span <= 0.0f || slip >= curve.asymptoteSlip) return 0.0f;
+    if (slip < curve.asymptoteSlip) {
+        const float a = (slip - xs) / span;
+        return {curve.extremumValue + (curve.asymptoteValue - curve.extremumValue) * (3.0f * a * a - 2.0f * a * a * a),
+                (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span};
+    }
+    if (span <= 0.0f || slip >= curve.asymptoteSlip) return {curve.asymptoteValue, 0.0f};
+    // A slip that is not a number falls through both tests: the slope's formula gives it on.
     const float a = (slip - xs) / span;
-    return (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span;
+    return {curve.asymptoteValue, (curve.asymptoteValue - curve.extremumValue) * (6.0f * a - 6.0f * a * a) / span};
 }
 
 // One tyre direction. The force on the body, F(u), depends on the slip velocity u at the end of
@@ -87,12 +113,17 @@ struct TyreAxis {
     float deflection;  // d, metres
     float dt;
 
-    float grip(float u) const {
-        const float magnitude = curve.evaluate(u / speed) * std::max(curve.stiffness, 0.0f) * load;
-        return (u > 0.0f ? -magnitude : (u < 0.0f ? magnitude : 0.0f)) - hold * dt * u;
-    }
-    float gripSlope(float u) const {
-        return -curveSlope(curve, std::fabs(u) / speed) * std::max(curve.stiffness, 0.0f) * load / speed - hold * dt;
+    // F(u) and its derivative, from one look at the curve.
+    struct Grip {
+        float force;
+        float slope;
+    };
+    Grip grip(float u) const {
+        const CurvePoint at = curveAt(curve, std::fabs(u) / speed);
+        const float stiffness = std::max(curve.stiffness, 0.0f);
+        const float magnitude = at.value * stiffness * load;
+        return {(u > 0.0f ? -magnitude : (u < 0.0f ? magnitude : 0.0f)) - hold * dt * u,
+                -at.slope * stiffness * load / speed - hold * dt};
     }
 
     struct Result {
@@ -100,34 +131,70 @@ struct TyreAxis {
         float force;
     };
 
-    Result solve(float u0, float compliance) const {
-        const float shifted = u0 - compliance * hold * deflection;
-        float u = shifted;
-        if (compliance > 0.0f && shifted != 0.0f) {
+    // Newton's method on u - M F(u) = u0 - M K d, falling back to halving the bracket where a
+    // step would leave it.
+    struct Newton {
+        const TyreAxis& axis;
+        float compliance;
+        float shifted;
+        float u;
+        float lo = 0.0f;
+        float hi = 0.0f;
+        float tolerance = 0.0f;
+        bool done = true;
+
+        Newton(const TyreAxis& axis, float u0, float compliance)
+            : axis(axis), compliance(compliance), shifted(u0 - compliance * axis.hold * axis.deflection), u(shifted) {
+            if (!(compliance > 0.0f && shifted != 0.0f)) return;
             // The grip opposes u, so the root lies between 0 and the shifted free slip.
-            float lo = std::min(0.0f, shifted);
-            float hi = std::max(0.0f, shifted);
-            const float linear = curve.extremumValue * std::max(curve.stiffness, 0.0f) * load /
-                                 (std::max(curve.extremumSlip, 1e-4f) * speed);
-            u = shifted / (1.0f + compliance * (linear + hold * dt));
-            const float tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
-            // Newton's method, falling back to halving the bracket where it would leave it.
-            for (int i = 0; i < 40; ++i) {
-                const float residual = u - compliance * grip(u) - shifted;
-                if (residual == 0.0f) break;
-                if (residual < 0.0f) lo = u;
-                else hi = u;
-                const float derivative = 1.0f - compliance * gripSlope(u);
-                float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
-                if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
-                    u = next;
-                    break;
-                }
-                if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
-                u = next;
-            }
+            lo = std::min(0.0f, shifted);
+            hi = std::max(0.0f, shifted);
+            const float linear = axis.curve.extremumValue * std::max(axis.curve.stiffness, 0.0f) * axis.load /
+                                 (std::max(axis.curve.extremumSlip, 1e-4f) * axis.speed);
+            u = shifted / (1.0f + compliance * (linear + axis.hold * axis.dt));
+            tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
+            done = false;
         }
-        return {u, grip(u) - hold * deflection};
+        void iterate() {
+            const Grip g = axis.grip(u);
+            const float residual = u - compliance * g.force - shifted;
+            if (residual == 0.0f) {
+                done = true;
+                return;
+            }
+            if (residual < 0.0f) lo = u;
+            else hi = u;
+            const float derivative = 1.0f - compliance * g.slope;
+            float next = derivative > 0.0f ? u - residual / derivative : 0.5f * (lo + hi);
+            if (derivative > 0.0f && std::fabs(next - u) <= tolerance) {
+                u = next;
+                done = true;
+                return;
+            }
+            if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
+            u = next;
+        }
+        Result result() const { return {u, axis.grip(u).force - axis.hold * axis.deflection}; }
+    };
+    static constexpr int kMostIterations = 40;
+
+    Result solve(float u0, float compliance) const {
+        Newton newton(*this, u0, compliance);
+        for (int i = 0; i < kMostIterations && !newton.done; ++i) newton.iterate();
+        return newton.result();
+    }
+    // Two solves side by side, each taking the very steps it takes alone: the processor overlaps
+    // their divisions.
+    static void solveBoth(const TyreAxis& first, float u0First, float complianceFirst, Result& resultFirst,
+                          const TyreAxis& second, float u0Second, float complianceSecond, Result& resultSecond) {
+        Newton a(first, u0First, complianceFirst);
+        Newton b(second, u0Second, complianceSecond);
+        for (int i = 0; i < kMostIterations && !(a.done && b.done); ++i) {
+            if (!a.done) a.iterate();
+            if (!b.done) b.iterate();
+        }
+        resultFirst = a.result();
+        resultSecond = b.result();
     }
 };
 
@@ -225,6 +292,31 @@ SpinDamping spinDamping(const WheelCollider& wheel, float spin) {
 
 }  // namespace
 
+bool WheelStepper::centreStands(const WheelCollider& wheel, const Transform& transform) {
+    if (!wheel.poseCentreKnown_ || transform.localEdits() != wheel.poseEdits_ ||
+        transform.parent() != wheel.poseParent_) {
+        return false;
+    }
+    const Transform* parent = wheel.poseParent_;
+    if (parent && (parent->localEdits() != wheel.poseParentEdits_ || parent->parent())) return false;
+    const auto bits = [](const Vector3& v) {
+        return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                            std::bit_cast<std::uint32_t>(v.z)};
+    };
+    return bits(wheel.center) == bits(wheel.poseCentreOf_);
+}
+
+Quaternion WheelStepper::steerRotation(WheelCollider& wheel) {
+    // Kept while the angle stays the same bits: steering is mostly held, and the turn costs a sine
+    // and a cosine.
+    if (!wheel.steerKnown_ || std::bit_cast<std::uint32_t>(wheel.steerAngle) != wheel.steerBits_) {
+        wheel.steerRotation_ = Quaternion::angleAxis(wheel.steerAngle, Vector3::up());
+        wheel.steerBits_ = std::bit_cast<std::uint32_t>(wheel.steerAngle);
+        wheel.steerKnown_ = true;
+    }
+    return wheel.steerRotation_;
+}
+
 void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
     if (body.scratchStep == world_.stepIndex()) return;
     body.scratchStep = world_.stepIndex();
@@ -245,30 +337,55 @@ void WheelStepper::beginScratch(BodyRecord& body, float dt) const {
 void WheelStepper::step(float dt) {
     contacts_.clear();
     for (WheelCollider* wheel : world_.wheels()) {
-        Contact contact;
-        if (prepare(*wheel, dt, contact)) contacts_.push_back(contact);
+        // Made in place: a contact's reference to its ground is handed on, never copied (each copy
+        // of a reference counts it up and down again).
+        if (!prepare(*wheel, dt, contacts_.emplace_back())) contacts_.pop_back();
     }
+    // Whether each body's wheels are one run of the contacts and no wheel stands on a body: then
+    // no run's sums read another's, and each run is solved whole while its body is in the cache.
+    bool apart = true;
     for (std::size_t i = 0; i < contacts_.size(); ++i) {
         Contact& contact = contacts_[i];
+        if (contact.body && (i == 0 || contacts_[i - 1].body != contact.body)) {
+            if (contact.body->scratchRunStep == world_.stepIndex()) apart = false;
+            contact.body->scratchRunStep = world_.stepIndex();
+        }
         if (!contact.grounded) continue;
         if (contact.body) {
             ++contact.body->scratchWheels;
             contact.nextOnBody = contact.body->scratchFirstWheel;
             contact.body->scratchFirstWheel = static_cast<int>(i);
         }
-        if (contact.ground) ++contact.ground->scratchWheels;
+        if (contact.ground) {
+            ++contact.ground->scratchWheels;
+            apart = false;
+        }
     }
+    if (!apart) {
+        solve(0, contacts_.size(), dt);
+        return;
+    }
+    for (std::size_t begin = 0; begin < contacts_.size();) {
+        std::size_t end = begin + 1;
+        while (end < contacts_.size() && contacts_[end].body == contacts_[begin].body) ++end;
+        solve(begin, end, dt);
+        begin = end;
+    }
+}
+
+void WheelStepper::solve(std::size_t begin, std::size_t end, float dt) {
+    const std::span<Contact> run(contacts_.data() + begin, end - begin);
     // Every wheel reads the velocities before any wheel pushes, then all push at once: first the
     // springs (those of one body solved together), then the tyres on the loads the springs gave.
-    for (Contact& contact : contacts_) suspend(contact, dt);
-    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+    for (Contact& contact : run) suspend(contact, dt);
+    for (std::size_t i = begin; i < end; ++i) {
         const Contact& contact = contacts_[i];
         if (contact.grounded && movable(contact.body) && contact.body->scratchFirstWheel == static_cast<int>(i)) {
             suspendTogether(static_cast<int>(i), dt);
         }
     }
-    for (Contact& contact : contacts_) push(contact, dt);
-    for (Contact& contact : contacts_) {
+    for (Contact& contact : run) push(contact, dt);
+    for (Contact& contact : run) {
         if (!contact.grounded) continue;
         const WheelCollider& wheel = *contact.wheel;
         contact.forwardWeight = wheel.lastForward_ + kShareFloor * peakGrip(wheel.forwardFriction) * contact.load;
@@ -279,8 +396,8 @@ void WheelStepper::step(float dt) {
             body->scratchSideWeight += contact.sideWeight;
         }
     }
-    for (Contact& contact : contacts_) roll(contact, dt);
-    for (Contact& contact : contacts_) push(contact, dt);
+    for (Contact& contact : run) roll(contact, dt);
+    for (Contact& contact : run) push(contact, dt);
 }
 
 void WheelStepper::push(Contact& contact, float dt) {
@@ -323,8 +440,9 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     }
 
     Transform& transform = wheel.transform();
-    const Vector3 center = transform.transformPoint(wheel.center);
-    const Vector3 up = transform.up();
+    const Vector3 center = centreStands(wheel, transform) ? wheel.poseCentre_ : transform.transformPoint(wheel.center);
+    contact.rotation = transform.rotation();
+    const Vector3 up = contact.rotation * Vector3::up();
     const float reach = wheel.suspensionDistance + wheel.radius;
     RaycastHit hit;
     contact.grounded = world_.raycast(center, -up, reach, Physics::kAllLayers, contact.body, &hit);
@@ -343,8 +461,8 @@ bool WheelStepper::prepare(WheelCollider& wheel, float dt, Contact& contact) {
     contact.point = toBt(hit.point);
     contact.normal = toBt(hit.normal);
     contact.distance = hit.distance;
-    contact.groundCollider = hit.collider;
-    contact.ground = hit.collider ? PhysicsWorld::bodyOf(*hit.collider) : nullptr;
+    contact.groundCollider = std::move(hit.collider);
+    contact.ground = contact.groundCollider ? PhysicsWorld::bodyOf(*contact.groundCollider) : nullptr;
     if (contact.ground == contact.body) contact.ground = nullptr;
     if (contact.ground) beginScratch(*contact.ground, dt);
     wheel.extension_ = std::clamp(hit.distance - wheel.radius, 0.0f, wheel.suspensionDistance);
@@ -464,7 +582,7 @@ void WheelStepper::spinInAir(WheelCollider& wheel, float dt) {
     const float brake = (std::fabs(wheel.brakeTorque) + damping.brake) / a;
     const float next = std::fabs(free) <= brake ? 0.0f : free - std::copysign(brake, free);
     wheel.rpm = next * kRpmPerRadPerSecond;
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + next * dt * (180.0f / kPi), 360.0f);
+    wheel.spinAngle_ = wrapDegrees(wheel.spinAngle_ + next * dt * (180.0f / kPi));
     wheel.holdLongitudinal_ = 0.0f;
     wheel.holdLateral_ = 0.0f;
     wheel.holdAnchored_ = false;
@@ -482,12 +600,11 @@ void WheelStepper::roll(Contact& contact, float dt) {
     }
     const btVector3& n = contact.normal;
     const btVector3& p = contact.point;
-    const Quaternion steer = Quaternion::angleAxis(wheel.steerAngle, Vector3::up());
-    const btVector3 heading = toBt(wheel.transform().rotation() * (steer * Vector3::forward()));
+    const btVector3 heading = toBt(contact.rotation * (steerRotation(wheel) * Vector3::forward()));
     btVector3 forward = heading - n * heading.dot(n);
     wheel.isGrounded = true;
     WheelHit hit;
-    hit.collider = contact.groundCollider;
+    hit.collider = std::move(contact.groundCollider);
     hit.point = fromBt(p);
     hit.normal = fromBt(n);
     hit.force = contact.load;
@@ -495,16 +612,17 @@ void WheelStepper::roll(Contact& contact, float dt) {
         // Wheel plane flat on the ground: no rolling direction, no tyre force.
         wheel.lastForward_ = 0.0f;
         wheel.lastSide_ = 0.0f;
-        wheel.groundHit = hit;
+        wheel.groundHit = std::move(hit);
         return;
     }
     forward.normalize();
     const btVector3 side = n.cross(forward);
 
     const float r = wheel.radius;
+    // How the contact really slides now, at the start of the step.
+    const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
     {
-        const btVector3 moving = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
-        const float ground = moving.dot(forward);
+        const float ground = slid.dot(forward);
         // A wheel that lands spinning much faster than the ground (in the air nothing limits the
         // spin a motor gives it) would throw the body forward: it lands turning with the ground.
         const float tread = wheel.rpm / kRpmPerRadPerSecond * r;
@@ -532,8 +650,6 @@ void WheelStepper::roll(Contact& contact, float dt) {
     const float vLat = relative.dot(side);
     const float speed = std::max(std::fabs(vLong), kSlipFloor);
     const float holdWeight = std::clamp(1.0f - std::sqrt(vLong * vLong + vLat * vLat) / kHoldSpeed, 0.0f, 1.0f);
-    // How the contact really slides now, at the start of the step.
-    const btVector3 slid = actualVelocityAt(contact.body, p) - actualVelocityAt(contact.ground, p);
     if (holdWeight > 0.0f) {
         // The deflection follows how far the contact really slid over the last step, so whatever
         // the estimate missed (other wheels, other forces) is still held against. The slide is
@@ -596,13 +712,16 @@ void WheelStepper::roll(Contact& contact, float dt) {
         }
     }
     float nextSpin = 0.0f;
+    TyreAxis::Result across{0.0f, 0.0f};
     if (!locked) {
         const float freeSlip = vLong - r * (momentum + motor - brakeApplied) / a;
-        along = longitudinal.solve(freeSlip, complianceForward + r * r / a);
+        TyreAxis::solveBoth(longitudinal, freeSlip, complianceForward + r * r / a, along, lateral, vLat, complianceSide,
+                            across);
         nextSpin = (momentum + motor - brakeApplied - r * along.force) / a;
         if (brakeApplied != 0.0f && nextSpin * brakeApplied < 0.0f) nextSpin = 0.0f;
+    } else {
+        across = lateral.solve(vLat, complianceSide);
     }
-    TyreAxis::Result across = lateral.solve(vLat, complianceSide);
 
     // One grip budget for both directions (combined slip): each direction's slip over the slip of
     // its curve's peak makes one slip vector; the tyre grips as its curves do at that vector's
@@ -663,14 +782,14 @@ void WheelStepper::roll(Contact& contact, float dt) {
         nextSpin = 0.0f;
     }
     wheel.rpm = nextSpin * kRpmPerRadPerSecond;
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi), 360.0f);
+    wheel.spinAngle_ = wrapDegrees(wheel.spinAngle_ + nextSpin * dt * (180.0f / kPi));
     hit.forwardDir = fromBt(forward);
     hit.sidewaysDir = fromBt(side);
     // Slip as measured: the contact's motion now against the wheel's new spin.
     const float measuredSpeed = std::max(std::fabs(slid.dot(forward)), kSlipFloor);
     hit.forwardSlip = (slid.dot(forward) - nextSpin * r) / measuredSpeed;
     hit.sidewaysSlip = slid.dot(side) / measuredSpeed;
-    wheel.groundHit = hit;
+    wheel.groundHit = std::move(hit);
 }
 
 void WheelStepper::updatePoses() {
@@ -683,9 +802,18 @@ void WheelStepper::updatePoses() {
         }
         Transform& transform = wheel->transform();
         const Quaternion rotation = transform.rotation();
-        wheel->worldPosition = transform.transformPoint(wheel->center) - rotation * Vector3::up() * wheel->extension_;
-        wheel->worldRotation = rotation * Quaternion::angleAxis(wheel->steerAngle, Vector3::up()) *
-                               Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
+        const Vector3 centre = transform.transformPoint(wheel->center);
+        wheel->worldPosition = centre - rotation * Vector3::up() * wheel->extension_;
+        // Kept for the next step's ray where the object hangs on at most one parent.
+        const Transform* parent = transform.parent();
+        wheel->poseCentreKnown_ = !parent || !parent->parent();
+        wheel->poseCentre_ = centre;
+        wheel->poseCentreOf_ = wheel->center;
+        wheel->poseParent_ = parent;
+        wheel->poseEdits_ = transform.localEdits();
+        wheel->poseParentEdits_ = parent ? parent->localEdits() : 0;
+        wheel->worldRotation =
+            rotation * steerRotation(*wheel) * Quaternion::angleAxis(wheel->spinAngle_, Vector3::right());
     }
 }
 

@@ -7,12 +7,14 @@
 
 #include <vector>
 
+#include "platform/math/Quaternion.h"
 #include "platform/scene/Ref.h"
 
 namespace lanesplit {
 
 class Collider;
 class PhysicsWorld;
+class Transform;
 class WheelCollider;
 struct BodyRecord;
 
@@ -32,6 +34,7 @@ private:
         BodyRecord* body = nullptr;    // the wheel's body, none when it has none
         BodyRecord* ground = nullptr;  // the body under the wheel, none when static
         Ref<Collider> groundCollider;
+        Quaternion rotation;  // the wheel object's world rotation
         btVector3 point{0, 0, 0};
         btVector3 normal{0, 1, 0};
         float distance = 0.0f;  // along the suspension ray, metres
@@ -50,12 +53,19 @@ private:
     };
 
     bool prepare(WheelCollider& wheel, float dt, Contact& contact);
+    // The springs, then the tyres of the contacts from begin to end, which hold every wheel of
+    // their bodies.
+    void solve(std::size_t begin, std::size_t end, float dt);
     void suspend(Contact& contact, float dt);
     void roll(Contact& contact, float dt);
     void push(Contact& contact, float dt);
     // The springs of the wheels on one body as one implicit system, solved exactly.
     void suspendTogether(int first, float dt);
     void spinInAir(WheelCollider& wheel, float dt);
+    // Whether the wheel centre the last poses kept still holds.
+    static bool centreStands(const WheelCollider& wheel, const Transform& transform);
+    // The wheel's steer turn about its object's up axis.
+    static Quaternion steerRotation(WheelCollider& wheel);
     void beginScratch(BodyRecord& body, float dt) const;
 
     PhysicsWorld& world_;
