@@ -1,5 +1,7 @@
 // The physics world: ray casts and ignored collider pairs.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -184,6 +186,43 @@ bool planeOutOfReach(const btCollisionObject& object, const btVector3& from, con
     return (fromSide > slack && toSide > slack) || (fromSide < -slack && toSide < -slack);
 }
 
+// Hands a mesh triangle's hit to the ray's callback as Bullet's own ray test of a triangle mesh
+// does: the triangle as the shape info, the normal turned into the world.
+struct MeshTriangleHit : btTriangleRaycastCallback {
+    MeshTriangleHit(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {
+        m_hitFraction = result.m_closestHitFraction;
+    }
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult rayResult(&object, &shapeInfo, hitNormalWorld, hitFraction);
+        return result.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject& object;
+};
+
+// A ray against a static mesh through its grid, with the hits Bullet's own test of the mesh gives;
+// false when the grid does not take the ray (none, or a long ray), for Bullet's test.
+bool rayTestMeshGrid(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& callback) {
+    if (object.getUserIndex() != kTagCollider) return false;
+    if (object.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    const MeshRayGrid* grid = static_cast<const ColliderRecord*>(object.getUserPointer())->rayGrid.get();
+    if (!grid) return false;
+    const btTransform toLocal = object.getWorldTransform().inverse();
+    const btVector3 fromLocal = toLocal * from;
+    const btVector3 toLocalEnd = toLocal * to;
+    MeshTriangleHit hits(fromLocal, toLocalEnd, callback, object);
+    return grid->raycast(fromLocal, toLocalEnd, hits);
+}
+
 }  // namespace
 
 // Bullet's broadphase walks its two trees with a ray-box test on every node and hands each leaf the
@@ -235,6 +274,7 @@ void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisi
             auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
             if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
             if (planeOutOfReach(*object, from, to)) continue;
+            if (rayTestMeshGrid(*object, from, to, callback)) continue;
             btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
                                             object->getWorldTransform(), callback);
         }
