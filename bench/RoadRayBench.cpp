@@ -139,6 +139,15 @@ void BM_RoadRayGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadRayGrid);
 
+// The grids of all the road's tiles, made as the physics layer makes them when the scene loads.
+void BM_RoadGridBuild(benchmark::State& state) {
+    Road& r = road();
+    for (auto _ : state) {
+        for (Tile& tile : r.tiles) benchmark::DoNotOptimize(MeshRayGrid::build(*tile.shape));
+    }
+}
+BENCHMARK(BM_RoadGridBuild)->Unit(benchmark::kMillisecond);
+
 // Through the world: the broadphase walk to the tile, then the grid (the wheel rays' whole query).
 void BM_RoadRayWorld(benchmark::State& state) {
     Road& r = road();

@@ -32,35 +32,28 @@ struct Footprint {
     double lowX, highX, lowZ, highZ;
 };
 
-// Whether the triangle comes within `reach` of the cell [lowX, highX] x [lowZ, highZ]: the cell
-// grown by `reach` against the triangle, separated on the two axes or a side's normal. A
-// triangle seen edge on (a wall) is a segment, which the same axes separate.
-bool nearCell(const Footprint& t, double lowX, double highX, double lowZ, double highZ) {
-    lowX -= t.reach;
-    lowZ -= t.reach;
-    highX += t.reach;
-    highZ += t.reach;
-    if (t.highX < lowX || t.lowX > highX || t.highZ < lowZ || t.lowZ > highZ) return false;
-    const double centreX = 0.5 * (lowX + highX);
-    const double centreZ = 0.5 * (lowZ + highZ);
-    const double halfX = 0.5 * (highX - lowX);
-    const double halfZ = 0.5 * (highZ - lowZ);
+// The x extent of the triangle's part within the band of z from `low` to `high`: the ends of its
+// sides clipped to the band. False when the triangle misses the band.
+bool extentInBand(const Footprint& t, double low, double high, double& fromX, double& toX) {
+    fromX = std::numeric_limits<double>::max();
+    toX = std::numeric_limits<double>::lowest();
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        const double nx = -(t.z[j] - t.z[i]);
-        const double nz = t.x[j] - t.x[i];
-        double low = std::numeric_limits<double>::max();
-        double high = std::numeric_limits<double>::lowest();
-        for (int k = 0; k < 3; ++k) {
-            const double p = nx * t.x[k] + nz * t.z[k];
-            low = std::min(low, p);
-            high = std::max(high, p);
+        double x0 = t.x[i], z0 = t.z[i], x1 = t.x[j], z1 = t.z[j];
+        if (z0 > z1) {
+            std::swap(x0, x1);
+            std::swap(z0, z1);
         }
-        const double centre = nx * centreX + nz * centreZ;
-        const double radius = halfX * std::abs(nx) + halfZ * std::abs(nz);
-        if (high < centre - radius || low > centre + radius) return false;
+        if (z1 < low || z0 > high) continue;
+        const double dz = z1 - z0;
+        const double enter = dz > 0.0 && z0 < low ? (low - z0) / dz : 0.0;
+        const double leave = dz > 0.0 && z1 > high ? (high - z0) / dz : 1.0;
+        const double xa = x0 + (x1 - x0) * enter;
+        const double xb = x0 + (x1 - x0) * leave;
+        fromX = std::min({fromX, xa, xb});
+        toX = std::max({toX, xa, xb});
     }
-    return true;
+    return fromX <= toX;
 }
 
 }  // namespace
@@ -155,21 +148,22 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::build(btBvhTriangleMeshShape& shape) {
     const double size = grid->cellSize_;
     const double originX = grid->originX_;
     const double originZ = grid->originZ_;
+    // A triangle is listed in every cell it comes within its reach of: row by row, the cells
+    // that the triangle's part in the row's band (grown by the reach) spans, grown by the reach.
     auto forCells = [&](const Footprint& f, auto&& visit) {
-        const int fromX =
-            std::clamp(static_cast<int>(std::floor((f.lowX - f.reach - originX) / size)), 0, grid->columns_ - 1);
-        const int toX =
-            std::clamp(static_cast<int>(std::floor((f.highX + f.reach - originX) / size)), 0, grid->columns_ - 1);
         const int fromZ =
             std::clamp(static_cast<int>(std::floor((f.lowZ - f.reach - originZ) / size)), 0, grid->rows_ - 1);
         const int toZ =
             std::clamp(static_cast<int>(std::floor((f.highZ + f.reach - originZ) / size)), 0, grid->rows_ - 1);
         for (int z = fromZ; z <= toZ; ++z) {
-            for (int x = fromX; x <= toX; ++x) {
-                const double cellX = originX + x * size;
-                const double cellZ = originZ + z * size;
-                if (nearCell(f, cellX, cellX + size, cellZ, cellZ + size)) visit(z * grid->columns_ + x);
-            }
+            const double bandLow = originZ + z * size - f.reach;
+            double lowX = 0.0, highX = 0.0;
+            if (!extentInBand(f, bandLow, bandLow + size + 2.0 * f.reach, lowX, highX)) continue;
+            const int fromX =
+                std::clamp(static_cast<int>(std::floor((lowX - f.reach - originX) / size)), 0, grid->columns_ - 1);
+            const int toX =
+                std::clamp(static_cast<int>(std::floor((highX + f.reach - originX) / size)), 0, grid->columns_ - 1);
+            for (int x = fromX; x <= toX; ++x) visit(z * grid->columns_ + x);
         }
     };
     const std::size_t cells = static_cast<std::size_t>(grid->columns_) * static_cast<std::size_t>(grid->rows_);
