@@ -80,6 +80,8 @@ std::unique_ptr<MeshRayGrid> MeshRayGrid::build(btBvhTriangleMeshShape& shape) {
         std::copy(node.m_quantizedAabbMax, node.m_quantizedAabbMax + 3, leaf.high);
         leaf.part = node.getPartId();
         leaf.triangle = node.getTriangleIndex();
+        leaf.bounds[0] = tree->unQuantize(leaf.low);
+        leaf.bounds[1] = tree->unQuantize(leaf.high);
         const unsigned char* vertexBase = nullptr;
         const unsigned char* indexBase = nullptr;
         int vertexCount = 0, stride = 0, indexStride = 0, faceCount = 0;
@@ -216,6 +218,14 @@ bool MeshRayGrid::raycast(const btVector3& from, const btVector3& to, btTriangle
     tree_.quantizeWithClamp(queryLow, rayLow, 0);
     tree_.quantizeWithClamp(queryHigh, rayHigh, 1);
 
+    if (fromX == toX && fromZ == toZ) {
+        const int c = fromZ * columns_ + fromX;
+        for (int e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+            offer(leaves_[static_cast<std::size_t>(entries_[e])], queryLow, queryHigh, from, inverse, signs, lambdaMax,
+                  callback);
+        }
+        return true;
+    }
     // The cells' lists merged in ascending order, each leaf once.
     std::array<const int*, kMaxCells> next{};
     std::array<const int*, kMaxCells> end{};
@@ -237,15 +247,19 @@ bool MeshRayGrid::raycast(const btVector3& from, const btVector3& to, btTriangle
         }
         if (index == std::numeric_limits<int>::max()) break;
         last = index;
-        const Leaf& leaf = leaves_[static_cast<std::size_t>(index)];
-        if (!testQuantizedAabbAgainstQuantizedAabb(queryLow, queryHigh, leaf.low, leaf.high)) continue;
-        const btVector3 bounds[2] = {tree_.unQuantize(leaf.low), tree_.unQuantize(leaf.high)};
-        btScalar param = 1.0;
-        if (!btRayAabb2(from, inverse, signs, bounds, param, 0.0f, lambdaMax)) continue;
-        btVector3 corners[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
-        callback.processTriangle(corners, leaf.part, leaf.triangle);
+        offer(leaves_[static_cast<std::size_t>(index)], queryLow, queryHigh, from, inverse, signs, lambdaMax, callback);
     }
     return true;
+}
+
+void MeshRayGrid::offer(const Leaf& leaf, const unsigned short* queryLow, const unsigned short* queryHigh,
+                        const btVector3& from, const btVector3& inverse, const unsigned int* signs, btScalar lambdaMax,
+                        btTriangleCallback& callback) const {
+    if (!testQuantizedAabbAgainstQuantizedAabb(queryLow, queryHigh, leaf.low, leaf.high)) return;
+    btScalar param = 1.0;
+    if (!btRayAabb2(from, inverse, signs, leaf.bounds, param, 0.0f, lambdaMax)) return;
+    btVector3 corners[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+    callback.processTriangle(corners, leaf.part, leaf.triangle);
 }
 
 }  // namespace lanesplit

@@ -38,10 +38,15 @@ private:
         unsigned short high[3];
         int part;
         int triangle;
+        btVector3 bounds[2];  // the quantized bounds as the walk unquantizes them
         btVector3 corners[3];
     };
 
     explicit MeshRayGrid(const btQuantizedBvh& tree) : tree_(tree) {}
+    // The walk's test of one leaf, then the triangle to `callback` if the leaf passes.
+    void offer(const Leaf& leaf, const unsigned short* queryLow, const unsigned short* queryHigh, const btVector3& from,
+               const btVector3& inverse, const unsigned int* signs, btScalar lambdaMax,
+               btTriangleCallback& callback) const;
 
     const btQuantizedBvh& tree_;
     std::vector<Leaf> leaves_;
