@@ -81,8 +81,8 @@ struct Road {
             const MeshCollider& collider = *colliders[tileIndex].first;
             const auto& v = collider.vertices();
             const auto& t = collider.triangles();
-            const std::size_t face =
-                3 * (static_cast<std::size_t>(unit(random) * float(t.size() / 3)) % (t.size() / 3));
+            const std::size_t faces = t.size() / 3;
+            const std::size_t face = 3 * (static_cast<std::size_t>(unit(random) * static_cast<float>(faces)) % faces);
             float a = unit(random), b = unit(random);
             if (a + b > 1.0f) a = 1.0f - a, b = 1.0f - b;
             const Vector3 on = v[t[face]] + (v[t[face + 1]] - v[t[face]]) * a + (v[t[face + 2]] - v[t[face]]) * b;

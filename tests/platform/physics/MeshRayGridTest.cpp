@@ -4,8 +4,9 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -23,7 +24,7 @@ struct Report {
     float normal[3];
 };
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // Records every hit the ray test reports, and keeps the nearest as Bullet's callers do.
 struct Recorder : btTriangleRaycastCallback {
@@ -61,7 +62,7 @@ std::unique_ptr<btTriangleMesh> bumps(std::mt19937& random) {
     auto mesh = std::make_unique<btTriangleMesh>();
     std::uniform_real_distribution<float> height(-0.5f, 0.5f);
     constexpr int kSide = 12;
-    std::vector<float> h((kSide + 1) * (kSide + 1));
+    std::vector<float> h(static_cast<std::size_t>(kSide + 1) * (kSide + 1));
     for (float& value : h) value = height(random);
     auto point = [&](int x, int z) { return btVector3(1.5f * x, h[z * (kSide + 1) + x], 1.5f * z); };
     for (int z = 0; z < kSide; ++z) {
@@ -130,9 +131,9 @@ TEST_P(MeshRayGridTest, HitsAsBulletsOwnWalk) {
             PHY_ScalarType type, indexType;
             mesh->getLockedReadOnlyVertexIndexBase(&vertices, count, type, stride, &indices, indexStride, faces,
                                                    indexType, 0);
-            const auto* face = reinterpret_cast<const unsigned int*>(indices + t * indexStride);
+            const auto* face = reinterpret_cast<const unsigned int*>(indices + std::ptrdiff_t{t} * indexStride);
             auto corner = [&](int j) {
-                const float* v = reinterpret_cast<const float*>(vertices + face[j] * stride);
+                const float* v = reinterpret_cast<const float*>(vertices + std::ptrdiff_t{face[j]} * stride);
                 return btVector3(v[0], v[1], v[2]);
             };
             const float along = n % 2 == 0 ? 0.0f : unit(random);
