@@ -26,6 +26,10 @@ constexpr float kMaxRayLength = 10000.0f;
 // test keeps.
 constexpr float kRayBoxSlack = 0.01f;
 
+// A walk of the broadphase trees lists the leaves within this much of its ray's box on every side
+// (metres), so the next rays nearby (the other wheels of a car) need no walk of their own.
+const btVector3 kRayShareReach(3.0f, 1.0f, 3.0f);
+
 // Nearest accepted hit: skips triggers, an excluded body, colliders that body ignores (a wheel's
 // ray passes through what its bike never meets, such as the rider's bones), and colliders off the
 // layer mask. A compound body's child is told by the shape index Bullet reports for it.
@@ -229,7 +233,10 @@ bool rayTestMeshGrid(const btCollisionObject& object, const btVector3& from, con
 // ray meets to the world's ray test. This walk gives the same leaves in the same order, since a
 // node's box holds its children's and the ray-box test of a leaf passes only where its parents'
 // would: the internal nodes are pruned by a cheap overlap with the ray's own box instead, and the
-// exact test is made on the leaves alone. A direction with an infinite inverse (a denormal
+// exact test is made on the leaves alone. A walk lists the leaves that meet a box round the ray
+// grown by kRayShareReach, and the rays that follow while the trees are unchanged and whose box lies
+// in it take from that list the leaves that meet their own box: the same leaves in the same order
+// as their own walk would give. A direction with an infinite inverse (a denormal
 // component) goes to Bullet's own walk, where the test gives not-a-number on exact coordinates.
 void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
     btVector3 direction = to - from;
@@ -253,31 +260,45 @@ void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisi
     const btDbvtVolume rayBox = btDbvtVolume::FromMM(low - slack, high + slack);
     const btTransform fromPose(btMatrix3x3::getIdentity(), from);
     const btTransform toPose(btMatrix3x3::getIdentity(), to);
-    for (const btDbvt& tree : broadphase_->m_sets) {
-        if (!tree.m_root) continue;
-        rayStack_.clear();
-        rayStack_.push_back(tree.m_root);
-        while (!rayStack_.empty()) {
-            const btDbvtNode* node = rayStack_.back();
-            rayStack_.pop_back();
-            if (!Intersect(node->volume, rayBox)) continue;
-            if (node->isinternal()) {
-                rayStack_.push_back(node->childs[0]);
-                rayStack_.push_back(node->childs[1]);
-                continue;
+    const bool shared = rayLeavesAt_ == broadphase_->changes() && rayLeavesBox_.Mins().x() <= rayBox.Mins().x() &&
+                        rayLeavesBox_.Mins().y() <= rayBox.Mins().y() &&
+                        rayLeavesBox_.Mins().z() <= rayBox.Mins().z() &&
+                        rayLeavesBox_.Maxs().x() >= rayBox.Maxs().x() &&
+                        rayLeavesBox_.Maxs().y() >= rayBox.Maxs().y() && rayLeavesBox_.Maxs().z() >= rayBox.Maxs().z();
+    if (!shared) {
+        rayLeavesBox_ = btDbvtVolume::FromMM(rayBox.Mins() - kRayShareReach, rayBox.Maxs() + kRayShareReach);
+        rayLeavesAt_ = broadphase_->changes();
+        rayLeaves_.clear();
+        for (const btDbvt& tree : broadphase_->m_sets) {
+            if (!tree.m_root) continue;
+            rayStack_.clear();
+            rayStack_.push_back(tree.m_root);
+            while (!rayStack_.empty()) {
+                const btDbvtNode* node = rayStack_.back();
+                rayStack_.pop_back();
+                if (!Intersect(node->volume, rayLeavesBox_)) continue;
+                if (node->isinternal()) {
+                    rayStack_.push_back(node->childs[0]);
+                    rayStack_.push_back(node->childs[1]);
+                } else {
+                    rayLeaves_.push_back(node);
+                }
             }
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            btScalar entry = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) continue;
-            // Once a hit lies at the ray's start nothing can come nearer.
-            if (callback.m_closestHitFraction == 0.0f) continue;
-            auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-            if (planeOutOfReach(*object, from, to)) continue;
-            if (rayTestMeshGrid(*object, from, to, callback)) continue;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), callback);
         }
+    }
+    for (const btDbvtNode* node : rayLeaves_) {
+        if (!Intersect(node->volume, rayBox)) continue;
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar entry = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) continue;
+        // Once a hit lies at the ray's start nothing can come nearer.
+        if (callback.m_closestHitFraction == 0.0f) continue;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (planeOutOfReach(*object, from, to)) continue;
+        if (rayTestMeshGrid(*object, from, to, callback)) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
     }
 }
 
