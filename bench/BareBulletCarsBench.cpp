@@ -146,6 +146,7 @@ void BareBulletCarsDriving(benchmark::State& state) {
 BENCHMARK(BareBulletCarsDriving)
     ->Arg(1)
     ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMicrosecond)

@@ -64,6 +64,7 @@ void CarsDriving(benchmark::State& state) {
 BENCHMARK(CarsDriving)
     ->Arg(1)
     ->Arg(10)
+    ->Arg(30)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(2000)

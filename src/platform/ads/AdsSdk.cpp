@@ -122,8 +122,11 @@ void AdsSdk::frameStart() {
         std::unique_lock lock(mutex_);
         if (clock_ == Clock::Frame) {
             frameClock_ = std::max(frameClock_, engine().time().unscaledTime());
-            workReady_.notify_all();
-            caughtUp_.wait(lock, [this] { return stop_ || (!running_ && !hasDueLocked()); });
+            // The worker, waiting with nothing due, is left asleep: most frames bring it nothing.
+            if (running_ || hasDueLocked()) {
+                workReady_.notify_all();
+                caughtUp_.wait(lock, [this] { return stop_ || (!running_ && !hasDueLocked()); });
+            }
         }
     }
     drainExecutor();

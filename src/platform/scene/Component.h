@@ -77,6 +77,13 @@ public:
     virtual void onAnimatorIk(int layerIndex) { (void)layerIndex; }
     virtual void onDrawGizmosSelected() {}
 
+    // This component as the class made with ComponentOf whose tag is given (see ComponentOf),
+    // none when it is not one: a lookup by type that needs no dynamic_cast.
+    virtual void* asClass(const void* classTag) {
+        (void)classTag;
+        return nullptr;
+    }
+
     // Describes the component's fields, by name and in order, once.
     virtual void visitFields(FieldVisitor& visitor) { (void)visitor; }
     // A fresh instance of the same type with its creation values (copying then applies fields).
@@ -114,12 +121,22 @@ template <class Self, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
+    // The class this ComponentOf was made for (a class derived from it without its own
+    // ComponentOf inherits this and so is told apart), and its tag: the address of its own
+    // variable, one per class.
+    using ComponentOfClass = Self;
+    static const void* classTag() { return &tag_; }
+
     std::unique_ptr<Component> newBlank() const override {
         (void)registered_;
         return std::make_unique<Self>();
     }
+    void* asClass(const void* classTag) override {
+        return classTag == &tag_ ? static_cast<void*>(static_cast<Self*>(this)) : Base::asClass(classTag);
+    }
 
 private:
+    static inline const char tag_ = 0;
     static std::unique_ptr<Component> make() { return std::make_unique<Self>(); }
     static inline const bool registered_ = ComponentTypes::add(typeid(Self), &ComponentOf::make);
 };

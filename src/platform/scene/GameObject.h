@@ -113,10 +113,26 @@ T& GameObject::addComponent(Configure&& configure) {
     return added;
 }
 
+// `component` as a T, or none: through its class tag for a class made with ComponentOf (a
+// virtual call or two, where a dynamic_cast that fails compares type names), else dynamic_cast.
+template <class T>
+T* componentAs(Component* component) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (requires { typename Plain::ComponentOfClass; }) {
+        if constexpr (std::is_same_v<typename Plain::ComponentOfClass, Plain>) {
+            return static_cast<T*>(component->asClass(Plain::classTag()));
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        if (auto* typed = componentAs<T>(component.get())) return typed;
     }
     return nullptr;
 }
@@ -125,7 +141,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+        if (auto* typed = componentAs<T>(component.get())) found.push_back(typed);
     }
     return found;
 }
@@ -133,7 +149,7 @@ std::vector<T*> GameObject::getComponents() const {
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
     for (Component* candidate : componentsInHierarchy(includeInactive)) {
-        if (auto* typed = dynamic_cast<T*>(candidate)) return typed;
+        if (auto* typed = componentAs<T>(candidate)) return typed;
     }
     return nullptr;
 }
@@ -142,7 +158,7 @@ template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
     for (Component* candidate : componentsInHierarchy(includeInactive)) {
-        if (auto* typed = dynamic_cast<T*>(candidate)) found.push_back(typed);
+        if (auto* typed = componentAs<T>(candidate)) found.push_back(typed);
     }
     return found;
 }

@@ -141,7 +141,7 @@ template <class T>
 T* Scene::findObjectOfType() const {
     for (Component* component : components_) {
         if (!component || !component->gameObject().activeInHierarchy()) continue;
-        if (auto* typed = dynamic_cast<T*>(component)) return typed;
+        if (auto* typed = componentAs<T>(component)) return typed;
     }
     return nullptr;
 }
@@ -151,7 +151,7 @@ std::vector<T*> Scene::findObjectsOfType() const {
     std::vector<T*> found;
     for (Component* component : components_) {
         if (!component || !component->gameObject().activeInHierarchy()) continue;
-        if (auto* typed = dynamic_cast<T*>(component)) found.push_back(typed);
+        if (auto* typed = componentAs<T>(component)) found.push_back(typed);
     }
     return found;
 }

@@ -13,6 +13,13 @@ public:
 
 class Other : public ComponentOf<Other> {};
 
+// A family for lookups by type: a base that is no ComponentOf, a ComponentOf on it, one on that,
+// and a class derived without a ComponentOf of its own.
+class Part : public Component {};
+class Wheel : public ComponentOf<Wheel, Part> {};
+class SteeredWheel : public ComponentOf<SteeredWheel, Wheel> {};
+class SpareWheel : public Wheel {};
+
 void expectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
@@ -38,6 +45,26 @@ TEST(Lookup, ByNameTagAndTypeSeeActiveObjectsOnly) {
     GameObject& child = scene.createObject("child", &shown.transform());
     EXPECT_EQ(child.getComponentInParent<Other>(), shown.getComponent<Other>());
     EXPECT_EQ(shown.getComponentsInChildren<Transform>().size(), 2u);
+}
+
+TEST(Lookup, ByTypeFindsTheClassAndWhatDerivesFromItOnly) {
+    Engine engine;
+    GameObject& car = engine.scene().createObject("car");
+    Other& other = car.addComponent<Other>();
+    Wheel& wheel = car.addComponent<Wheel>();
+    SteeredWheel& steered = car.addComponent<SteeredWheel>();
+    SpareWheel& spare = car.addComponent<SpareWheel>();
+    EXPECT_EQ(car.getComponent<Other>(), &other);
+    EXPECT_EQ(car.getComponent<const Other>(), &other);
+    EXPECT_EQ(car.getComponent<Part>(), &wheel);
+    EXPECT_EQ(car.getComponent<Wheel>(), &wheel);
+    EXPECT_EQ(car.getComponent<SteeredWheel>(), &steered);
+    EXPECT_EQ(car.getComponent<SpareWheel>(), &spare);
+    EXPECT_EQ(car.getComponent<Marker>(), nullptr);
+    EXPECT_EQ(car.getComponents<Wheel>(), (std::vector<Wheel*>{&wheel, &steered, &spare}));
+    EXPECT_EQ(car.getComponents<Part>().size(), 3u);
+    EXPECT_EQ(car.getComponents<SteeredWheel>(), std::vector<SteeredWheel*>{&steered});
+    EXPECT_EQ(engine.scene().findObjectsOfType<SpareWheel>(), std::vector<SpareWheel*>{&spare});
 }
 
 TEST(Lookup, SingletonsRegisterWhenCreatedAndClearWhenDestroyed) {

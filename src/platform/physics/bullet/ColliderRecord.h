@@ -10,6 +10,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/FrictionCombine.h"
+#include "platform/physics/bullet/MeshRayGrid.h"
 #include "platform/physics/bullet/PredictedBounds.h"
 
 namespace lanesplit {
@@ -26,6 +27,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> shape;
     btTransform shapeOffset = btTransform::getIdentity();  // shape pose in the collider object's frame (its centre)
     std::unique_ptr<btTriangleMesh> mesh;
+    // A mesh's triangles by cell of its ground plane, for short rays (see MeshRayGrid).
+    std::unique_ptr<MeshRayGrid> rayGrid;
     // Its own collision object: static colliders, and triggers (which follow their body).
     std::unique_ptr<btCollisionObject> object;
     // Last world pose of the collider's object pushed to Bullet (static colliders).

@@ -43,7 +43,7 @@ PhysicsWorld::PhysicsWorld(Log& log)
     : log_(log),
       configuration_(makeConfiguration()),
       dispatcher_(std::make_unique<ContactDispatcher>(configuration_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<CountingBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
@@ -59,6 +59,7 @@ PhysicsWorld::PhysicsWorld(Log& log)
     // tree walk (the fast bodies' sweeps) takes its stack from the broadphase, which makes it at
     // its first use: made here instead, so that first use in a settled ride allocates nothing.
     rayStack_.reserve(kRayStackReserve);
+    rayLeaves_.reserve(kRayStackReserve);
     for (int i = 0; i < broadphase_->m_rayTestStacks.size(); ++i) {
         broadphase_->m_rayTestStacks[i].reserve(static_cast<int>(kRayStackReserve));
     }

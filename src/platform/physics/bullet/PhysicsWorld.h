@@ -17,6 +17,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/bullet/BodyRecord.h"
 #include "platform/physics/bullet/ColliderRecord.h"
+#include "platform/physics/bullet/CountingBroadphase.h"
 #include "platform/physics/bullet/JointRecord.h"
 
 namespace lanesplit {
@@ -195,7 +196,7 @@ private:
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<ContactDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<CountingBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<WheelStepper> wheelStepper_;
@@ -226,6 +227,12 @@ private:
     std::vector<const btCollisionObject*> sweepTouched_;   // what they touch, a run per body
     std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // (depth, body), parents first
     std::vector<const btDbvtNode*> rayStack_;              // broadphase tree nodes a ray test has yet to visit
+    // The broadphase leaves the last walk of the trees met with a box round its ray grown on
+    // every side, in the walk's order, while the trees stay as they were: a ray whose own box lies
+    // in that box meets the same leaves that meet its box, in the same order (a car's wheels).
+    std::vector<const btDbvtNode*> rayLeaves_;
+    btDbvtVolume rayLeavesBox_;
+    long rayLeavesAt_ = -1;  // the broadphase's change count at that walk
     long bodyGeneration_ = 0;
     long stepIndex_ = 0;
 };

@@ -23,6 +23,7 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
     const ColliderShape shape = record.collider->shape();
     const Vector3 scale = absoluteScale(record.collider->transform().lossyScale());
     record.kind = shape.kind;
+    record.rayGrid.reset();
     record.shapeOffset.setIdentity();
     record.volume = 0.0f;
     const Vector3 center = Vector3::scale(shape.center, scale);
@@ -71,7 +72,9 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
                                   toBt(Vector3::scale(vertices[c], scale)));
             }
             if (mesh->getNumTriangles() == 0) return false;
-            record.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+            auto meshShape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+            record.rayGrid = MeshRayGrid::build(*meshShape);
+            record.shape = std::move(meshShape);
             record.mesh = std::move(mesh);
             break;
         }
@@ -151,6 +154,7 @@ void PhysicsWorld::detachCollider(ColliderRecord& record) {
         }
     }
     record.childIndex = -1;
+    record.rayGrid.reset();
     record.shape.reset();
     record.mesh.reset();
 }

@@ -1,5 +1,7 @@
 // The physics world: ray casts and ignored collider pairs.
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,10 @@ constexpr float kMaxRayLength = 10000.0f;
 // far more than the rounding of the exact ray-box test on the leaves, so it never drops a leaf that
 // test keeps.
 constexpr float kRayBoxSlack = 0.01f;
+
+// A walk of the broadphase trees lists the leaves within this much of its ray's box on every side
+// (metres), so the next rays nearby (the other wheels of a car) need no walk of their own.
+const btVector3 kRayShareReach(3.0f, 1.0f, 3.0f);
 
 // Nearest accepted hit: skips triggers, an excluded body, colliders that body ignores (a wheel's
 // ray passes through what its bike never meets, such as the rider's bones), and colliders off the
@@ -184,13 +190,53 @@ bool planeOutOfReach(const btCollisionObject& object, const btVector3& from, con
     return (fromSide > slack && toSide > slack) || (fromSide < -slack && toSide < -slack);
 }
 
+// Hands a mesh triangle's hit to the ray's callback as Bullet's own ray test of a triangle mesh
+// does: the triangle as the shape info, the normal turned into the world.
+struct MeshTriangleHit : btTriangleRaycastCallback {
+    MeshTriangleHit(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                    const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {
+        m_hitFraction = result.m_closestHitFraction;
+    }
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = partId;
+        shapeInfo.m_triangleIndex = triangleIndex;
+        const btVector3 hitNormalWorld = object.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult rayResult(&object, &shapeInfo, hitNormalWorld, hitFraction);
+        return result.addSingleResult(rayResult, true);
+    }
+
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject& object;
+};
+
+// A ray against a static mesh through its grid, with the hits Bullet's own test of the mesh gives;
+// false when the grid does not take the ray (none, or a long ray), for Bullet's test.
+bool rayTestMeshGrid(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& callback) {
+    if (object.getUserIndex() != kTagCollider) return false;
+    if (object.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    const MeshRayGrid* grid = static_cast<const ColliderRecord*>(object.getUserPointer())->rayGrid.get();
+    if (!grid) return false;
+    const btTransform toLocal = object.getWorldTransform().inverse();
+    const btVector3 fromLocal = toLocal * from;
+    const btVector3 toLocalEnd = toLocal * to;
+    MeshTriangleHit hits(fromLocal, toLocalEnd, callback, object);
+    return grid->raycast(fromLocal, toLocalEnd, hits);
+}
+
 }  // namespace
 
 // Bullet's broadphase walks its two trees with a ray-box test on every node and hands each leaf the
 // ray meets to the world's ray test. This walk gives the same leaves in the same order, since a
 // node's box holds its children's and the ray-box test of a leaf passes only where its parents'
 // would: the internal nodes are pruned by a cheap overlap with the ray's own box instead, and the
-// exact test is made on the leaves alone. A direction with an infinite inverse (a denormal
+// exact test is made on the leaves alone. A walk lists the leaves that meet a box round the ray
+// grown by kRayShareReach, and the rays that follow while the trees are unchanged and whose box lies
+// in it take from that list the leaves that meet their own box: the same leaves in the same order
+// as their own walk would give. A direction with an infinite inverse (a denormal
 // component) goes to Bullet's own walk, where the test gives not-a-number on exact coordinates.
 void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
     btVector3 direction = to - from;
@@ -214,30 +260,45 @@ void PhysicsWorld::rayTest(const btVector3& from, const btVector3& to, btCollisi
     const btDbvtVolume rayBox = btDbvtVolume::FromMM(low - slack, high + slack);
     const btTransform fromPose(btMatrix3x3::getIdentity(), from);
     const btTransform toPose(btMatrix3x3::getIdentity(), to);
-    for (const btDbvt& tree : broadphase_->m_sets) {
-        if (!tree.m_root) continue;
-        rayStack_.clear();
-        rayStack_.push_back(tree.m_root);
-        while (!rayStack_.empty()) {
-            const btDbvtNode* node = rayStack_.back();
-            rayStack_.pop_back();
-            if (!Intersect(node->volume, rayBox)) continue;
-            if (node->isinternal()) {
-                rayStack_.push_back(node->childs[0]);
-                rayStack_.push_back(node->childs[1]);
-                continue;
+    const bool shared = rayLeavesAt_ == broadphase_->changes() && rayLeavesBox_.Mins().x() <= rayBox.Mins().x() &&
+                        rayLeavesBox_.Mins().y() <= rayBox.Mins().y() &&
+                        rayLeavesBox_.Mins().z() <= rayBox.Mins().z() &&
+                        rayLeavesBox_.Maxs().x() >= rayBox.Maxs().x() &&
+                        rayLeavesBox_.Maxs().y() >= rayBox.Maxs().y() && rayLeavesBox_.Maxs().z() >= rayBox.Maxs().z();
+    if (!shared) {
+        rayLeavesBox_ = btDbvtVolume::FromMM(rayBox.Mins() - kRayShareReach, rayBox.Maxs() + kRayShareReach);
+        rayLeavesAt_ = broadphase_->changes();
+        rayLeaves_.clear();
+        for (const btDbvt& tree : broadphase_->m_sets) {
+            if (!tree.m_root) continue;
+            rayStack_.clear();
+            rayStack_.push_back(tree.m_root);
+            while (!rayStack_.empty()) {
+                const btDbvtNode* node = rayStack_.back();
+                rayStack_.pop_back();
+                if (!Intersect(node->volume, rayLeavesBox_)) continue;
+                if (node->isinternal()) {
+                    rayStack_.push_back(node->childs[0]);
+                    rayStack_.push_back(node->childs[1]);
+                } else {
+                    rayLeaves_.push_back(node);
+                }
             }
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            btScalar entry = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) continue;
-            // Once a hit lies at the ray's start nothing can come nearer.
-            if (callback.m_closestHitFraction == 0.0f) continue;
-            auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
-            if (planeOutOfReach(*object, from, to)) continue;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), callback);
         }
+    }
+    for (const btDbvtNode* node : rayLeaves_) {
+        if (!Intersect(node->volume, rayBox)) continue;
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar entry = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, lambdaMax)) continue;
+        // Once a hit lies at the ray's start nothing can come nearer.
+        if (callback.m_closestHitFraction == 0.0f) continue;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (planeOutOfReach(*object, from, to)) continue;
+        if (rayTestMeshGrid(*object, from, to, callback)) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
     }
 }
 
