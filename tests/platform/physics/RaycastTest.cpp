@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PhysicsScene.h"
 #include "platform/physics/MeshCollider.h"
 
@@ -97,6 +99,33 @@ TEST(Raycast, PlaneGroundIsPreciseFarFromTheOrigin) {
         ASSERT_TRUE(world.physics.raycast(Vector3(far, 0.4f, -far), Vector3::down(), hit, 1.0f));
         EXPECT_NEAR(hit.distance, 0.4f, 2e-3f);
     }
+}
+
+// Rays close together share one walk of the broadphase while it is unchanged: each still sees
+// what came, moved or went since the ray before it.
+TEST(Raycast, RaysNearbySeeCollidersThatCameMovedOrWentBetweenThem) {
+    PhysicsScene world;
+    world.ground();
+    auto nameHit = [&](float x, float z) {
+        RaycastHit hit;
+        if (!world.physics.raycast(Vector3(x, 10.0f, z), Vector3::down(), hit, 20.0f)) return std::string("none");
+        return hit.collider->gameObject().name();
+    };
+    EXPECT_EQ(nameHit(0.0f, 0.0f), "Ground");
+    GameObject& box = world.staticBox("Box", Vector3(1.0f, 5.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(nameHit(1.0f, 0.0f), "Box");
+    EXPECT_EQ(nameHit(0.0f, 0.0f), "Ground");
+    GameObject& mover = world.box("Mover", Vector3(-1.0f, 4.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    mover.getComponent<Rigidbody>()->setIsKinematic(true);
+    world.steps(1);
+    EXPECT_EQ(nameHit(-1.0f, 0.0f), "Mover");
+    mover.transform().setPosition(Vector3(-1.0f, 4.0f, 1.5f));
+    world.steps(1);
+    EXPECT_EQ(nameHit(-1.0f, 0.0f), "Ground");
+    EXPECT_EQ(nameHit(-1.0f, 1.5f), "Mover");
+    world.scene().destroy(box);
+    world.steps(1);
+    EXPECT_EQ(nameHit(1.0f, 0.0f), "Ground");
 }
 
 TEST(Raycast, MeshRampAnswersWithItsSlope) {
