@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "PhysicsScene.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace lanesplit::test {
 namespace {
@@ -89,6 +91,53 @@ TEST(WallContact, BodyOverTheSeamOfTwoSegmentsIsPushedStraightOut) {
         EXPECT_LT(end.z + halfDepth, 0.05f);
         EXPECT_LT(deepest, c.depth + 0.1f);
         EXPECT_LT(std::fabs(end.x - c.x), 0.05f);
+    }
+}
+
+// A static mesh's faces are one-sided: a part caught half behind one is pushed out of its front.
+// The mesh is a 20 m square of two triangles wound to face its object's up, like a road tile.
+TEST(WallContact, PartHalfBehindAMeshFaceIsPushedOutOfItsFront) {
+    struct Case {
+        const char* what;
+        float tilt;    // degrees about x of the mesh: 0 a road, -90 a wall
+        bool sphere;   // a 0.12 m ball (a tyre's nose), else a 0.35 x 0.4 x 1.1 m box (a bike's frame)
+        float behind;  // m the part's centre starts behind the face
+        bool gravity;  // with gravity, under a road: a verge 0.3 m below it holds a part pushed through
+    };
+    const Case cases[] = {
+        {"tyre nose under a road", 0.0f, true, 0.08f, true},
+        {"frame half under a road", 0.0f, false, 0.15f, true},
+        {"frame just under a road", 0.0f, false, 0.02f, true},
+        {"frame half behind a wall", -90.0f, false, 0.15f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene world;
+        const Quaternion tilt = Quaternion::euler(c.tilt, 0.0f, 0.0f);
+        GameObject& road = world.scene().createObject("Road");
+        road.transform().setRotation(tilt);
+        road.addComponent<MeshCollider>([](MeshCollider& m) {
+            m.setMesh({{-10.0f, 0.0f, -10.0f}, {10.0f, 0.0f, -10.0f}, {-10.0f, 0.0f, 10.0f}, {10.0f, 0.0f, 10.0f}},
+                      {0, 2, 1, 1, 2, 3});
+        });
+        if (c.gravity) world.staticBox("Verge", Vector3(0.0f, -0.8f, 0.0f), Vector3(20.0f, 1.0f, 20.0f));
+        const Vector3 front = tilt * Vector3::up();
+        GameObject& part = world.scene().createObject("Part");
+        part.transform().setPosition(front * -c.behind);
+        part.transform().setRotation(tilt);
+        if (c.sphere) part.addComponent<SphereCollider>([](SphereCollider& s) { s.setRadius(0.12f); });
+        else part.addComponent<BoxCollider>([](BoxCollider& b) { b.setSize(Vector3(0.35f, 0.4f, 1.1f)); });
+        Rigidbody& body = part.addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(20.0f); });
+        body.setUseGravity(c.gravity);
+        const float reach = c.sphere ? 0.12f : 0.2f;  // m from the centre to the face that meets the mesh
+        world.seconds(1.0f);
+        const float out = Vector3::dot(body.transform().position(), front);
+        // In front of the face: resting on the road, or clear of the wall, and not thrown off it.
+        EXPECT_GT(out, reach - 0.02f);
+        if (c.gravity) {
+            EXPECT_LT(out, reach + 0.02f);
+        }
+        EXPECT_LT(body.velocity().magnitude(), c.gravity ? 0.1f : 1.0f);
     }
 }
 

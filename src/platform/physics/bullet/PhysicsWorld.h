@@ -93,7 +93,7 @@ public:
 
     // Called by the dispatcher after the narrow phase, before the solver: drops contact points of
     // pairs that must not touch, sets each point's friction from its two colliders and turns pushes
-    // through buried faces of static boxes.
+    // through buried faces of static boxes and through the backs of static mesh triangles.
     void filterContacts();
     // Static boxes placed side by side meet in faces buried inside the wall they make; a push out
     // through such a face runs along the wall. It is turned to this box's open face nearest the
@@ -101,6 +101,12 @@ public:
     void pushOutOfExposedFace(btPersistentManifold& manifold, btManifoldPoint& point, const ColliderRecord& fixed,
                               const ColliderRecord& moving, bool fixedIsB);
     bool insideOtherStaticBox(const btVector3& point, const ColliderRecord& except) const;
+    // A static mesh's faces are one-sided: what lies behind a face is inside the ground it bounds.
+    // Bullet pushes a part caught half behind a triangle out through the nearer side, which from
+    // behind is the back; such a push is turned out of the triangle's front, as deep as the part
+    // reaches behind it.
+    void pushOutOfTriangleFront(btPersistentManifold& manifold, btManifoldPoint& point, const ColliderRecord& fixed,
+                                int triangle, const ColliderRecord& moving, bool fixedIsB);
 
     // Wheel stepping support.
     BodyRecord* bodyFor(GameObject& object) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <span>
 
 #include "platform/physics/Collider.h"
@@ -59,8 +60,13 @@ void PhysicsWorld::filterContacts() {
                 continue;
             }
             point.m_combinedFriction = combinedFriction(*a, *b);
-            if (b->body && !a->body) pushOutOfExposedFace(*manifold, point, *a, *b, false);
-            else if (a->body && !b->body) pushOutOfExposedFace(*manifold, point, *b, *a, true);
+            if (b->body && !a->body) {
+                pushOutOfExposedFace(*manifold, point, *a, *b, false);
+                pushOutOfTriangleFront(*manifold, point, *a, point.m_index0, *b, false);
+            } else if (a->body && !b->body) {
+                pushOutOfExposedFace(*manifold, point, *b, *a, true);
+                pushOutOfTriangleFront(*manifold, point, *b, point.m_index1, *a, true);
+            }
         }
     }
 }
@@ -145,6 +151,66 @@ void PhysicsWorld::pushOutOfExposedFace(btPersistentManifold& manifold, btManifo
     point.m_normalWorldOnB = fixedIsB ? face : -face;
     point.m_positionWorldOnA = fixedIsB ? onMoving : surface;
     point.m_positionWorldOnB = fixedIsB ? surface : onMoving;
+    point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
+    point.m_distance1 = -depth;
+}
+
+void PhysicsWorld::pushOutOfTriangleFront(btPersistentManifold& manifold, btManifoldPoint& point,
+                                          const ColliderRecord& fixed, int triangle, const ColliderRecord& moving,
+                                          bool fixedIsB) {
+    // Solid parts only: a trigger neither pushes nor is a compound child.
+    if (fixed.kind != ColliderShape::Kind::Mesh || !fixed.mesh || !fixed.object || fixed.trigger || moving.trigger ||
+        moving.childIndex < 0 || triangle < 0 || triangle >= fixed.mesh->getNumTriangles()) {
+        return;
+    }
+    const auto* convex = dynamic_cast<const btConvexShape*>(moving.shape.get());
+    if (!convex) return;
+    // The triangle's corners as Bullet holds them (scaled, in the mesh object's frame).
+    const unsigned char* vertexBase = nullptr;
+    const unsigned char* indexBase = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+    PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+    fixed.mesh->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
+                                                 indexStride, faceCount, indexType, 0);
+    btVector3 corner[3];
+    for (int k = 0; k < 3; ++k) {
+        const unsigned char* index = indexBase + static_cast<std::ptrdiff_t>(triangle) * indexStride;
+        const int vertex = indexType == PHY_SHORT ? reinterpret_cast<const unsigned short*>(index)[k]
+                                                  : static_cast<int>(reinterpret_cast<const unsigned int*>(index)[k]);
+        const unsigned char* at = vertexBase + static_cast<std::ptrdiff_t>(vertex) * vertexStride;
+        if (vertexType == PHY_DOUBLE) {
+            const auto* v = reinterpret_cast<const double*>(at);
+            corner[k].setValue(btScalar(v[0]), btScalar(v[1]), btScalar(v[2]));
+        } else {
+            const auto* v = reinterpret_cast<const float*>(at);
+            corner[k].setValue(v[0], v[1], v[2]);
+        }
+    }
+    fixed.mesh->unLockReadOnlyVertexBase(0);
+    const btTransform& mesh = fixed.object->getWorldTransform();
+    for (btVector3& c : corner) c = mesh(c);
+    btVector3 face = (corner[1] - corner[0]).cross(corner[2] - corner[0]);
+    if (face.length2() < btScalar(1e-12)) return;
+    face.normalize();
+    // Bullet's normal points from B to A; `out` points from the triangle to the moving part. A push
+    // out of the front, or along the face, is left as Bullet found it.
+    const btVector3 out = fixedIsB ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+    if (out.dot(face) >= 0.0f) return;
+
+    // As deep as the part's lowest point behind the triangle's plane.
+    const btTransform part =
+        moving.body->rigid->getWorldTransform() * moving.body->compound->getChildTransform(moving.childIndex);
+    const btVector3 deepest = part(convex->localGetSupportingVertex(part.getBasis().transpose() * -face));
+    const btScalar depth = face.dot(corner[0]) - face.dot(deepest);
+    if (depth <= 0.0f) return;
+    // The point keeps its place across the face, so the manifold's points still spread the push.
+    const btVector3 onMoving = fixedIsB ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
+    const btVector3 surface = onMoving - face * (face.dot(onMoving) - face.dot(corner[0]));
+    const btVector3 reached = surface - face * depth;
+    point.m_normalWorldOnB = fixedIsB ? face : -face;
+    point.m_positionWorldOnA = fixedIsB ? reached : surface;
+    point.m_positionWorldOnB = fixedIsB ? surface : reached;
     point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
     point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
     point.m_distance1 = -depth;
