@@ -141,5 +141,29 @@ TEST(WallContact, PartHalfBehindAMeshFaceIsPushedOutOfItsFront) {
     }
 }
 
+// A part driven into the side of a ramp (a wedge of one-sided faces, like the pedal park's) just
+// under its top edge is stopped by the side face; it is not lifted over the edge onto the top.
+TEST(WallContact, APartAtARampsSideIsNotLiftedOntoItsTop) {
+    PhysicsScene world;
+    world.staticBox("Ground", Vector3(0.0f, -0.5f, 0.0f), Vector3(40.0f, 1.0f, 40.0f));
+    constexpr float w = 1.0f, l = 4.0f, h = 1.0f;  // m: half width, length, height of the wedge
+    GameObject& ramp = world.scene().createObject("Ramp");
+    ramp.addComponent<MeshCollider>([](MeshCollider& m) {
+        m.setMesh({{-w, 0, 0}, {w, 0, 0}, {-w, 0, l}, {w, 0, l}, {-w, h, l}, {w, h, l}},
+                  {0, 4, 1, 1, 4, 5, 2, 3, 4, 3, 5, 4, 0, 2, 4, 1, 5, 3});
+    });
+    GameObject& part = world.scene().createObject("Part");
+    // Beside the right side, 3.5 m along, where the top is 0.875 m up: the box's top 5 cm above it.
+    part.transform().setPosition(Vector3(w + 0.3f, 0.725f, 3.5f));
+    part.addComponent<BoxCollider>([](BoxCollider& b) { b.setSize(Vector3(0.4f, 0.4f, 0.4f)); });
+    Rigidbody& body = part.addComponent<Rigidbody>([](Rigidbody& b) { b.setMass(20.0f); });
+    body.setUseGravity(false);
+    body.setVelocity(Vector3(-3.0f, 0.0f, 0.0f));
+    world.seconds(0.5f);
+    const Vector3 end = body.transform().position();
+    EXPECT_GT(end.x, w + 0.15f) << "went into or over the ramp";
+    EXPECT_LT(end.y, 0.8f) << "lifted onto the ramp's top";
+}
+
 }  // namespace
 }  // namespace lanesplit::test

@@ -198,9 +198,16 @@ void PhysicsWorld::pushOutOfTriangleFront(btPersistentManifold& manifold, btMani
     const btVector3 out = fixedIsB ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
     if (out.dot(face) >= 0.0f) return;
 
-    // As deep as the part's lowest point behind the triangle's plane.
     const btTransform part =
         moving.body->rigid->getWorldTransform() * moving.body->compound->getChildTransform(moving.childIndex);
+    // Only a part that lies under the face: with its centre beside the triangle (at a ramp's side,
+    // a tile's open end) the neighbouring face holds it, and lifting it over the edge would be wrong.
+    constexpr btScalar kUnderMargin = 0.01f;  // m beyond an edge that still counts as under it
+    for (int k = 0; k < 3; ++k) {
+        const btVector3 inward = face.cross(corner[(k + 1) % 3] - corner[k]).normalized();
+        if (inward.dot(part.getOrigin() - corner[k]) < -kUnderMargin) return;
+    }
+    // As deep as the part's lowest point behind the triangle's plane.
     const btVector3 deepest = part(convex->localGetSupportingVertex(part.getBasis().transpose() * -face));
     const btScalar depth = face.dot(corner[0]) - face.dot(deepest);
     if (depth <= 0.0f) return;
