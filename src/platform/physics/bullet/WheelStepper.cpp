@@ -82,7 +82,7 @@ struct CurvePoint {
     float value;
     float slope;
 };
-CurvePoint curveAt(const WheelFrictionCurve& curve, float slip) {
+[[gnu::always_inline]] inline CurvePoint curveAt(const WheelFrictionCurve& curve, float slip) {
     const float xs = std::max(curve.extremumSlip, 1e-4f);
     if (slip < xs) {
         const float a = slip / xs;
@@ -118,7 +118,7 @@ struct TyreAxis {
         float force;
         float slope;
     };
-    Grip grip(float u) const {
+    [[gnu::always_inline]] Grip grip(float u) const {
         const CurvePoint at = curveAt(curve, std::fabs(u) / speed);
         const float stiffness = std::max(curve.stiffness, 0.0f);
         const float magnitude = at.value * stiffness * load;
@@ -155,7 +155,7 @@ struct TyreAxis {
             tolerance = 1e-6f * std::fabs(shifted) + 1e-9f;
             done = false;
         }
-        void iterate() {
+        [[gnu::always_inline]] void iterate() {
             const Grip g = axis.grip(u);
             const float residual = u - compliance * g.force - shifted;
             if (residual == 0.0f) {
