@@ -13,6 +13,8 @@
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -52,6 +54,7 @@ constexpr float kWrongWay = 10.0f;        // m added to a stretch of line runnin
 constexpr float kMaxWeightShift = 0.5f;   // of the record's HorizontalMassShift
 constexpr float kOffLine = 2.0f;          // m from the lane aimed at: off the line
 constexpr float kOffHeading = 0.26f;      // radians (15 degrees) from the aim: off the line
+constexpr float kSpinSlip = 0.3f;         // the rear tread this share faster than the ground: spinning
 
 float planar(float x, float z) { return std::sqrt(x * x + z * z); }
 
@@ -291,6 +294,12 @@ float RoadRider::bodyInLane(float offset, float range, float& speed) const {
     return sign < 0.0f ? hit.distance - road.sensorStart : hit.distance + road.sensorStart;
 }
 
+bool RoadRider::rearSpinning() const {
+    const WheelCollider* rear = bike_ ? bike_->coll_rearWheel.get() : nullptr;
+    WheelHit hit;
+    return rear && rear->getGroundHit(hit) && hit.forwardSlip < -kSpinSlip;
+}
+
 float RoadRider::lightLimit(float speed) const {
     const RoadLine& road = *line;
     float limit = std::numeric_limits<float>::infinity();
@@ -496,6 +505,12 @@ void RoadRider::ride(controlHub& hub, float dt) {
         rearBrake = sideways < road.rearBrakeSideways;
     } else if (error > 0.0f) {
         vertical = std::min(road.speedGain * error, road.maxThrottle);
+    }
+    if (vertical > 0.0f && rearSpinning()) {
+        // The rear tyre spun past its grip (a knock or a landing unloaded it under power): it
+        // carries on spinning up under the throttle and keeps no side grip, so the rear steps out.
+        // The throttle is shut until it grips again.
+        vertical = 0.0f;
     }
     if (target < kStandstill && speed < 2.0f) {
         // Waiting: hold the rear brake, not the front (from a stand that would be reverse).
