@@ -13,6 +13,8 @@
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
 #include "platform/scene/FieldVisitor.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -52,6 +54,10 @@ constexpr float kWrongWay = 10.0f;        // m added to a stretch of line runnin
 constexpr float kMaxWeightShift = 0.5f;   // of the record's HorizontalMassShift
 constexpr float kOffLine = 2.0f;          // m from the lane aimed at: off the line
 constexpr float kOffHeading = 0.26f;      // radians (15 degrees) from the aim: off the line
+constexpr float kSpinSlip = 0.3f;         // the rear tread this share faster than the ground: spinning
+constexpr float kSlideAngle = 0.21f;      // radians (12 degrees) of travel off the heading: sliding
+constexpr float kSlideSpeed = 5.0f;       // m/s from which the travel's direction tells a slide
+constexpr float kReturnSlope = 0.577f;    // tan 30 degrees: the steepest way back to the lane
 
 float planar(float x, float z) { return std::sqrt(x * x + z * z); }
 
@@ -291,6 +297,12 @@ float RoadRider::bodyInLane(float offset, float range, float& speed) const {
     return sign < 0.0f ? hit.distance - road.sensorStart : hit.distance + road.sensorStart;
 }
 
+bool RoadRider::rearSpinning() const {
+    const WheelCollider* rear = bike_ ? bike_->coll_rearWheel.get() : nullptr;
+    WheelHit hit;
+    return rear && rear->getGroundHit(hit) && hit.forwardSlip < -kSpinSlip;
+}
+
 float RoadRider::lightLimit(float speed) const {
     const RoadLine& road = *line;
     float limit = std::numeric_limits<float>::infinity();
@@ -453,7 +465,15 @@ void RoadRider::ride(controlHub& hub, float dt) {
     // Steering: aim the wheelbase at a point ahead in the lane.
     const float lookAhead = std::clamp(road.lookAheadTime * speed, road.minLookAhead, road.maxLookAhead);
     const std::size_t aim = indexAhead(index_, lookAhead);
-    const Vector3 point = points_[aim] + rightAt(aim) * lateral_;
+    // Back to the lane at a bounded angle: a bike far off it (knocked aside, back from a restart)
+    // aims no farther across from itself than 30 degrees from the line over the look-ahead, so
+    // the rider does not turn across the road at speed to reach it.
+    float aimLateral = lateral_;
+    if (bike_) {
+        const float across = lookAhead * kReturnSlope;
+        aimLateral = std::clamp(lateral_, sideError_ - across, sideError_ + across);
+    }
+    const Vector3 point = points_[aim] + rightAt(aim) * aimLateral;
     const Vector3 toPoint{point.x - here.x, 0.0f, point.z - here.z};
     const float alpha = headingError(forward, toPoint);
     const float distance = std::max(toPoint.magnitude(), 1.0f);
@@ -496,6 +516,19 @@ void RoadRider::ride(controlHub& hub, float dt) {
         rearBrake = sideways < road.rearBrakeSideways;
     } else if (error > 0.0f) {
         vertical = std::min(road.speedGain * error, road.maxThrottle);
+    }
+    if (vertical > 0.0f && rearSpinning()) {
+        // The rear tyre spun past its grip (a knock or a landing unloaded it under power): it
+        // carries on spinning up under the throttle and keeps no side grip, so the rear steps out.
+        // The throttle is shut until it grips again.
+        vertical = 0.0f;
+    }
+    // A bike sliding (its travel well off its heading, after a knock): brakes and throttle off, so
+    // that both tyres have their grip for the side and the steering can catch it.
+    const Vector3 travel{velocity.x, 0.0f, velocity.z};
+    if (bike_ && speed > kSlideSpeed && std::fabs(headingError(forward, travel)) > kSlideAngle) {
+        vertical = 0.0f;
+        rearBrake = false;
     }
     if (target < kStandstill && speed < 2.0f) {
         // Waiting: hold the rear brake, not the front (from a stand that would be reverse).

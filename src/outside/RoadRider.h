@@ -24,7 +24,9 @@ class controlHub;
 // Its speed plan takes the vehicle through its gears up to the line's cruising speed, slows it in
 // time for each bend (no more than the line's sideways acceleration), for a car ahead (found by a
 // ray along the lane, followed at the line's gap, passed in the overtaking lane where the line has
-// one and it is clear) and for a traffic light on the line that is not green. A crashed, tipped or
+// one and it is clear) and for a traffic light on the line that is not green. Knocked, a bike's rider
+// shuts the throttle while the rear tyre spins past its grip, lets the brakes and throttle off
+// while the bike slides, and steers back to the lane at a bounded angle. A crashed, tipped or
 // stuck vehicle is stood up after the line's wait, and the ride goes on. When the line goes with
 // a reloaded scene, it finds the new scene's line and record.
 class RoadRider : public ComponentOf<RoadRider> {
@@ -63,6 +65,8 @@ private:
     // ahead (negative: behind), and its speed along the ray; infinity when the lane is clear.
     float bodyInLane(float offset, float range, float& speed) const;
     float lightLimit(float speed) const;
+    // The bike's rear tyre spinning well past its grip under the drive.
+    bool rearSpinning() const;
     void ride(controlHub& hub, float dt);
 
     // The plan: points every few metres, metres along the line to each, the speed allowed there.

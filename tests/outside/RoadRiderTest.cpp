@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -56,6 +57,37 @@ TEST(RoadRider, StopsAtARedLightOnItsLineAndGoesOnGreen) {
     runFor(engine, 10.0);
     EXPECT_GT(bike.transform().position().z, kStopLineZ + 50.0f);
     EXPECT_FALSE(bike.crashed);
+}
+
+// Knocked under power, the rear tyre spins far past its grip (a runaway the drive alone keeps
+// going, with no side grip left): the rider shuts the throttle until the tyre grips again, and
+// rides on along its line.
+TEST(RoadRider, ShutsTheThrottleWhileTheRearSpinsAndRidesOn) {
+    Engine engine;
+    registerBuiltInScenes(engine.scenes());
+    ASSERT_TRUE(engine.loadSceneNow(ProvingGround::kName));
+    Scene& scene = engine.scene();
+    for (KeyboardRiderInput* keyboard : scene.findObjectsOfType<KeyboardRiderInput>()) keyboard->setEnabled(false);
+    RoadRider& rider = scene.createObject("rider").addComponent<RoadRider>();
+    const BikeController& bike = *scene.findObjectOfType<BikeController>();
+    const controlHub& record = *scene.findObjectOfType<controlHub>();
+    WheelCollider& rear = *bike.coll_rearWheel;
+
+    runFor(engine, 4.0);
+    ASSERT_GT(record.Vertical, 0.5f);  // pulling hard up the straight
+    const float speed = bike.m_body->velocity().magnitude();
+    ASSERT_GT(speed, 10.0f);
+    const float rpmPerMetre = 60.0f / (2.0f * 3.14159265f * rear.radius);  // rpm per m/s of tread
+    rear.rpm = 3.0f * speed * rpmPerMetre;  // the tread at three times the ground's speed
+    runFor(engine, 2.0 * kFrame);
+    EXPECT_LE(record.Vertical, 0.0f);
+
+    runFor(engine, 2.0);
+    const float tread = rear.rpm / rpmPerMetre;
+    EXPECT_LT(tread, 1.2f * bike.m_body->velocity().magnitude());  // gripping again
+    EXPECT_GT(record.Vertical, 0.0f);                              // and pulling
+    EXPECT_FALSE(bike.crashed);
+    EXPECT_LT(rider.worstOffRoad(), 0.5f);
 }
 
 }  // namespace
