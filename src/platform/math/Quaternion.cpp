@@ -112,7 +112,12 @@ Quaternion Quaternion::slerpUnclamped(Quaternion a, Quaternion b, float t) {
         cosine = -cosine;
     }
     float wa, wb;
-    if (cosine > 0.9995f) {
+    if ((t == 1.0f || t == 0.0f) && cosine == cosine) {
+        // At either end the weights below come out exactly 1 and 0 (a sine over itself), without
+        // the arc cosine and the sines.
+        wa = 1.0f - t;
+        wb = t;
+    } else if (cosine > 0.9995f) {
         wa = 1.0f - t;
         wb = t;
     } else {
