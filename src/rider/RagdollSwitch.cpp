@@ -3,14 +3,21 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 
 namespace lanesplit {
 
 void RagdollSwitch::set(Transform& root, bool active) {
-    bodies_.clear();
-    colliders_.clear();
-    collect(root.gameObject());
+    const Scene& scene = root.gameObject().scene();
+    if (collectedRoot_ != &root || collectedScene_ != &scene || collectedChanges_ != scene.structureChanges()) {
+        bodies_.clear();
+        colliders_.clear();
+        collect(root.gameObject());
+        collectedRoot_ = &root;
+        collectedScene_ = &scene;
+        collectedChanges_ = scene.structureChanges();
+    }
     for (Rigidbody* body : bodies_) body->setIsKinematic(!active);
     for (Collider* collider : colliders_) collider->setEnabled(active);
 }

@@ -9,6 +9,7 @@
 #include "platform/scene/Transform.h"
 #include "rider/CollisionIgnoreList.h"
 #include "rider/RagDollPartMarker.h"
+#include "rider/RagdollSwitch.h"
 #include "rider/RoofCollider.h"
 
 namespace lanesplit {
@@ -70,6 +71,49 @@ TEST(CollisionIgnoreList, SetsAMissingPairAgainAtTheNextStep) {
         EXPECT_TRUE(physics.getIgnoreCollision(a, b));
         EXPECT_EQ(physics.getIgnoreCollision(b, c), list.pairs[1].second.get() == &c);
     }
+}
+
+// The switch keeps the bones it found while the scene's structure stands; a body added, a bone
+// moved under the root, a bone switched off or destroyed between calls is seen at the next call.
+TEST(RagdollSwitch, SeesTheHierarchyAsItIsAtEachCall) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& root = scene.createObject("rider");
+    GameObject& hip = scene.createObject("hip", &root.transform());
+    Rigidbody& hipBody = hip.addComponent<Rigidbody>();
+    BoxCollider& hipBox = hip.addComponent<BoxCollider>();
+    GameObject& arm = scene.createObject("arm");
+    Rigidbody& armBody = arm.addComponent<Rigidbody>();
+    RagdollSwitch ragdoll;
+    ragdoll.set(root.transform(), false);
+    EXPECT_TRUE(hipBody.isKinematic());
+    EXPECT_FALSE(hipBox.enabled());
+    EXPECT_FALSE(armBody.isKinematic());  // not under the root yet
+
+    arm.transform().setParent(&hip.transform());
+    GameObject& hand = scene.createObject("hand", &arm.transform());
+    BoxCollider& handBox = hand.addComponent<BoxCollider>();
+    ragdoll.set(root.transform(), false);
+    EXPECT_TRUE(armBody.isKinematic());
+    EXPECT_FALSE(handBox.enabled());
+
+    hand.setActive(false);
+    ragdoll.set(root.transform(), true);
+    EXPECT_FALSE(hipBody.isKinematic());
+    EXPECT_FALSE(armBody.isKinematic());
+    EXPECT_FALSE(handBox.enabled());  // left as it was while its object is off
+
+    hand.setActive(true);
+    Rigidbody& handBody = hand.addComponent<Rigidbody>();
+    ragdoll.set(root.transform(), false);
+    EXPECT_TRUE(handBody.isKinematic());
+    EXPECT_FALSE(handBox.enabled());
+
+    scene.destroy(arm);
+    engine.runFrame(0.02f);
+    ragdoll.set(root.transform(), true);  // the destroyed bones are not touched
+    EXPECT_FALSE(hipBody.isKinematic());
+    EXPECT_TRUE(hipBox.enabled());
 }
 
 TEST(RagDollPartMarker, SetsAndReadsItsOwnLocalRotation) {

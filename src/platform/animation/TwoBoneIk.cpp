@@ -12,16 +12,29 @@ namespace {
 constexpr float kTiny = 1e-6f;   // m: shorter vectors have no direction
 constexpr float kSlack = 1e-4f;  // m kept off full stretch and full fold
 
+// The shortest turn from one direction onto another, from the half-way vector: for unit a and b the
+// quaternion (a x b, 1 + a . b) normalized turns a onto b, with no arc cosine, sine or cosine. Nearly
+// opposite directions have no half-way vector and take the general turn.
+Quaternion turnBetween(Vector3 from, Vector3 to) {
+    const Vector3 a = from.normalized();
+    const Vector3 b = to.normalized();
+    const float cosine = std::clamp(Vector3::dot(a, b), -1.0f, 1.0f);
+    if (cosine > 0.999999f) return Quaternion::identity();
+    if (cosine < -0.999f) return Quaternion::fromToRotation(a, b);
+    const Vector3 axis = Vector3::cross(a, b);
+    return Quaternion(axis.x, axis.y, axis.z, 1.0f + cosine).normalized();
+}
+
 // Turns a bone so that the world vector `from` (a child's offset as it is) points along `to`.
 void aim(Transform& bone, Vector3 from, Vector3 to) {
     if (from.sqrMagnitude() < kTiny * kTiny || to.sqrMagnitude() < kTiny * kTiny) return;
-    bone.setRotation(Quaternion::fromToRotation(from, to) * bone.rotation());
+    bone.setRotation(turnBetween(from, to) * bone.rotation());
 }
 
 // The turn that brings `from` onto `to`, none for vectors too short to have a direction.
 Quaternion aimTurn(Vector3 from, Vector3 to) {
     if (from.sqrMagnitude() < kTiny * kTiny || to.sqrMagnitude() < kTiny * kTiny) return Quaternion::identity();
-    return Quaternion::fromToRotation(from, to);
+    return turnBetween(from, to);
 }
 
 }  // namespace

@@ -112,7 +112,10 @@ Quaternion Quaternion::slerpUnclamped(Quaternion a, Quaternion b, float t) {
         cosine = -cosine;
     }
     float wa, wb;
-    if (cosine > 0.9995f) {
+    // Near each other the weights are linear. At either end (t 0 or 1) the arc's weights below come
+    // out exactly 1 and 0 (a sine over itself), so the linear ones serve there too, without the arc
+    // cosine and the sines.
+    if (cosine > 0.9995f || ((t == 1.0f || t == 0.0f) && cosine == cosine)) {
         wa = 1.0f - t;
         wb = t;
     } else {

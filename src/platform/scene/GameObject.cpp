@@ -39,6 +39,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     added.owner_ = this;
     added.refreshActiveAndEnabled();
     components_.push_back(std::move(component));
+    scene_->noteStructureChange();
     scene_->registerComponent(added);
     return added;
 }

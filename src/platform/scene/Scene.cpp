@@ -107,6 +107,7 @@ void Scene::created(Component& component) {
 }
 
 void Scene::activateHierarchy(GameObject& object) {
+    noteStructureChange();
     ScratchList subtreeList(*this);
     ScratchList activatedList(*this);
     std::vector<GameObject*>& subtree = *subtreeList;
@@ -136,6 +137,7 @@ void Scene::activateHierarchy(GameObject& object) {
 }
 
 void Scene::deactivateHierarchy(GameObject& object) {
+    noteStructureChange();
     ScratchList subtreeList(*this);
     ScratchList deactivatedList(*this);
     std::vector<GameObject*>& subtree = *subtreeList;
@@ -278,6 +280,7 @@ void Scene::destroyNow(Component& component) {
     if (component.awoken_) component.onDestroy();
     forget(component);
     componentsRemoved_ = true;
+    noteStructureChange();
     auto& own = owner.components_;
     own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.get() == &component; }), own.end());
 }

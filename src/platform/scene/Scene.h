@@ -78,9 +78,16 @@ public:
     void unloadAllBut(bool keepPersistent);
     void setIdentity(std::string name, int buildIndex);
 
+    // Counts the changes to the scene's structure: an object's parent, its components or whether it
+    // is active in the hierarchy. While it stands, a walk of a hierarchy meets the same objects and
+    // components in the same order.
+    std::uint64_t structureChanges() const { return structureChanges_; }
+
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+    void noteStructureChange() { ++structureChanges_; }
     void registerComponent(Component& component);
     void created(Component& component);
     void activateHierarchy(GameObject& object);
@@ -118,6 +125,7 @@ private:
     std::vector<RefBase> held_;  // components added under holdCreatedHandlers
     bool holding_ = false;
     bool componentsRemoved_ = false;
+    std::uint64_t structureChanges_ = 0;
     // For each pass, the components that may handle it, in creation order. A component whose class
     // leaves the handler empty is dropped the first time it is called; nulls and dropped members are
     // removed at the end of the frame, in place, so steady frames allocate nothing.

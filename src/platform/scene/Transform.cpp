@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
 namespace lanesplit {
 
 namespace {
@@ -130,6 +133,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    gameObject().scene().noteStructureChange();
     invalidate(kWorld, kWorld);
     if (worldPositionStays) {
         setPosition(worldPosition);
@@ -144,6 +148,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    gameObject().scene().noteStructureChange();
     invalidate(kWorld, kWorld);
 }
 

@@ -71,5 +71,21 @@ TEST(QuaternionOps, InverseSlerpAndAngle) {
     EXPECT_TRUE(Quaternion::slerp(Quaternion::identity(), q, 2.0f) == q);
 }
 
+// At either end a slerp gives that end normalized, the far end taken in the near hemisphere, for
+// turns near each other (the linear weights) and far apart (the arc's weights) alike.
+TEST(QuaternionOps, SlerpEndsAreTheEnds) {
+    const Quaternion from = Quaternion::euler(10, 20, 30);
+    for (const float yaw : {0.5f, 60.0f, 170.0f, 250.0f}) {
+        const Quaternion to = Quaternion::euler(10, 20 + yaw, 30);
+        const Quaternion near = Quaternion::dot(from, to) < 0.0f ? Quaternion(-to.x, -to.y, -to.z, -to.w) : to;
+        const Quaternion start = Quaternion::slerp(from, to, 0.0f);
+        const Quaternion end = Quaternion::slerp(from, to, 1.0f);
+        EXPECT_NEAR(Quaternion::dot(start, from.normalized()), 1.0f, 1e-6f) << yaw;
+        EXPECT_NEAR(Quaternion::dot(end, near.normalized()), 1.0f, 1e-6f) << yaw;
+        const Quaternion almostEnd = Quaternion::slerp(from, to, 0.999f);
+        EXPECT_GT(Quaternion::dot(almostEnd, near.normalized()), 0.9999f) << yaw;
+    }
+}
+
 }  // namespace
 }  // namespace lanesplit
