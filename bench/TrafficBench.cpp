@@ -174,12 +174,7 @@ BENCHMARK(TrafficCarsAtLights)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 // The large queueing runs take minutes to settle: one repetition each.
-BENCHMARK(TrafficCarsAtLights)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(1);
+BENCHMARK(TrafficCarsAtLights)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Repetitions(1);
 
 // The console report, and after it per car count the cost per car-step of the traffic cars, on
 // the move and at the lights, against the wheel cars' (medians where repeated).
@@ -203,8 +198,8 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%6s %10s %10s %8s %10s %8s %8s\n", "cars", "wheel_us", "moving_us", "ratio", "lights_us", "ratio",
-                    "vs_move");
+        std::printf("\n%6s %10s %10s %8s %10s %8s %8s\n", "cars", "wheel_us", "moving_us", "ratio", "lights_us",
+                    "ratio", "vs_move");
         for (const auto& [cars, moving] : moving_) {
             const auto wheel = wheel_.find(cars);
             const auto lights = lights_.find(cars);
