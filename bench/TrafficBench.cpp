@@ -18,6 +18,7 @@
 
 #include "HeapCounter.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/outside/TrafficSignalCycler.h"
 #include "platform/physics/BoxCollider.h"
@@ -123,10 +124,11 @@ void runTraffic(benchmark::State& state, bool lights) {
         const int slots = static_cast<int>(2.0f * std::numbers::pi_v<float> * radius / kCarSpacing);
         for (int slot = 0; slot < slots && placed < cars; ++slot, ++placed) {
             const std::size_t at = nodes.size() * static_cast<std::size_t>(slot) / static_cast<std::size_t>(slots);
-            Transform& car = Highway::buildCar(engine, Highway::CarKind::Saloon, pool);
-            car.setPosition(nodes[at]->position() + Vector3{0.0f, 0.15f, 0.0f});
+            // Built in place, facing its first target.
+            const Vector3 position = nodes[at]->position() + Vector3{0.0f, 0.15f, 0.0f};
             Transform* target = nodes[(at + 1) % nodes.size()];
-            car.lookAt(target->position());
+            const Quaternion facing = Quaternion::lookRotation(target->position() - position, Vector3::up());
+            Transform& car = Highway::buildCar(engine, Highway::CarKind::Saloon, pool, position, facing);
             car.getComponent<ESVehicleAI>()->TargetNode = target;
         }
     }

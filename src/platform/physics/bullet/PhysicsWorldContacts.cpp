@@ -173,8 +173,12 @@ void PhysicsWorld::collectTouching(int buffer) {
                 std::swap(a, b);
                 normal = -normal;
             }
+            // A trigger pair is told by its first point alone: its other points in the manifold
+            // would only be sorted and skipped.
+            const PairKey key{a->id, b->id};
+            if (trigger && !touchPoints_.empty() && touchPoints_.back().key == key) continue;
             TouchPoint& touch = touchPoints_.emplace_back();
-            touch.key = {a->id, b->id};
+            touch.key = key;
             touch.order = static_cast<int>(touchPoints_.size());
             touch.first = a;
             touch.second = b;
