@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -108,6 +109,7 @@ std::vector<Transform*> buildLoop(Scene& scene, float radius) {
 
 void runTraffic(benchmark::State& state, bool lights) {
     const int cars = static_cast<int>(state.range(0));
+    const auto buildStart = std::chrono::steady_clock::now();
     Engine engine;
     engine.service<Physics>();
     Scene& scene = engine.scene();
@@ -132,9 +134,11 @@ void runTraffic(benchmark::State& state, bool lights) {
             car.getComponent<ESVehicleAI>()->TargetNode = target;
         }
     }
+    engine.runFrame(kStep);  // the first step sees every part's first broadphase pairs
+    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     const int warmUp = !lights ? kWarmUpSteps : cars >= kLightsManyCars ? kLightsManyWarmUpSteps : kLightsWarmUpSteps;
     const int watched = lights ? kLightsWatchedSteps : kWatchedSteps;
-    for (int step = 0; step < warmUp; ++step) engine.runFrame(kStep);
+    for (int step = 1; step < warmUp; ++step) engine.runFrame(kStep);
 
     // Heap calls of steady steps, counted apart from the timed loop.
     const long heapBefore = heapCalls();
@@ -144,6 +148,7 @@ void runTraffic(benchmark::State& state, bool lights) {
     state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
+    state.counters["build_s"] = buildSeconds;  // the scene built and its first step, wall seconds
     if (lights) {
         int held = 0;
         for (const TrafficLightSignal* light : scene.findObjectsOfType<TrafficLightSignal>()) {
