@@ -272,7 +272,7 @@ void ESVehicleAI::SteerBalance() {
     for (const Ref<WheelCollider>& wheel : rearwheel) {
         if (!touchesGround(*wheel)) return;
     }
-    const float yaw = transform().eulerAngles().y;
+    const float yaw = transform().rotation().eulerYaw();
     if (std::fabs(OldRot - yaw) < kBalanceJumpLimit) {
         const Quaternion turn = Quaternion::angleAxis((yaw - OldRot) * SteerBalanceFactor, Vector3::up());
         CarRb->setVelocity(turn * CarRb->velocity());
