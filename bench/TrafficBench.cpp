@@ -2,18 +2,24 @@
 // sensor trigger, for N cars cruising round large node loops. The wheel cars of physics_bench
 // (body and four wheels, no driver, no trigger) are the figure to compare with. The same cars at
 // junction lights: two lights on every loop, their junctions run in turn by one signal cycler per
-// loop, so cars stop at red, queue and go on green.
+// loop, so cars stop at red, queue and go on green. The wheel cars run in the same program
+// (WheelCarsBench.cpp), and its main prints, per car count, both traffic figures against theirs.
 
 #define LANESPLIT_HEAP_COUNTER_DEFINE
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "HeapCounter.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "platform/outside/TrafficLightSignal.h"
 #include "platform/outside/TrafficSignalCycler.h"
 #include "platform/physics/BoxCollider.h"
@@ -40,6 +46,9 @@ constexpr int kWatchedSteps = 50;
 // heap calls are watched over a whole cycle after five.
 constexpr int kLightsWarmUpSteps = 5250;   // 105 s
 constexpr int kLightsWatchedSteps = 1050;  // 21 s
+// From a thousand cars the pattern is the same on every loop, so two cycles settle it.
+constexpr int kLightsManyCars = 1000;
+constexpr int kLightsManyWarmUpSteps = 2100;  // 42 s
 // Junction lights: phase lengths of a few seconds, so that every watched cycle holds queues.
 constexpr float kLightGreen = 8.0f;                     // s
 constexpr float kLightAmber = 2.0f;                     // s
@@ -100,6 +109,7 @@ std::vector<Transform*> buildLoop(Scene& scene, float radius) {
 
 void runTraffic(benchmark::State& state, bool lights) {
     const int cars = static_cast<int>(state.range(0));
+    const auto buildStart = std::chrono::steady_clock::now();
     Engine engine;
     engine.service<Physics>();
     Scene& scene = engine.scene();
@@ -116,16 +126,19 @@ void runTraffic(benchmark::State& state, bool lights) {
         const int slots = static_cast<int>(2.0f * std::numbers::pi_v<float> * radius / kCarSpacing);
         for (int slot = 0; slot < slots && placed < cars; ++slot, ++placed) {
             const std::size_t at = nodes.size() * static_cast<std::size_t>(slot) / static_cast<std::size_t>(slots);
-            Transform& car = Highway::buildCar(engine, Highway::CarKind::Saloon, pool);
-            car.setPosition(nodes[at]->position() + Vector3{0.0f, 0.15f, 0.0f});
+            // Built in place, facing its first target.
+            const Vector3 position = nodes[at]->position() + Vector3{0.0f, 0.15f, 0.0f};
             Transform* target = nodes[(at + 1) % nodes.size()];
-            car.lookAt(target->position());
+            const Quaternion facing = Quaternion::lookRotation(target->position() - position, Vector3::up());
+            Transform& car = Highway::buildCar(engine, Highway::CarKind::Saloon, pool, position, facing);
             car.getComponent<ESVehicleAI>()->TargetNode = target;
         }
     }
-    const int warmUp = lights ? kLightsWarmUpSteps : kWarmUpSteps;
+    engine.runFrame(kStep);  // the first step sees every part's first broadphase pairs
+    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
+    const int warmUp = !lights ? kWarmUpSteps : cars >= kLightsManyCars ? kLightsManyWarmUpSteps : kLightsWarmUpSteps;
     const int watched = lights ? kLightsWatchedSteps : kWatchedSteps;
-    for (int step = 0; step < warmUp; ++step) engine.runFrame(kStep);
+    for (int step = 1; step < warmUp; ++step) engine.runFrame(kStep);
 
     // Heap calls of steady steps, counted apart from the timed loop.
     const long heapBefore = heapCalls();
@@ -135,6 +148,7 @@ void runTraffic(benchmark::State& state, bool lights) {
     state.counters["per_car_step"] = benchmark::Counter(double(state.iterations()) * cars,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["heap_calls_per_step"] = heapPerStep;
+    state.counters["build_s"] = buildSeconds;  // the scene built and its first step, wall seconds
     if (lights) {
         int held = 0;
         for (const TrafficLightSignal* light : scene.findObjectsOfType<TrafficLightSignal>()) {
@@ -166,8 +180,57 @@ BENCHMARK(TrafficCarsAtLights)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+// The large queueing runs take minutes to settle: one repetition each.
+BENCHMARK(TrafficCarsAtLights)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Repetitions(1);
+
+// The console report, and after it per car count the cost per car-step of the traffic cars, on
+// the move and at the lights, against the wheel cars' (medians where repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions == 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!single && !median) continue;
+            const auto counter = run.counters.find("per_car_step");
+            if (counter == run.counters.end()) continue;
+            const std::string& name = run.run_name.function_name;
+            const int cars = std::stoi(run.run_name.args);
+            if (name == "TrafficCars") moving_[cars] = counter->second.value;
+            else if (name == "TrafficCarsAtLights") lights_[cars] = counter->second.value;
+            else if (name == "CarsDriving") wheel_[cars] = counter->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%6s %10s %10s %8s %10s %8s %8s\n", "cars", "wheel_us", "moving_us", "ratio", "lights_us",
+                    "ratio", "vs_move");
+        for (const auto& [cars, moving] : moving_) {
+            const auto wheel = wheel_.find(cars);
+            const auto lights = lights_.find(cars);
+            const double w = wheel == wheel_.end() ? 0.0 : wheel->second;
+            const double l = lights == lights_.end() ? 0.0 : lights->second;
+            std::printf("%6d %10.3f %10.3f %8.2f %10.3f %8.2f %8.2f\n", cars, w * 1e6, moving * 1e6,
+                        w > 0.0 ? moving / w : 0.0, l * 1e6, w > 0.0 ? l / w : 0.0, l / moving);
+        }
+    }
+
+private:
+    std::map<int, double> moving_;  // per car-step, seconds, by car count
+    std::map<int, double> lights_;
+    std::map<int, double> wheel_;
+};
 
 }  // namespace
 }  // namespace lanesplit
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    lanesplit::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -712,8 +712,9 @@ const CarSound& carSound(const CarModel& kind) {
     return kCarSounds[0];
 }
 
-Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& holder) {
-    const CarRig rig = CarRig::build(engine.scene(), carTuning(kind), Vector3::zero(), Quaternion::identity(), &holder);
+Transform& buildCarTemplate(Engine& engine, const CarModel& kind, Transform& holder, Vector3 position = Vector3::zero(),
+                            Quaternion rotation = Quaternion::identity()) {
+    const CarRig rig = CarRig::build(engine.scene(), carTuning(kind), position, rotation, &holder);
     rig.root->addComponent<ESCheckFlip>();  // a car left on its side or roof far from the player goes
     rig.root->addComponent<ESVehicleAI>([&](ESVehicleAI& ai) {
         for (WheelCollider* w : rig.frontWheels) ai.frontwheel.emplace_back(w);
@@ -809,9 +810,9 @@ void buildAds(Engine& engine) {
 
 }  // namespace
 
-Transform& Highway::buildCar(Engine& engine, CarKind kind, Transform& parent) {
+Transform& Highway::buildCar(Engine& engine, CarKind kind, Transform& parent, Vector3 position, Quaternion rotation) {
     const CarModel& model = kind == CarKind::Saloon ? kSaloon : kind == CarKind::Van ? kVan : kTruck;
-    return buildCarTemplate(engine, model, parent);
+    return buildCarTemplate(engine, model, parent, position, rotation);
 }
 
 void Highway::build(Engine& engine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace lanesplit {
@@ -30,8 +31,11 @@ public:
     // The kinds of traffic car the highway spawns.
     enum class CarKind { Saloon, Van, Truck };
     // A traffic car of a kind as the highway's templates are built: the car rig with its driver,
-    // at the origin under `parent`. Benchmarks build their traffic with it.
-    static Transform& buildCar(Engine& engine, CarKind kind, Transform& parent);
+    // under `parent` at a world pose (the origin by default). Benchmarks build their traffic with
+    // it, each car where it starts: a car built at the origin and moved there would first overlap
+    // every car built before it in the broadphase.
+    static Transform& buildCar(Engine& engine, CarKind kind, Transform& parent, Vector3 position = Vector3::zero(),
+                               Quaternion rotation = Quaternion::identity());
 };
 
 }  // namespace lanesplit

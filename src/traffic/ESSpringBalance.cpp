@@ -11,9 +11,9 @@ namespace {
 
 // Suspension travel at the contact: 0 fully compressed, 1 fully extended. A wheel without travel
 // is always fully compressed (dividing by its zero distance would hand the body a NaN force).
-float travelAt(const WheelCollider& wheel, const WheelHit& hit) {
+float travelAt(const WheelCollider& wheel, const Transform& at, const WheelHit& hit) {
     if (!(wheel.suspensionDistance > 0.0f)) return 0.0f;
-    const Vector3 local = wheel.transform().inverseTransformPoint(hit.point);
+    const Vector3 local = at.inverseTransformPoint(hit.point);
     return (-local.y - wheel.radius) / wheel.suspensionDistance;
 }
 
@@ -27,22 +27,21 @@ void ESSpringBalance::fixedUpdate() {
     // One ground-hit record serves both wheels: the left wheel's hit is read into it, then the
     // right wheel's (all zero when that wheel is in the air). The wheels' own hits are read in
     // place, which is the same without copying the record twice a step.
+    // Each wheel's transform is found once for the step's three reads of it.
+    const Transform& leftAt = left.transform();
+    const Transform& rightAt = right.transform();
     float travelL = 1.0f;
     float travelR = 1.0f;
     const bool groundedL = left.isGrounded;
-    if (groundedL) travelL = travelAt(left, left.groundHit);
+    if (groundedL) travelL = travelAt(left, leftAt, left.groundHit);
     const bool groundedR = right.isGrounded;
-    if (groundedR) travelR = travelAt(right, right.groundHit);
+    if (groundedR) travelR = travelAt(right, rightAt, right.groundHit);
     const Vector3 recordNormal = groundedR ? right.groundHit.normal : Vector3::zero();
     if (recordNormal == Vector3::zero()) return;
 
     const float antiRollForce = (travelL - travelR) * AntiRollFactor;
-    if (groundedL) {
-        CarRigidBody->addForceAtPosition(left.transform().up() * -antiRollForce, left.transform().position());
-    }
-    if (groundedR) {
-        CarRigidBody->addForceAtPosition(right.transform().up() * antiRollForce, right.transform().position());
-    }
+    if (groundedL) CarRigidBody->addForceAtPosition(leftAt.up() * -antiRollForce, leftAt.position());
+    if (groundedR) CarRigidBody->addForceAtPosition(rightAt.up() * antiRollForce, rightAt.position());
 }
 
 void ESSpringBalance::visitFields(FieldVisitor& v) {

@@ -30,8 +30,6 @@ constexpr float kBrakeDrag = 500.0f;          // drag while braking, 1/s
 constexpr float kBrakeLightOn = 0.8f;         // brake light intensity while braking
 constexpr float kBrakeLightFade = 0.1f;       // brake light lerp factor per call
 
-const ESNodeManager* nodeOf(const Ref<Transform>& node) { return node ? node->getComponent<ESNodeManager>() : nullptr; }
-
 bool hasBranches(const ESNodeManager* node) { return node && !node->ConnectedNode.empty(); }
 
 // A traffic car's root is the "AI" container; the player's bike is tagged "Player".
@@ -45,6 +43,17 @@ bool isTrafficOrPlayer(Transform& part) {
 // ---- Set-up ---------------------------------------------------------------------------------------
 
 void ESVehicleAI::awake() { backuptopspeed = topspeed; }
+
+const ESNodeManager* ESVehicleAI::nodeOf(const Ref<Transform>& node) {
+    Transform* at = node.get();
+    if (!at) return nullptr;
+    // The node's manager is looked up once per node the car heads for, not on every read.
+    if (nodeLookedUp_.get() != at || !nodeManager_) {
+        nodeLookedUp_ = at;
+        nodeManager_ = at->getComponent<ESNodeManager>();
+    }
+    return nodeManager_.get();
+}
 
 void ESVehicleAI::start() {
     CarRb = getComponent<Rigidbody>();
@@ -212,11 +221,17 @@ void ESVehicleAI::AI() {
     ApplySteer();
     SteerBalance();
     CarSpeed();
-    Motor();
-    WheelAlignment();
+    // Motor and brake torque in one pass over the wheels: nothing between them reads either.
+    const float torque = returnmotor ? 0.0f : EngineTorque;
     const float brakeTorque = Brakefroce * Brakemul;
-    for (const Ref<WheelCollider>& wheel : frontwheel) wheel->brakeTorque = brakeTorque;
-    for (const Ref<WheelCollider>& wheel : rearwheel) wheel->brakeTorque = brakeTorque;
+    for (const std::vector<Ref<WheelCollider>>* axle : {&frontwheel, &rearwheel}) {
+        for (const Ref<WheelCollider>& ref : *axle) {
+            WheelCollider& wheel = *ref;
+            wheel.motorTorque = torque;
+            wheel.brakeTorque = brakeTorque;
+        }
+    }
+    WheelAlignment();
     BrakeLights(TriggerObjectBraking);
 }
 
@@ -257,7 +272,7 @@ void ESVehicleAI::SteerBalance() {
     for (const Ref<WheelCollider>& wheel : rearwheel) {
         if (!touchesGround(*wheel)) return;
     }
-    const float yaw = transform().eulerAngles().y;
+    const float yaw = transform().rotation().eulerYaw();
     if (std::fabs(OldRot - yaw) < kBalanceJumpLimit) {
         const Quaternion turn = Quaternion::angleAxis((yaw - OldRot) * SteerBalanceFactor, Vector3::up());
         CarRb->setVelocity(turn * CarRb->velocity());

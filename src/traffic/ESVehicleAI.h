@@ -8,6 +8,7 @@
 
 namespace lanesplit {
 
+class ESNodeManager;
 class Light;
 class Rigidbody;
 class TrafficLightSignal;
@@ -126,6 +127,11 @@ public:
 private:
     // The speed-limit cut of the angle rules: above CautiosAngle while faster than CautiosSpeed.
     void cautiousCut(float offAngle);
+    // The node manager on a node, none without one; the last node's is kept.
+    const ESNodeManager* nodeOf(const Ref<Transform>& node);
+
+    Ref<Transform> nodeLookedUp_;     // the node whose manager was last looked up
+    Ref<ESNodeManager> nodeManager_;  // its manager then
 
     int removalsFar_ = 0;
     int removalsAtEnd_ = 0;

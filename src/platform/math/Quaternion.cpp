@@ -165,6 +165,20 @@ Vector3 Quaternion::eulerAngles() const {
     return {wrapDegrees(pitch * toDegrees), wrapDegrees(yaw * toDegrees), wrapDegrees(roll * toDegrees)};
 }
 
+float Quaternion::eulerYaw() const {
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double m12 = 2.0 * (qy * qz - qw * qx);
+    const double sinPitch = std::clamp(-m12, -1.0, 1.0);
+    double yaw;
+    if (std::fabs(sinPitch) < 0.9999999) {
+        yaw = std::atan2(2.0 * (qx * qz + qw * qy), 1.0 - 2.0 * (qx * qx + qy * qy));
+    } else {
+        yaw = std::atan2(-(2.0 * (qx * qz - qw * qy)), 1.0 - 2.0 * (qy * qy + qz * qz));
+    }
+    constexpr double toDegrees = 180.0 / 3.14159265358979323846;
+    return wrapDegrees(yaw * toDegrees);
+}
+
 void Quaternion::toAngleAxis(float& degrees, Vector3& axis) const {
     const Quaternion q = w < 0.0f ? Quaternion(-x, -y, -z, -w) : *this;
     const float clampedW = std::clamp(q.w, -1.0f, 1.0f);

@@ -38,6 +38,8 @@ struct Quaternion {
 
     // Euler angles read back, each in [0, 360), the pitch taken from [-90, 90].
     Vector3 eulerAngles() const;
+    // The yaw of eulerAngles() alone, the same value without the pitch and roll.
+    float eulerYaw() const;
     Quaternion normalized() const {
         const float n = std::sqrt(dot(*this, *this));
         if (n < 1e-12f) return identity();

@@ -32,6 +32,19 @@ TEST(QuaternionEuler, ReadsBackEachAngleInZeroTo360) {
     }
 }
 
+// The yaw alone is eulerAngles()'s to the bit, at the pitch limits (where the roll folds into the
+// yaw) as elsewhere.
+TEST(QuaternionEuler, YawAloneIsTheEulerAnglesYaw) {
+    const Vector3 turns[] = {{0, 0, 0},    {10, 37, -5},   {-80, 200, 10},  {30, 45, 60},    {90, 30, 20},
+                             {-90, 75, 5}, {89.99f, 3, 4}, {0, -179.9f, 0}, {5, 359.9f, 170}};
+    for (const Vector3& turn : turns) {
+        SCOPED_TRACE(testing::Message() << "euler " << turn.x << "," << turn.y << "," << turn.z);
+        const Quaternion q = Quaternion::euler(turn);
+        EXPECT_EQ(q.eulerYaw(), q.eulerAngles().y);
+        EXPECT_EQ(Quaternion(q.x, q.y, q.z, -q.w).eulerYaw(), Quaternion(q.x, q.y, q.z, -q.w).eulerAngles().y);
+    }
+}
+
 TEST(QuaternionEuler, AxesTurnTheWayTheConventionSays) {
     // Yaw 90 turns forward into right.
     expectNear(Quaternion::euler(0, 90, 0) * Vector3::forward(), Vector3::right(), 1e-5f);

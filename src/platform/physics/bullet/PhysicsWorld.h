@@ -139,7 +139,6 @@ private:
     // One touching contact point as the step left it, before grouping by pair.
     struct TouchPoint {
         PairKey key;
-        int order = 0;  // place in the manifolds' order, to keep it within a pair
         ColliderRecord* first = nullptr;
         ColliderRecord* second = nullptr;
         bool trigger = false;
@@ -226,6 +225,7 @@ private:
     std::size_t pairCounts_[2] = {0, 0};
     int currentPairs_ = 0;
     std::vector<TouchPoint> touchPoints_;
+    std::vector<std::pair<PairKey, std::size_t>> touchOrder_;  // (pair, place in touchPoints_), sorted
     std::vector<PendingEvent> pendingEvents_;
     std::vector<std::unique_ptr<Delivery>> deliveries_;
     int deliveryDepth_ = 0;

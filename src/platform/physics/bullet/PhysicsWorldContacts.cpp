@@ -246,9 +246,12 @@ void PhysicsWorld::collectTouching(int buffer) {
                 std::swap(a, b);
                 normal = -normal;
             }
+            // A trigger pair is told by its first point alone: its other points in the manifold
+            // would only be sorted and skipped.
+            const PairKey key{a->id, b->id};
+            if (trigger && !touchPoints_.empty() && touchPoints_.back().key == key) continue;
             TouchPoint& touch = touchPoints_.emplace_back();
-            touch.key = {a->id, b->id};
-            touch.order = static_cast<int>(touchPoints_.size());
+            touch.key = key;
             touch.first = a;
             touch.second = b;
             touch.trigger = trigger;
@@ -257,17 +260,18 @@ void PhysicsWorld::collectTouching(int buffer) {
             touch.separation = point.getDistance();
         }
     }
-    // Grouped by pair, each pair's points in the manifolds' order.
-    std::sort(touchPoints_.begin(), touchPoints_.end(), [](const TouchPoint& x, const TouchPoint& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    // Grouped by pair, each pair's points in the manifolds' order: their keys and places are sorted,
+    // not the points themselves.
+    touchOrder_.clear();
+    for (std::size_t i = 0; i < touchPoints_.size(); ++i) touchOrder_.emplace_back(touchPoints_[i].key, i);
+    std::sort(touchOrder_.begin(), touchOrder_.end());
     std::vector<PairState>& pairs = pairBuffers_[buffer];
     std::vector<ContactPoint>& contacts = contactBuffers_[buffer];
     contacts.clear();
     std::size_t count = 0;
-    for (std::size_t i = 0; i < touchPoints_.size(); ++i) {
-        const TouchPoint& touch = touchPoints_[i];
-        if (i == 0 || touch.key != touchPoints_[i - 1].key) {
+    for (std::size_t i = 0; i < touchOrder_.size(); ++i) {
+        const TouchPoint& touch = touchPoints_[touchOrder_[i].second];
+        if (i == 0 || touch.key != touchOrder_[i - 1].first) {
             // The pair's first point names the pair and measures its relative velocity.
             if (count == pairs.size()) pairs.emplace_back();
             PairState& pair = pairs[count++];
