@@ -37,6 +37,18 @@ float combinedFriction(const ColliderRecord& a, const ColliderRecord& b) {
     return 0.5f * (a.friction + b.friction);
 }
 
+// Rewrites a contact point as a push along `face` (out of the fixed collider, towards the moving
+// part) between `onFixed` and `onMoving`, `depth` deep, keeping Bullet's A/B order.
+void setPush(btPersistentManifold& manifold, btManifoldPoint& point, const btVector3& face, const btVector3& onFixed,
+             const btVector3& onMoving, btScalar depth, bool fixedIsB) {
+    point.m_normalWorldOnB = fixedIsB ? face : -face;
+    point.m_positionWorldOnA = fixedIsB ? onMoving : onFixed;
+    point.m_positionWorldOnB = fixedIsB ? onFixed : onMoving;
+    point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
+    point.m_distance1 = -depth;
+}
+
 }  // namespace
 
 void PhysicsWorld::filterContacts() {
@@ -147,13 +159,7 @@ void PhysicsWorld::pushOutOfExposedFace(btPersistentManifold& manifold, btManifo
     const btVector3 face = box.getBasis().getColumn(bestAxis) * bestSide;
     const btVector3 onMoving = fixedIsB ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
     const btScalar depth = face.dot(box.getOrigin()) + half[bestAxis] - face.dot(onMoving);
-    const btVector3 surface = onMoving + face * depth;
-    point.m_normalWorldOnB = fixedIsB ? face : -face;
-    point.m_positionWorldOnA = fixedIsB ? onMoving : surface;
-    point.m_positionWorldOnB = fixedIsB ? surface : onMoving;
-    point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
-    point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
-    point.m_distance1 = -depth;
+    setPush(manifold, point, face, onMoving + face * depth, onMoving, depth, fixedIsB);
 }
 
 void PhysicsWorld::pushOutOfTriangleFront(btPersistentManifold& manifold, btManifoldPoint& point,
@@ -214,13 +220,7 @@ void PhysicsWorld::pushOutOfTriangleFront(btPersistentManifold& manifold, btMani
     // The point keeps its place across the face, so the manifold's points still spread the push.
     const btVector3 onMoving = fixedIsB ? point.getPositionWorldOnA() : point.getPositionWorldOnB();
     const btVector3 surface = onMoving - face * (face.dot(onMoving) - face.dot(corner[0]));
-    const btVector3 reached = surface - face * depth;
-    point.m_normalWorldOnB = fixedIsB ? face : -face;
-    point.m_positionWorldOnA = fixedIsB ? reached : surface;
-    point.m_positionWorldOnB = fixedIsB ? surface : reached;
-    point.m_localPointA = manifold.getBody0()->getWorldTransform().invXform(point.m_positionWorldOnA);
-    point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
-    point.m_distance1 = -depth;
+    setPush(manifold, point, face, surface, surface - face * depth, depth, fixedIsB);
 }
 
 void PhysicsWorld::collectTouching(int buffer) {
