@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "app/DemoRide.h"
 #include "app/RenderCommand.h"
 #include "app/RideCommand.h"
@@ -35,18 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CommandResult;
 
-Result render(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RenderCommand::run(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result render(const std::vector<std::string>& args) { return runCommand<RenderCommand>(args); }
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

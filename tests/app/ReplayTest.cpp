@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "app/ProgramVersion.h"
 #include "app/RideCommand.h"
 
@@ -13,18 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CommandResult;
 
-Result ride(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RideCommand::run(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result ride(const std::vector<std::string>& args) { return runCommand<RideCommand>(args); }
 
 fs::path tempFile(const std::string& name) {
     return fs::temp_directory_path() / ("lanesplit-replay-test-" + std::to_string(::getpid()) + "-" + name);

@@ -5,22 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "app/RideCommand.h"
 
 namespace lanesplit {
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CommandResult;
 
 Result ride(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RideCommand::run(args, out, err, RideCommand::kProgressInterval);
-    return {code, out.str(), err.str()};
+    return runCommand<RideCommand>(args, RideCommand::kProgressInterval);
 }
 
 std::filesystem::path tempFile(const std::string& name) {

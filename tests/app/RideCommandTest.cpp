@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "app/RideCommand.h"
 #include "app/RideSummaryKeys.h"
 #include "app/TelemetryColumns.h"
@@ -16,17 +17,10 @@
 namespace lanesplit {
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CommandResult;
 
 Result ride(const std::vector<std::string>& args, double progressInterval = RideCommand::kProgressInterval) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RideCommand::run(args, out, err, progressInterval);
-    return {code, out.str(), err.str()};
+    return runCommand<RideCommand>(args, progressInterval);
 }
 
 std::filesystem::path tempFile(const std::string& name) {

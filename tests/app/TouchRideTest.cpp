@@ -6,23 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "CommandRun.h"
 #include "app/RideCommand.h"
 
 namespace lanesplit {
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CommandResult;
 
-Result ride(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RideCommand::run(args, out, err);
-    return {code, out.str(), err.str()};
-}
+Result ride(const std::vector<std::string>& args) { return runCommand<RideCommand>(args); }
 
 std::string value(const std::string& summary, const std::string& key) {
     const std::string tag = "\n" + key + ": ";
